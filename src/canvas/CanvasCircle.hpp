@@ -1,0 +1,16 @@
+#pragma once
+#include "canvas/CanvasBrushSize.hpp"
+#include "canvas/CanvasPixels.hpp"
+
+namespace canvas {
+
+// The round brush: drives the alpha under the disc at (x, y) to paintAlpha, or,
+// for paintAlpha 255, back to the clearing image's alpha. Colours stay. A
+// restore on a canvas without a clearing image leaves the pixels alone.
+void stampCircle(CanvasView canvas, int x, int y, const BrushSize& brush, uint8_t paintAlpha);
+
+// Puts all four bytes of the clearing image back under the same disc. Does
+// nothing on a canvas without a clearing image.
+void eraseWithImage(CanvasView canvas, int x, int y, const BrushSize& brush);
+
+} // namespace canvas
