@@ -1,0 +1,86 @@
+#include "backends/headless/HeadlessBackend.hpp"
+#include "backends/sdl/SdlBackend.hpp"
+#include "engine/Settings.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+void usage() {
+    std::cout << "usage: recycle-workshop [options]\n"
+                 "  --headless             run without a window (60 frames per second of game time)\n"
+                 "  --frames N             headless: stop after N frames (default 600)\n"
+                 "  --input FILE           headless: replay a pointer script (docs/headless.md)\n"
+                 "  --screenshot-dir DIR   headless: write PNG screenshots there\n"
+                 "  --screenshot-every N   headless: a screenshot every N frames (and one at exit)\n"
+                 "  --settings FILE        keep the stored settings in FILE\n"
+                 "  --content DIR          read the game's content from DIR\n"
+                 "  --offline / --online   report no network connection / a connection\n"
+                 "  --fullscreen           window: fill the screen\n";
+}
+
+bool intArg(const char* flag, const char* value, int& out) {
+    char* end = nullptr;
+    long v = value ? std::strtol(value, &end, 10) : 0;
+    if (!value || *end || v < 0 || v > 100000000) {
+        std::cerr << "recycle-workshop: " << flag << " needs a whole number\n";
+        return false;
+    }
+    out = static_cast<int>(v);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool isHeadless = false;
+    headless::Options h;
+    sdl::Options w;
+    std::optional<bool> online;
+    std::filesystem::path settings = eng::Settings::defaultFile();
+    std::filesystem::path content = RW_CONTENT_DIR;
+
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto needs = [&](std::filesystem::path& out) {
+            if (!next) {
+                std::cerr << "recycle-workshop: " << a << " needs a value\n";
+                return false;
+            }
+            out = next;
+            ++i;
+            return true;
+        };
+        if (a == "--headless") isHeadless = true;
+        else if (a == "--frames") { if (!intArg("--frames", next, h.frames)) return 2; ++i; }
+        else if (a == "--screenshot-every") { if (!intArg("--screenshot-every", next, h.screenshotEvery)) return 2; ++i; }
+        else if (a == "--input") { if (!needs(h.inputScript)) return 2; }
+        else if (a == "--screenshot-dir") { if (!needs(h.screenshotDir)) return 2; }
+        else if (a == "--settings") { if (!needs(settings)) return 2; }
+        else if (a == "--content") { if (!needs(content)) return 2; }
+        else if (a == "--offline") online = false;
+        else if (a == "--online") online = true;
+        else if (a == "--fullscreen") w.fullscreen = true;
+        else if (a == "--help" || a == "-h") { usage(); return 0; }
+        else {
+            std::cerr << "recycle-workshop: unknown option " << a << "\n";
+            usage();
+            return 2;
+        }
+    }
+    h.settingsFile = w.settingsFile = settings;
+    h.contentDir = w.contentDir = content;
+    h.online = w.online = online;
+
+    if (!isHeadless) {
+        int code = sdl::run(w);
+        if (code >= 0) return code;
+        std::cerr << "recycle-workshop: no window could be opened; run with --headless (or use a display)\n";
+        return 1;
+    }
+    return headless::run(h, std::cout);
+}

@@ -1,0 +1,59 @@
+#include "backends/headless/HeadlessBackend.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <iostream>
+
+namespace headless {
+
+std::string reportLine(eng::Runtime& rt, int frames) {
+    nlohmann::json j;
+    j["frames"] = frames;
+    j["scenes"] = rt.scenes().entered();
+    j["finalScene"] = rt.scenes().activeBuildIndex();
+    nlohmann::json log = nlohmann::json::array();
+    for (auto& l : rt.log().lines()) {
+        nlohmann::json line{{"level", eng::toString(l.level)}, {"text", l.text}};
+        if (!l.context.empty()) line["context"] = l.context;
+        log.push_back(line);
+    }
+    j["log"] = log;
+    if (auto* app = dynamic_cast<eng::RecordingAppServices*>(&rt.app())) j["urls"] = app->urls;
+    if (auto* ads = dynamic_cast<eng::RecordingAdService*>(&rt.ads())) j["ads"] = ads->calls;
+    return j.dump();
+}
+
+int run(const Options& o, std::ostream& report, FrameHook onFrame) {
+    InputScript script;
+    if (!o.inputScript.empty()) {
+        try {
+            script = InputScript::load(o.inputScript);
+        } catch (const std::exception& e) {
+            std::cerr << "recycle-workshop: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    eng::RuntimeConfig config;
+    config.contentDir = o.contentDir;
+    config.settingsFile = o.settingsFile;
+    eng::Runtime rt(config);
+    rt.setApp(std::make_unique<HeadlessAppServices>(o.online));
+    rt.setAudio(std::make_unique<eng::AudioRecorder>());
+
+    if (std::string error = rt.start(); !error.empty()) {
+        std::cerr << "recycle-workshop: " << error << "\n";
+        return 1;
+    }
+    int frame = 0;
+    while (frame < o.frames && !rt.quitRequested()) {
+        ++frame;
+        script.apply(rt, frame);
+        rt.step(kFrameTime);
+        if (onFrame) onFrame(rt, frame, frame == o.frames || rt.quitRequested());
+    }
+    rt.notifyQuit();
+    report << reportLine(rt, frame) << "\n";
+    return 0;
+}
+
+} // namespace headless

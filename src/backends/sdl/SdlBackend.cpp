@@ -1,0 +1,7 @@
+#include "backends/sdl/SdlBackend.hpp"
+
+namespace sdl {
+
+int run(const Options&) { return -1; }
+
+} // namespace sdl

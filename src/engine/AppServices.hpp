@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace eng {
+
+enum class Reachability { NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork };
+
+// What the game asks of the operating system. Replaceable, so tests record instead.
+class AppServices {
+public:
+    virtual ~AppServices() = default;
+    // Opens a link in the system's handler; never through a shell.
+    virtual void openUrl(const std::string& url) = 0;
+    virtual void quit() = 0;
+    // Read afresh on every call.
+    virtual Reachability reachability() = 0;
+};
+
+bool hasNetwork(AppServices& app);
+
+// Reachability from the system's routing table: a default route means a connection.
+Reachability systemReachability();
+
+// Records links and quits; reachability is whatever the test sets.
+class RecordingAppServices : public AppServices {
+public:
+    void openUrl(const std::string& url) override { urls.push_back(url); }
+    void quit() override { ++quitRequests; }
+    Reachability reachability() override { return network; }
+
+    std::vector<std::string> urls;
+    int quitRequests = 0;
+    Reachability network = Reachability::ViaLocalAreaNetwork;
+};
+
+} // namespace eng

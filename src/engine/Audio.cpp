@@ -1,0 +1,61 @@
+#include "engine/Audio.hpp"
+
+#include "engine/Registry.hpp"
+#include "engine/Runtime.hpp"
+
+#include <filesystem>
+
+namespace eng {
+
+void AudioRecorder::add(const AudioSource& s, const char* action, const std::string& clip) {
+    events.push_back({frame_ ? *frame_ : 0, s.gameObject()->name, action, clip, s.loop});
+}
+void AudioRecorder::play(const AudioSource& s) { add(s, "play", s.clip.name); }
+void AudioRecorder::stop(const AudioSource& s) { add(s, "stop", s.clip.name); }
+void AudioRecorder::oneShot(const AudioSource& s, const AudioClip& c) { add(s, "oneShot", c.name); }
+
+void AudioSource::play() {
+    if (!isActiveAndEnabled()) return;
+    playing_ = !clip.empty();
+    runtime().audio().play(*this);
+}
+
+void AudioSource::stop() {
+    playing_ = false;
+    runtime().audio().stop(*this);
+}
+
+void AudioSource::playOneShot(const AudioClip& c) {
+    if (!isActiveAndEnabled() || c.empty()) return;
+    runtime().audio().oneShot(*this, c);
+}
+
+void AudioSource::start() {
+    if (playOnAwake) play();
+}
+
+void AudioSource::onEnable() {
+    // Only a started channel replays on waking; before start() the start does it.
+    if (playOnAwake && gameObject() && isActiveAndEnabled()) play();
+}
+
+void AudioSource::onDisable() {
+    if (playing_) stop();
+}
+
+void FieldCodec<AudioClip>::read(const Json& j, AudioClip& out, LoadContext& ctx, const std::string& path) {
+    FieldCodec<std::string>::read(j, out.name, ctx, path);
+    if (!out.empty() && !std::filesystem::exists(ctx.runtime().contentDir() / "audio" / (out.name + ".wav")))
+        ctx.fail(path, "no sound audio/" + out.name + ".wav");
+}
+
+void registerAudioTypes(Registry& r) {
+    registerType<AudioSource>(r, "AudioSource", +[](TypeBuilder<AudioSource>& t) {
+        t.field("clip", &AudioSource::clip)
+            .field("loop", &AudioSource::loop)
+            .field("playOnAwake", &AudioSource::playOnAwake)
+            .field("volume", &AudioSource::volume);
+    });
+}
+
+} // namespace eng

@@ -1,0 +1,77 @@
+#pragma once
+#include "engine/Component.hpp"
+#include "engine/Registry.hpp"
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// A sound of content/audio, by name without ".wav". Empty: no clip.
+struct AudioClip {
+    std::string name;
+    bool empty() const { return name.empty(); }
+    friend bool operator==(const AudioClip&, const AudioClip&) = default;
+};
+
+// Checks at load that the sound exists.
+template <> struct FieldCodec<AudioClip> {
+    static void read(const Json& j, AudioClip& out, LoadContext& ctx, const std::string& path);
+};
+
+class AudioSource;
+
+// What the engine asks of a sound device. The headless backend records these.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    virtual void play(const AudioSource& source) = 0; // from the beginning
+    virtual void stop(const AudioSource& source) = 0;
+    virtual void oneShot(const AudioSource& source, const AudioClip& clip) = 0;
+};
+
+struct AudioEvent {
+    long frame;
+    std::string source; // object name
+    std::string action; // "play", "stop", "oneShot"
+    std::string clip;
+    bool loop;
+};
+
+// Keeps every request, for tests and the headless report.
+class AudioRecorder : public AudioOutput {
+public:
+    explicit AudioRecorder(const long* frame = nullptr) : frame_(frame) {}
+    void play(const AudioSource& s) override;
+    void stop(const AudioSource& s) override;
+    void oneShot(const AudioSource& s, const AudioClip& clip) override;
+    std::vector<AudioEvent> events;
+
+private:
+    void add(const AudioSource& s, const char* action, const std::string& clip);
+    const long* frame_;
+};
+
+// One audio channel: a clip of its own that can loop, and one-shots that
+// overlap it. A switched-off channel is silent.
+class AudioSource : public Component {
+public:
+    AudioClip clip;
+    bool loop = false;
+    bool playOnAwake = false;
+    float volume = 1;
+
+    void play();
+    void stop();
+    void playOneShot(const AudioClip& clip);
+    bool isPlaying() const { return playing_; }
+
+    void start() override;
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    bool playing_ = false;
+};
+
+} // namespace eng

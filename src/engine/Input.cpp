@@ -1,0 +1,82 @@
+#include "engine/Input.hpp"
+
+#include <algorithm>
+
+namespace eng {
+
+void Input::mouseDown(Vec2 p) { queue_.push_back({Event::Down, -1, p}); }
+void Input::mouseUp(Vec2 p) { queue_.push_back({Event::Up, -1, p}); }
+void Input::mouseMove(Vec2 p) { queue_.push_back({Event::Move, -1, p}); }
+void Input::touchDown(int f, Vec2 p) { queue_.push_back({Event::Down, f, p}); }
+void Input::touchMove(int f, Vec2 p) { queue_.push_back({Event::Move, f, p}); }
+void Input::touchUp(int f, Vec2 p) { queue_.push_back({Event::Up, f, p}); }
+
+void Input::beginFrame() {
+    // Fingers lifted last frame are gone now.
+    std::erase_if(fingers_, [](const Finger& f) { return f.ended; });
+    for (auto& f : fingers_) {
+        f.began = false;
+        f.last = f.position;
+    }
+    mouse_.pressed = mouse_.released = false;
+    touchPointer_.pressed = touchPointer_.released = false;
+
+    auto findFinger = [&](int id) {
+        return std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; });
+    };
+    for (const Event& e : queue_) {
+        if (e.finger < 0) {
+            mouse_.position = e.position;
+            if (e.kind == Event::Down && !mouse_.down) mouse_.down = mouse_.pressed = true;
+            if (e.kind == Event::Up && mouse_.down) {
+                mouse_.down = false;
+                mouse_.released = true;
+            }
+            continue;
+        }
+        auto it = findFinger(e.finger);
+        if (e.kind == Event::Down) {
+            if (it != fingers_.end() && !it->ended) continue;
+            bool anyDown = std::any_of(fingers_.begin(), fingers_.end(), [](const Finger& f) { return !f.ended; });
+            if (!multiTouchEnabled && anyDown) continue;
+            if (it != fingers_.end()) fingers_.erase(it);
+            fingers_.push_back({e.finger, e.position, e.position, true, false});
+        } else if (it != fingers_.end() && !it->ended) {
+            it->position = e.position;
+            if (e.kind == Event::Up) it->ended = true;
+        }
+    }
+    queue_.clear();
+
+    touches_.clear();
+    for (const Finger& f : fingers_) {
+        Touch t;
+        t.fingerId = f.id;
+        t.position = f.position;
+        t.deltaPosition = f.position - f.last;
+        t.phase = f.began ? TouchPhase::Began
+                  : f.ended ? TouchPhase::Ended
+                  : (t.deltaPosition.x != 0 || t.deltaPosition.y != 0) ? TouchPhase::Moved
+                                                                        : TouchPhase::Stationary;
+        touches_.push_back(t);
+    }
+
+    // The primary touch is the first finger in the list.
+    if (!fingers_.empty()) {
+        const Finger& f = fingers_.front();
+        touchPointer_.position = f.position;
+        touchPointer_.pressed = f.began;
+        touchPointer_.released = f.ended;
+        touchPointer_.held = !f.ended;
+        // A finger that went down and up within one frame still reads as a press.
+        if (f.began && f.ended) touchPointer_.held = true;
+    } else {
+        touchPointer_.held = false;
+    }
+    mouse_.held = mouse_.down || mouse_.pressed;
+
+    backReleased_ = backQueued_;
+    backQueued_ = false;
+}
+
+} // namespace eng

@@ -1,0 +1,82 @@
+#pragma once
+#include "engine/Math.hpp"
+
+#include <vector>
+
+namespace eng {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// Screen positions are in pixels with the origin at the bottom left, y up.
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position;
+    Vec2 deltaPosition;
+};
+
+// Per-frame input state. Backends (and test scripts) push raw events at any
+// time; beginFrame() turns what arrived since the last frame into the state
+// that components read during the frame.
+class Input {
+public:
+    // Raw events.
+    void mouseDown(Vec2 screen);
+    void mouseUp(Vec2 screen);
+    void mouseMove(Vec2 screen);
+    void touchDown(int finger, Vec2 screen);
+    void touchMove(int finger, Vec2 screen);
+    void touchUp(int finger, Vec2 screen);
+    void backKey() { backQueued_ = true; }
+
+    void beginFrame();
+
+    // Off: only the first finger down is seen.
+    bool multiTouchEnabled = true;
+
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& touch(int index) const { return touches_[static_cast<std::size_t>(index)]; }
+    const std::vector<Touch>& touches() const { return touches_; }
+
+    // The mouse's left button (SDL also reports a finger on a touch screen as the mouse).
+    bool mouseButtonDown() const { return mouse_.pressed; }
+    bool mouseButton() const { return mouse_.held; }
+    bool mouseButtonUp() const { return mouse_.released; }
+    Vec2 mousePosition() const { return mouse_.position; }
+
+    // Primary pointer: the first touch if a finger is on the screen, otherwise the mouse.
+    // It counts as held in the frame of its press.
+    bool pointerPressed() const { return primary().pressed; }
+    bool pointerHeld() const { return primary().held; }
+    bool pointerReleased() const { return primary().released; }
+    Vec2 pointerPosition() const { return primary().position; }
+
+    bool backReleased() const { return backReleased_; }
+
+private:
+    struct Pointer {
+        bool pressed = false, held = false, released = false, down = false;
+        Vec2 position;
+    };
+    struct Event {
+        enum Kind { Down, Move, Up } kind;
+        int finger; // -1: the mouse
+        Vec2 position;
+    };
+    struct Finger {
+        int id;
+        Vec2 position, last;
+        bool began = false, ended = false;
+    };
+
+    const Pointer& primary() const { return touchPointer_.held || touchPointer_.released ? touchPointer_ : mouse_; }
+
+    std::vector<Event> queue_;
+    std::vector<Finger> fingers_;
+    std::vector<Touch> touches_;
+    Pointer mouse_;
+    Pointer touchPointer_;
+    bool backQueued_ = false, backReleased_ = false;
+};
+
+} // namespace eng

@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class GameObject;
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+    std::string context; // name of the context object, if any
+};
+
+// The diagnostic log. Lines are kept for tests and the headless report and,
+// when a sink is set, passed on as they come.
+class Log {
+public:
+    void info(const std::string& text, const GameObject* context = nullptr) { add(LogLevel::Info, text, context); }
+    void warning(const std::string& text, const GameObject* context = nullptr) {
+        add(LogLevel::Warning, text, context);
+    }
+    void error(const std::string& text, const GameObject* context = nullptr) { add(LogLevel::Error, text, context); }
+
+    const std::vector<LogLine>& lines() const { return lines_; }
+    bool contains(const std::string& text) const;
+    std::size_t count(const std::string& text) const;
+    void clear() { lines_.clear(); }
+    void setSink(std::function<void(const LogLine&)> sink) { sink_ = std::move(sink); }
+
+private:
+    void add(LogLevel level, const std::string& text, const GameObject* context);
+    std::vector<LogLine> lines_;
+    std::function<void(const LogLine&)> sink_;
+};
+
+const char* toString(LogLevel level);
+
+} // namespace eng

@@ -1,0 +1,38 @@
+#include "engine/Routine.hpp"
+
+#include <algorithm>
+
+namespace eng {
+
+void WaitSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {
+    auto& p = h.promise();
+    p.wakeAt = p.scheduler->now() + seconds;
+}
+
+void Routines::start(const Component* owner, Routine routine) {
+    auto h = routine.handle_;
+    h.promise().scheduler = this;
+    h.promise().wakeAt = now_;
+    running_.push_back(std::make_unique<Running>(Running{owner, std::move(routine)}));
+    h.resume();
+}
+
+void Routines::stopOwnedBy(const Component* owner) {
+    for (auto& r : running_)
+        if (r && r->owner == owner) r->owner = nullptr, r->routine.handle_.destroy(), r->routine.handle_ = nullptr;
+}
+
+void Routines::tick(double now) {
+    now_ = now;
+    std::size_t count = running_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto h = running_[i]->routine.handle_;
+        if (!h || h.done()) continue;
+        if (h.promise().wakeAt <= now) h.resume(); // may start more routines
+    }
+    std::erase_if(running_, [](const std::unique_ptr<Running>& r) {
+        return !r->routine.handle_ || r->routine.handle_.done();
+    });
+}
+
+} // namespace eng

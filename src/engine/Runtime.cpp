@@ -1,0 +1,164 @@
+#include "engine/Runtime.hpp"
+
+#include "engine/Camera.hpp"
+#include "engine/Component.hpp"
+
+namespace eng {
+
+Runtime::Runtime(RuntimeConfig config)
+    : config_(std::move(config)), settings_(std::make_unique<Settings>(config_.settingsFile, log_)),
+      app_(std::make_unique<RecordingAppServices>()), ads_(std::make_unique<RecordingAdService>()),
+      audio_(std::make_unique<AudioRecorder>()), scenes_(*this) {}
+
+Runtime::~Runtime() {
+    // Components see onDestroy at shutdown too, so they can release what they own.
+    for (Scene* s : {&scenes_.keepAlive(), scenes_.activeScene()})
+        if (s)
+            for (auto& root : s->roots()) retireTree(*root);
+    tweens_.killAll();
+    routines_.stopAll();
+}
+
+std::string Runtime::start() {
+    if (scenes_.buildList().empty())
+        if (std::string e = scenes_.loadBuildList(); !e.empty()) return e;
+    return scenes_.loadNow(0);
+}
+
+Camera* Runtime::mainCamera() const {
+    Camera* found = nullptr;
+    auto* self = const_cast<Runtime*>(this);
+    self->forEachObject([&](GameObject& o) {
+        if (found || !o.activeInHierarchy()) return;
+        if (auto* c = o.getComponent<Camera>(); c && c->enabled() && c->isMain) found = c;
+    });
+    return found;
+}
+
+ObjectId Runtime::registerObject(GameObject* o) {
+    // Ids are unique across runtimes, so a handle kept in a static from an
+    // earlier runtime (a test's) can never name an object of this one.
+    static ObjectId next = 1;
+    ObjectId id = next++;
+    objects_[id] = o;
+    return id;
+}
+
+void Runtime::unregisterObject(ObjectId id) { objects_.erase(id); }
+
+GameObject* Runtime::findObject(ObjectId id) const {
+    auto it = objects_.find(id);
+    return it == objects_.end() || it->second->destroyed() ? nullptr : it->second;
+}
+
+void Runtime::forEachObject(const std::function<void(GameObject&)>& f) {
+    auto walk = [&](Scene& s) {
+        for (std::size_t i = 0; i < s.roots().size(); ++i)
+            s.roots()[i]->visit([&](GameObject& o) {
+                if (!o.destroyed()) f(o);
+            });
+    };
+    walk(scenes_.keepAlive());
+    if (Scene* s = scenes_.activeScene()) walk(*s);
+}
+
+void Runtime::awakeTree(GameObject& root) {
+    std::vector<Component*> fresh;
+    root.visit([&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto& c : o.components())
+            if (!c->awoken_) fresh.push_back(c.get());
+    });
+    for (Component* c : fresh) {
+        if (c->awoken_) continue;
+        c->awoken_ = true;
+        c->awake();
+    }
+}
+
+void Runtime::startPending() {
+    for (;;) {
+        std::vector<Component*> toWake, toStart;
+        forEachObject([&](GameObject& o) {
+            if (!o.activeInHierarchy()) return;
+            for (auto& c : o.components()) {
+                if (!c->awoken_) toWake.push_back(c.get());
+                else if (!c->started_ && c->enabled_) toStart.push_back(c.get());
+            }
+        });
+        if (toWake.empty() && toStart.empty()) return;
+        for (Component* c : toWake) {
+            c->awoken_ = true;
+            c->awake();
+        }
+        // Everything woken this round gets its start in the next round, so all
+        // wakes of a batch come before its starts.
+        for (Component* c : toStart) {
+            if (c->started_ || c->gameObject()->destroyed()) continue;
+            c->started_ = true;
+            c->start();
+        }
+    }
+}
+
+void Runtime::step(float unscaledDelta) {
+    time_.advance(unscaledDelta);
+    input_.beginFrame();
+    ui_.process(*this);
+    startPending();
+
+    std::vector<Component*> live;
+    forEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto& c : o.components())
+            if (c->started_ && c->enabled_) live.push_back(c.get());
+    });
+    for (Component* c : live)
+        if (!c->gameObject()->destroyed() && c->isActiveAndEnabled()) c->update();
+
+    routines_.tick(time_.time());
+    tweens_.tick(time_.deltaTime());
+    for (auto& s : systems_) s->tick(*this, time_.deltaTime());
+
+    for (ObjectId id : doomed_) {
+        GameObject* o = findObject(id);
+        if (!o) continue;
+        retireTree(*o);
+        Scene* s = o->scene();
+        if (o->parent())
+            TreeAccess::release(*o->parent(), o);
+        else if (s)
+            s->releaseRoot(o);
+    }
+    doomed_.clear();
+    scenes_.applyPending();
+}
+
+void Runtime::notifyQuit() {
+    if (quitNotified_) return;
+    quitNotified_ = true;
+    std::vector<Component*> all;
+    forEachObject([&](GameObject& o) {
+        for (auto& c : o.components())
+            if (c->awoken_) all.push_back(c.get());
+    });
+    for (Component* c : all) c->onApplicationQuit();
+}
+
+void Runtime::destroy(GameObject* o) {
+    if (!o || o->destroyed()) return;
+    doomed_.push_back(o->id());
+}
+
+void Runtime::retireTree(GameObject& root) {
+    root.visit([&](GameObject& o) {
+        tweens_.killTarget(&o);
+        for (auto& c : o.components()) {
+            routines_.stopOwnedBy(c.get());
+            if (c->awoken_) c->onDestroy();
+        }
+        o.destroyed_ = true;
+    });
+}
+
+} // namespace eng

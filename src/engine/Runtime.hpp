@@ -1,0 +1,120 @@
+#pragma once
+#include "engine/AdService.hpp"
+#include "engine/AppServices.hpp"
+#include "engine/Audio.hpp"
+#include "engine/Input.hpp"
+#include "engine/Log.hpp"
+#include "engine/Math.hpp"
+#include "engine/Routine.hpp"
+#include "engine/SceneManager.hpp"
+#include "engine/Settings.hpp"
+#include "engine/Time.hpp"
+#include "engine/Tween.hpp"
+#include "engine/Ui.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+namespace eng {
+
+class Camera;
+
+struct RuntimeConfig {
+    std::filesystem::path contentDir = RW_CONTENT_DIR;
+    std::filesystem::path settingsFile; // empty: settings live in memory only
+    Vec2 screenSize{1280, 723};
+};
+
+// A per-frame engine system that runs after tweens (animation, particles).
+class FrameSystem {
+public:
+    virtual ~FrameSystem() = default;
+    virtual void tick(Runtime& runtime, float scaledDelta) = 0;
+};
+
+// Owns every engine service and runs frames. Tests make a fresh one each time.
+class Runtime {
+public:
+    explicit Runtime(RuntimeConfig config = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    Time& time() { return time_; }
+    Input& input() { return input_; }
+    Tweens& tweens() { return tweens_; }
+    Routines& routines() { return routines_; }
+    SceneManager& scenes() { return scenes_; }
+    Settings& settings() { return *settings_; }
+    Log& log() { return log_; }
+    UiEvents& ui() { return ui_; }
+    AppServices& app() { return *app_; }
+    AdService& ads() { return *ads_; }
+    AudioOutput& audio() { return *audio_; }
+
+    void setApp(std::unique_ptr<AppServices> app) { app_ = std::move(app); }
+    void setAds(std::unique_ptr<AdService> ads) { ads_ = std::move(ads); }
+    void setAudio(std::unique_ptr<AudioOutput> audio) { audio_ = std::move(audio); }
+    void addSystem(std::unique_ptr<FrameSystem> system) { systems_.push_back(std::move(system)); }
+    template <class T> T* system() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    const std::filesystem::path& contentDir() const { return config_.contentDir; }
+    Vec2 screenSize() const { return config_.screenSize; }
+    void setScreenSize(Vec2 size) { config_.screenSize = size; }
+
+    // The first active camera marked main.
+    Camera* mainCamera() const;
+
+    // Loads the first scene of the build list; the error text when it cannot.
+    std::string start();
+    // One frame: input, new components, updates, routines, tweens, systems,
+    // destroyed objects, then a requested scene change.
+    void step(float unscaledDelta);
+
+    // Removed at the end of the frame; its tweens and routines end with it.
+    void destroy(GameObject* object);
+    // Wakes and starts components that are new, until none are left.
+    void startPending();
+    void awakeTree(GameObject& root);
+
+    ObjectId registerObject(GameObject* object);
+    void unregisterObject(ObjectId id);
+    GameObject* findObject(ObjectId id) const;
+
+    // Every live object of the keep-alive set and the active scene, depth first.
+    void forEachObject(const std::function<void(GameObject&)>& f);
+    // Ends the components of a tree that is about to be deleted.
+    void retireTree(GameObject& root);
+
+    bool quitRequested() const { return quitRequested_; }
+    void requestQuit() { quitRequested_ = true; }
+    // Tells every component that the game is closing; once per run.
+    void notifyQuit();
+
+private:
+    RuntimeConfig config_;
+    Time time_;
+    Input input_;
+    Tweens tweens_;
+    Routines routines_;
+    Log log_;
+    std::unique_ptr<Settings> settings_;
+    UiEvents ui_;
+    std::unique_ptr<AppServices> app_;
+    std::unique_ptr<AdService> ads_;
+    std::unique_ptr<AudioOutput> audio_;
+    std::vector<std::unique_ptr<FrameSystem>> systems_;
+    std::unordered_map<ObjectId, GameObject*> objects_;
+    std::vector<ObjectId> doomed_;
+    bool quitRequested_ = false;
+    bool quitNotified_ = false;
+    SceneManager scenes_; // last: its scenes' objects unregister from the maps above
+};
+
+} // namespace eng

@@ -1,0 +1,217 @@
+#include "engine/SceneLoader.hpp"
+
+#include "engine/Registry.hpp"
+#include "engine/Runtime.hpp"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace eng {
+
+using nlohmann::json;
+
+void LoadContext::fail(const std::string& jsonPath, const std::string& reason) const {
+    throw ContentError(file_ + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + reason);
+}
+
+void LoadContext::runDeferred() {
+    // Deferred steps may defer more (a template inside a template).
+    for (std::size_t i = 0; i < deferred_.size(); ++i) {
+        auto step = std::move(deferred_[i]);
+        step();
+    }
+    deferred_.clear();
+}
+
+GameObject* LoadContext::resolve(const std::string& refPath, const std::string& jsonPath) const {
+    GameObject* o = resolver_ ? resolver_(refPath) : nullptr;
+    if (!o) fail(jsonPath, "no object at '" + refPath + "'");
+    return o;
+}
+
+const Prefab& LoadContext::loadTemplate(const std::string& name, const std::string& jsonPath) {
+    try {
+        return runtime_.scenes().prefab(name);
+    } catch (const ContentError& e) {
+        fail(jsonPath, std::string("template '") + name + "' is unusable: " + e.what());
+    }
+}
+
+void FieldCodec<const Prefab*>::read(const Json& j, const Prefab*& out, LoadContext& ctx, const std::string& path) {
+    out = nullptr;
+    if (j.is_null()) return;
+    if (!j.is_object() || j.size() != 1 || !j.contains("template") || !j["template"].is_string())
+        ctx.fail(path, "expected {\"template\": \"Name\"}");
+    out = &ctx.loadTemplate(j["template"].get<std::string>(), path);
+}
+
+json readJsonFile(const std::filesystem::path& file, const std::string& shown) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(shown + ": /: cannot open the file");
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return json::parse(text.str());
+    } catch (const json::parse_error& e) {
+        throw ContentError(shown + ": /: syntax error at byte " + std::to_string(e.byte) + ": " + e.what());
+    }
+}
+
+namespace {
+
+const std::set<std::string> kObjectKeys{"name",       "active",   "layer",    "position", "rotation",
+                                        "scale",      "components", "children", "template"};
+
+class Builder {
+public:
+    explicit Builder(LoadContext& ctx) : ctx_(ctx) {}
+
+    std::unique_ptr<GameObject> object(const json& j, const std::string& path) {
+        if (!j.is_object()) ctx_.fail(path, "expected an object");
+        for (auto& [key, value] : j.items())
+            if (!kObjectKeys.count(key)) ctx_.fail(path + "/" + key, "unknown object key '" + key + "'");
+
+        std::unique_ptr<GameObject> o;
+        if (j.contains("template")) {
+            std::string t;
+            FieldCodec<std::string>::read(j["template"], t, ctx_, path + "/template");
+            const Prefab& prefab = ctx_.loadTemplate(t, path + "/template");
+            o = SceneLoader::instantiate(ctx_.runtime(), prefab);
+            if (j.contains("components") || j.contains("children"))
+                ctx_.fail(path, "a template copy takes only name, active, layer, position, rotation and scale");
+        } else {
+            if (!j.contains("name")) ctx_.fail(path, "an object needs a \"name\"");
+            o = std::make_unique<GameObject>(ctx_.runtime(), "");
+        }
+        if (j.contains("name")) FieldCodec<std::string>::read(j["name"], o->name, ctx_, path + "/name");
+        if (j.contains("active")) {
+            bool a = true;
+            FieldCodec<bool>::read(j["active"], a, ctx_, path + "/active");
+            o->setActive(a);
+        }
+        if (j.contains("layer")) FieldCodec<int>::read(j["layer"], o->layer, ctx_, path + "/layer");
+        if (j.contains("position")) FieldCodec<Vec3>::read(j["position"], o->localPosition, ctx_, path + "/position");
+        if (j.contains("rotation"))
+            FieldCodec<Vec3>::read(j["rotation"], o->localEulerAngles, ctx_, path + "/rotation");
+        if (j.contains("scale")) {
+            FieldCodec<Vec3>::read(j["scale"], o->localScale, ctx_, path + "/scale");
+            if (j["scale"].size() == 2) o->localScale.z = 1;
+        }
+        if (j.contains("components")) {
+            const json& cs = j["components"];
+            if (!cs.is_array()) ctx_.fail(path + "/components", "expected an array");
+            for (std::size_t i = 0; i < cs.size(); ++i) component(*o, cs[i], path + "/components/" + std::to_string(i));
+        }
+        if (j.contains("children")) {
+            const json& ch = j["children"];
+            if (!ch.is_array()) ctx_.fail(path + "/children", "expected an array");
+            for (std::size_t i = 0; i < ch.size(); ++i)
+                adopt(*o, object(ch[i], path + "/children/" + std::to_string(i)));
+        }
+        return o;
+    }
+
+    static void adopt(GameObject& parent, std::unique_ptr<GameObject> child);
+
+private:
+    void component(GameObject& o, const json& j, const std::string& path) {
+        if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+            ctx_.fail(path, "a component needs a \"type\"");
+        std::string type = j["type"].get<std::string>();
+        const TypeInfo* info = Registry::instance().find(type);
+        if (!info) ctx_.fail(path + "/type", "unknown component type '" + type + "'");
+        Component* c = o.addComponent(info->create());
+        TreeAccess::setUp(*c, type, true);
+        for (auto& [key, value] : j.items()) {
+            if (key == "type") continue;
+            std::string fieldPath = path + "/" + key;
+            if (key == "enabled") {
+                bool e = true;
+                FieldCodec<bool>::read(value, e, ctx_, fieldPath);
+                TreeAccess::setUp(*c, type, e);
+                continue;
+            }
+            auto f = info->fields.find(key);
+            if (f == info->fields.end()) ctx_.fail(fieldPath, "'" + type + "' has no field '" + key + "'");
+            f->second.read(*c, value, ctx_, fieldPath);
+        }
+    }
+
+    LoadContext& ctx_;
+};
+
+} // namespace
+
+// Friend access lives in GameObject; this keeps the loader's tree building in one place.
+
+void Builder::adopt(GameObject& parent, std::unique_ptr<GameObject> child) {
+    TreeAccess::adopt(parent, std::move(child));
+}
+
+std::unique_ptr<Scene> SceneLoader::parseScene(Runtime& runtime, const std::string& text, const std::string& file,
+                                               const std::string& name, int buildIndex) {
+    json j;
+    try {
+        j = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw ContentError(file + ": /: syntax error at byte " + std::to_string(e.byte) + ": " + e.what());
+    }
+    LoadContext ctx(runtime, file);
+    if (!j.is_object()) ctx.fail("", "a scene file is an object with \"format\" and \"objects\"");
+    for (auto& [key, value] : j.items())
+        if (key != "format" && key != "objects" && key != "comment") ctx.fail("/" + key, "unknown key '" + key + "'");
+    if (!j.contains("format") || j["format"] != kFormat)
+        ctx.fail("/format", "expected \"format\": " + std::to_string(kFormat));
+    if (!j.contains("objects") || !j["objects"].is_array()) ctx.fail("/objects", "expected an array of objects");
+
+    auto scene = std::make_unique<Scene>(name, buildIndex);
+    ctx.setResolver([s = scene.get()](const std::string& p) { return s->findPath(p); });
+    Builder b(ctx);
+    const json& objects = j["objects"];
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        scene->adoptRoot(b.object(objects[i], "/objects/" + std::to_string(i)));
+    ctx.runDeferred();
+    return scene;
+}
+
+std::unique_ptr<Scene> SceneLoader::loadScene(Runtime& runtime, const std::filesystem::path& file,
+                                              const std::string& name, int buildIndex) {
+    std::string shown = "scenes/" + file.filename().string();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(shown + ": /: cannot open the file");
+    std::stringstream text;
+    text << in.rdbuf();
+    return parseScene(runtime, text.str(), shown, name, buildIndex);
+}
+
+std::unique_ptr<Prefab> SceneLoader::loadPrefab(Runtime& runtime, const std::filesystem::path& file,
+                                                const std::string& name) {
+    std::string shown = "templates/" + file.filename().string();
+    json j = readJsonFile(file, shown);
+    LoadContext ctx(runtime, shown);
+    if (!j.is_object() || !j.contains("object")) ctx.fail("", "a template file is an object with \"format\" and \"object\"");
+    if (!j.contains("format") || j["format"] != kFormat)
+        ctx.fail("/format", "expected \"format\": " + std::to_string(kFormat));
+    auto prefab = std::make_unique<Prefab>(Prefab{name, shown, j["object"]});
+    // Build once to find every error now rather than when a copy is made.
+    instantiate(runtime, *prefab);
+    return prefab;
+}
+
+std::unique_ptr<GameObject> SceneLoader::instantiate(Runtime& runtime, const Prefab& prefab) {
+    LoadContext ctx(runtime, prefab.file);
+    Builder b(ctx);
+    std::unique_ptr<GameObject> root;
+    GameObject* rootPtr = nullptr;
+    ctx.setResolver([&rootPtr](const std::string& p) -> GameObject* {
+        if (!rootPtr) return nullptr;
+        return p.empty() || p == "." ? rootPtr : rootPtr->findPath(p);
+    });
+    root = b.object(prefab.object, "/object");
+    rootPtr = root.get();
+    ctx.runDeferred();
+    return root;
+}
+
+} // namespace eng

@@ -1,0 +1,104 @@
+#include "engine/SceneManager.hpp"
+
+#include "engine/Runtime.hpp"
+#include "engine/SceneLoader.hpp"
+
+namespace eng {
+
+SceneManager::SceneManager(Runtime& runtime) : runtime_(runtime) {}
+
+SceneManager::~SceneManager() = default;
+
+std::string SceneManager::loadBuildList() {
+    try {
+        auto j = readJsonFile(runtime_.contentDir() / "build.json", "build.json");
+        if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+            return "build.json: /scenes: expected an array of scene names";
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
+            if (!j["scenes"][i].is_string()) return "build.json: /scenes/" + std::to_string(i) + ": expected a name";
+            names.push_back(j["scenes"][i].get<std::string>());
+        }
+        buildList_ = std::move(names);
+        return {};
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+}
+
+std::string SceneManager::loadNow(int index) {
+    if (index < 0 || index >= static_cast<int>(buildList_.size()))
+        return "build.json: no scene with build index " + std::to_string(index);
+    std::unique_ptr<Scene> next;
+    try {
+        const std::string& name = buildList_[static_cast<std::size_t>(index)];
+        next = SceneLoader::loadScene(runtime_, runtime_.contentDir() / "scenes" / (name + ".json"), name, index);
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    if (active_) {
+        for (auto& root : active_->roots()) runtime_.retireTree(*root);
+        active_.reset();
+    }
+    active_ = std::move(next);
+    entered_.push_back(index);
+    for (auto& root : active_->roots()) runtime_.awakeTree(*root);
+    return {};
+}
+
+void SceneManager::applyPending() {
+    if (!pending_) return;
+    int index = *pending_;
+    pending_.reset();
+    std::string error = loadNow(index);
+    if (!error.empty()) runtime_.log().error("Scene " + std::to_string(index) + " not loaded: " + error);
+}
+
+void SceneManager::dontDestroyOnLoad(GameObject* o) {
+    if (!o || o->scene() == &keepAlive_) return;
+    while (o->parent()) o = o->parent(); // the whole tree stays
+    Scene* from = o->scene();
+    if (!from) return;
+    keepAlive_.adoptRoot(from->releaseRoot(o));
+}
+
+GameObject* SceneManager::instantiate(const Prefab& prefab) {
+    auto copy = SceneLoader::instantiate(runtime_, prefab);
+    Scene* into = active_ ? active_.get() : &keepAlive_;
+    GameObject* o = into->adoptRoot(std::move(copy));
+    runtime_.awakeTree(*o);
+    return o;
+}
+
+const Prefab& SceneManager::prefab(const std::string& name) {
+    auto it = prefabs_.find(name);
+    if (it != prefabs_.end()) {
+        if (!it->second) throw ContentError("templates/" + name + ".json: /: the template contains itself");
+        return *it->second;
+    }
+    prefabs_[name] = nullptr; // marks it as being read
+    try {
+        auto p = SceneLoader::loadPrefab(runtime_, runtime_.contentDir() / "templates" / (name + ".json"), name);
+        return *(prefabs_[name] = std::move(p));
+    } catch (...) {
+        prefabs_.erase(name);
+        throw;
+    }
+}
+
+GameObject* SceneManager::find(const std::string& name) const {
+    GameObject* found = nullptr;
+    auto search = [&](const Scene& s) {
+        for (auto& root : s.roots()) {
+            if (found) return;
+            root->visit([&](GameObject& o) {
+                if (!found && !o.destroyed() && o.name == name && o.activeInHierarchy()) found = &o;
+            });
+        }
+    };
+    search(keepAlive_);
+    if (!found && active_) search(*active_);
+    return found;
+}
+
+} // namespace eng

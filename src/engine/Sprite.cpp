@@ -1,0 +1,93 @@
+#include "engine/Sprite.hpp"
+
+#include "engine/Collider2D.hpp"
+#include "engine/Registry.hpp"
+#include "engine/Runtime.hpp"
+
+#include <filesystem>
+
+namespace eng {
+
+const char* toString(SortingLayer l) {
+    switch (l) {
+    case SortingLayer::Default: return "Default";
+    case SortingLayer::Mold: return "Mold";
+    case SortingLayer::Top: return "Top";
+    }
+    return "Default";
+}
+
+bool parseSortingLayer(const std::string& n, SortingLayer& out) {
+    for (SortingLayer l : {SortingLayer::Default, SortingLayer::Mold, SortingLayer::Top})
+        if (n == toString(l)) return out = l, true;
+    return false;
+}
+
+// Box of a centred rectangle of `size` under the object's scale and z rotation.
+static Bounds rotatedBox(const GameObject& o, Vec2 size, Vec2 offset) {
+    Vec2 s = o.lossyScale();
+    float hw = std::abs(size.x * s.x) / 2, hh = std::abs(size.y * s.y) / 2;
+    float r = o.worldRotationZ() * kDegToRad, c = std::abs(std::cos(r)), sn = std::abs(std::sin(r));
+    Vec3 centre = o.transformPoint({offset.x, offset.y, 0});
+    Vec2 ext{hw * c + hh * sn, hw * sn + hh * c};
+    return {{centre.x - ext.x, centre.y - ext.y}, {centre.x + ext.x, centre.y + ext.y}, false};
+}
+
+Bounds SpriteRenderer::worldBounds() const {
+    if (!isActiveAndEnabled()) return {};
+    return rotatedBox(*gameObject(), size, {});
+}
+
+Bounds BoxCollider2D::bounds() const {
+    if (!isActiveAndEnabled()) return {};
+    return rotatedBox(*gameObject(), size, offset);
+}
+
+void readSortingLayer(SortingLayer& out, const Json& j, LoadContext& ctx, const std::string& path) {
+    if (!j.is_string() || !parseSortingLayer(j.get<std::string>(), out))
+        ctx.fail(path, "expected a sorting layer: \"Default\", \"Mold\" or \"Top\"");
+}
+
+void readArtName(std::string& out, const Json& j, LoadContext& ctx, const std::string& path) {
+    FieldCodec<std::string>::read(j, out, ctx, path);
+    if (!out.empty() && !std::filesystem::exists(ctx.runtime().contentDir() / "art" / (out + ".svg")))
+        ctx.fail(path, "no picture art/" + out + ".svg");
+}
+
+void registerSpriteTypes(Registry& r) {
+    registerType<SpriteRenderer>(r, "SpriteRenderer", +[](TypeBuilder<SpriteRenderer>& t) {
+        t.custom("sprite", [](SpriteRenderer& s, const Json& j, LoadContext& ctx, const std::string& p) {
+             readArtName(s.sprite, j, ctx, p);
+         })
+            .field("color", &SpriteRenderer::color)
+            .field("size", &SpriteRenderer::size)
+            .custom("drawMode",
+                    [](SpriteRenderer& s, const Json& j, LoadContext& ctx, const std::string& p) {
+                        std::string m = j.is_string() ? j.get<std::string>() : "";
+                        if (m == "simple") s.drawMode = SpriteDrawMode::Simple;
+                        else if (m == "sliced") s.drawMode = SpriteDrawMode::Sliced;
+                        else if (m == "tiled") s.drawMode = SpriteDrawMode::Tiled;
+                        else ctx.fail(p, "expected \"simple\", \"sliced\" or \"tiled\"");
+                    })
+            .custom("border",
+                    [](SpriteRenderer& s, const Json& j, LoadContext& ctx, const std::string& p) {
+                        std::vector<float> v;
+                        FieldCodec<std::vector<float>>::read(j, v, ctx, p);
+                        if (v.size() != 4) ctx.fail(p, "expected [left, bottom, right, top]");
+                        s.border = {v[0], v[1], v[2], v[3]};
+                    })
+            .field("flipX", &SpriteRenderer::flipX)
+            .field("flipY", &SpriteRenderer::flipY)
+            .custom("sortingLayer",
+                    [](SpriteRenderer& s, const Json& j, LoadContext& ctx, const std::string& p) {
+                        readSortingLayer(s.sortingLayer, j, ctx, p);
+                    })
+            .field("sortingOrder", &SpriteRenderer::sortingOrder)
+            .field("material", &SpriteRenderer::material);
+    });
+    registerType<BoxCollider2D>(r, "BoxCollider2D", +[](TypeBuilder<BoxCollider2D>& t) {
+        t.field("size", &BoxCollider2D::size).field("offset", &BoxCollider2D::offset);
+    });
+}
+
+} // namespace eng

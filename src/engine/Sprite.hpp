@@ -1,0 +1,40 @@
+#pragma once
+#include "engine/Component.hpp"
+#include "engine/Math.hpp"
+
+#include <string>
+
+namespace eng {
+
+// Sorting layers, back to front.
+enum class SortingLayer { Default = 0, Mold = 1, Top = 2 };
+const char* toString(SortingLayer layer);
+bool parseSortingLayer(const std::string& name, SortingLayer& out);
+
+// Widths at the four edges, in world units.
+struct Edges {
+    float left = 0, bottom = 0, right = 0, top = 0;
+};
+
+enum class SpriteDrawMode { Simple, Sliced, Tiled };
+
+// Draws one picture of content/art, centred on its object. `size` is the drawn
+// size in world units before the object's scale; sliced and tiled sprites keep
+// their `border` (world units at each edge: left, bottom, right, top) unstretched.
+class SpriteRenderer : public Component {
+public:
+    std::string sprite; // art name without ".svg"; empty draws a plain rectangle in `color`
+    Color color;
+    Vec2 size{1, 1};
+    SpriteDrawMode drawMode = SpriteDrawMode::Simple;
+    Edges border;
+    bool flipX = false, flipY = false;
+    SortingLayer sortingLayer = SortingLayer::Default;
+    int sortingOrder = 0;
+    std::string material; // named material (particles use it); empty for the default
+
+    // Bounds of the drawn picture on the scene plane.
+    Bounds worldBounds() const;
+};
+
+} // namespace eng

@@ -1,0 +1,259 @@
+#include "engine/Ui.hpp"
+
+#include "engine/Input.hpp"
+#include "engine/Runtime.hpp"
+
+#include <algorithm>
+
+namespace eng {
+
+static Camera* cameraFor(const Canvas& c) {
+    return c.worldCamera ? c.worldCamera : c.runtime().mainCamera();
+}
+
+ScreenRect Canvas::screenRect() const {
+    if (Camera* cam = cameraFor(*this)) return cam->viewport();
+    Vec2 s = runtime().screenSize();
+    return fitAspect(s.x, s.y, 85.0f / 48.0f);
+}
+
+float Canvas::scaleFactor() const {
+    return referenceResolution.y > 0 ? screenRect().h / referenceResolution.y : 1;
+}
+
+Canvas* canvasOf(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (auto* c = p->getComponent<Canvas>()) return c;
+    return nullptr;
+}
+
+namespace {
+struct Layout {
+    ScreenRect rect;
+    float unit; // pixels per canvas unit here, after the parents' scales
+};
+
+Layout layoutOf(const GameObject& o) {
+    if (auto* c = o.getComponent<Canvas>()) return {c->screenRect(), c->scaleFactor()};
+    Layout parent = o.parent() ? layoutOf(*o.parent()) : Layout{{}, 1};
+    auto* rt = o.getComponent<RectTransform>();
+    if (!rt) {
+        // A plain object inside a canvas: a point at its local position.
+        Vec2 mid = parent.rect.center();
+        Vec2 p{mid.x + o.localPosition.x * parent.unit, mid.y + o.localPosition.y * parent.unit};
+        return {{p.x, p.y, 0, 0}, parent.unit * o.localScale.x};
+    }
+    const ScreenRect& P = parent.rect;
+    Vec2 aMin{P.x + rt->anchorMin.x * P.w, P.y + rt->anchorMin.y * P.h};
+    Vec2 aMax{P.x + rt->anchorMax.x * P.w, P.y + rt->anchorMax.y * P.h};
+    Vec2 pivotAt{lerp(aMin.x, aMax.x, rt->pivot.x) + o.localPosition.x * parent.unit,
+                 lerp(aMin.y, aMax.y, rt->pivot.y) + o.localPosition.y * parent.unit};
+    float sx = o.localScale.x, sy = o.localScale.y;
+    float w = ((aMax.x - aMin.x) + rt->sizeDelta.x * parent.unit) * sx;
+    float h = ((aMax.y - aMin.y) + rt->sizeDelta.y * parent.unit) * sy;
+    return {{pivotAt.x - w * rt->pivot.x, pivotAt.y - h * rt->pivot.y, w, h}, parent.unit * sx};
+}
+} // namespace
+
+ScreenRect RectTransform::screenRect() const { return layoutOf(*gameObject()).rect; }
+
+Vec3 worldPositionOf(const GameObject& o) {
+    Canvas* canvas = canvasOf(o);
+    if (!canvas) return o.position();
+    Camera* cam = cameraFor(*canvas);
+    Layout l = layoutOf(o);
+    Vec2 pivot{0.5f, 0.5f};
+    if (auto* rt = o.getComponent<RectTransform>()) pivot = rt->pivot;
+    Vec2 p{l.rect.x + l.rect.w * pivot.x, l.rect.y + l.rect.h * pivot.y};
+    Vec3 w = cam ? cam->screenToWorld(p) : Vec3{p.x, p.y, 0};
+    w.z = 0;
+    return w;
+}
+
+GameObject* UiEvents::currentSelectedGameObject() const {
+    return runtime_ ? runtime_->findObject(selected_) : nullptr;
+}
+
+void UiEvents::setSelected(GameObject* o) { selected_ = o ? o->id() : 0; }
+
+bool UiEvents::isPointerOverGameObject(int fingerId) const {
+    if (fingerId < 0) return mouseOverUi_;
+    return std::find(fingersOverUi_.begin(), fingersOverUi_.end(), fingerId) != fingersOverUi_.end();
+}
+
+GameObject* UiEvents::raycast(Runtime& runtime, Vec2 screen) const {
+    struct Hit {
+        const Canvas* canvas;
+        std::size_t order;
+        GameObject* object;
+    };
+    std::vector<Hit> hits;
+    std::size_t order = 0;
+    runtime.forEachObject([&](GameObject& o) {
+        ++order;
+        if (!o.activeInHierarchy()) return;
+        bool catches = false;
+        if (auto* img = o.getComponent<Image>()) catches = img->enabled() && img->raycastTarget;
+        if (auto* txt = o.getComponent<Text>()) catches = catches || (txt->enabled() && txt->raycastTarget);
+        if (!catches) return;
+        Canvas* c = canvasOf(o);
+        if (!c || !c->isActiveAndEnabled()) return;
+        auto* rt = o.getComponent<RectTransform>();
+        if (rt && rt->screenRect().contains(screen)) hits.push_back({c, order, &o});
+    });
+    if (hits.empty()) return nullptr;
+    auto top = std::max_element(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        auto key = [](const Hit& h) {
+            return std::tuple(static_cast<int>(h.canvas->sortingLayer), h.canvas->sortingOrder, h.order);
+        };
+        return key(a) < key(b);
+    });
+    return top->object;
+}
+
+static Button* buttonAt(GameObject* o) {
+    for (GameObject* p = o; p; p = p->parent())
+        if (auto* b = p->getComponent<Button>()) return b;
+    return nullptr;
+}
+
+void UiEvents::process(Runtime& runtime) {
+    runtime_ = &runtime;
+    const Input& in = runtime.input();
+    mouseOverUi_ = raycast(runtime, in.mousePosition()) != nullptr;
+    fingersOverUi_.clear();
+    for (const Touch& t : in.touches())
+        if (raycast(runtime, t.position)) fingersOverUi_.push_back(t.fingerId);
+
+    if (in.pointerPressed()) {
+        Button* b = buttonAt(raycast(runtime, in.pointerPosition()));
+        pressed_ = b && b->interactable && b->isActiveAndEnabled() ? b->gameObject()->id() : 0;
+        if (pressed_) b->pressed_ = true;
+    }
+    if (in.pointerReleased()) {
+        GameObject* pressedObj = runtime.findObject(pressed_);
+        Button* down = pressedObj ? pressedObj->getComponent<Button>() : nullptr;
+        if (down) down->pressed_ = false;
+        Button* up = buttonAt(raycast(runtime, in.pointerPosition()));
+        pressed_ = 0;
+        if (down && up == down && down->interactable && down->isActiveAndEnabled()) {
+            setSelected(down->gameObject());
+            // Copy: a handler may load a scene or change the list.
+            auto bindings = down->onClick;
+            for (auto& b : bindings) b.invoke();
+        }
+    }
+}
+
+void FieldCodec<MethodBinding>::read(const Json& j, MethodBinding& out, LoadContext& ctx, const std::string& path) {
+    if (!j.is_object() || !j.contains("target") || !j.contains("component") || !j.contains("method"))
+        ctx.fail(path, "expected {\"target\": {\"ref\": ...}, \"component\": ..., \"method\": ..., \"arg\": ...}");
+    std::string ref = detail::refPath(j["target"], ctx, path + "/target");
+    std::string type, method;
+    FieldCodec<std::string>::read(j["component"], type, ctx, path + "/component");
+    FieldCodec<std::string>::read(j["method"], method, ctx, path + "/method");
+    const TypeInfo* info = Registry::instance().find(type);
+    if (!info) ctx.fail(path + "/component", "unknown component type '" + type + "'");
+    auto m = info->methods.find(method);
+    if (m == info->methods.end()) ctx.fail(path + "/method", "'" + type + "' has no method '" + method + "'");
+    out.method = &m->second;
+    out.arg = 0;
+    bool hasArg = j.contains("arg");
+    switch (m->second.arg) {
+    case ArgKind::None:
+        if (hasArg) ctx.fail(path + "/arg", "'" + method + "' takes no argument");
+        break;
+    case ArgKind::Bool: {
+        if (!hasArg || !j["arg"].is_boolean()) ctx.fail(path + "/arg", "'" + method + "' takes a boolean");
+        out.arg = j["arg"].get<bool>();
+        break;
+    }
+    case ArgKind::Int:
+        if (!hasArg || !j["arg"].is_number_integer()) ctx.fail(path + "/arg", "'" + method + "' takes an integer");
+        out.arg = j["arg"].get<int>();
+        break;
+    }
+    ctx.defer([&out, &ctx, ref, path, info, type] {
+        GameObject* o = ctx.resolve(ref, path + "/target");
+        out.target = nullptr;
+        for (auto& c : o->components())
+            if (info->isInstance(*c)) out.target = c.get();
+        if (!out.target) ctx.fail(path + "/target", "object '" + ref + "' has no " + type);
+    });
+}
+
+static void readLayer(SortingLayer& out, const Json& j, LoadContext& ctx, const std::string& p) {
+    if (!j.is_string() || !parseSortingLayer(j.get<std::string>(), out))
+        ctx.fail(p, "expected a sorting layer: \"Default\", \"Mold\" or \"Top\"");
+}
+
+void readArtName(std::string& out, const Json& j, LoadContext& ctx, const std::string& path);
+
+void registerUiTypes(Registry& r) {
+    registerType<Canvas>(r, "Canvas", +[](TypeBuilder<Canvas>& t) {
+        t.custom("renderMode",
+                 [](Canvas& c, const Json& j, LoadContext& ctx, const std::string& p) {
+                     std::string m = j.is_string() ? j.get<std::string>() : "";
+                     if (m == "overlay") c.renderMode = Canvas::RenderMode::ScreenSpaceOverlay;
+                     else if (m == "camera") c.renderMode = Canvas::RenderMode::ScreenSpaceCamera;
+                     else ctx.fail(p, "expected \"overlay\" or \"camera\"");
+                 })
+            .field("worldCamera", &Canvas::worldCamera)
+            .custom("sortingLayer",
+                    [](Canvas& c, const Json& j, LoadContext& ctx, const std::string& p) {
+                        readLayer(c.sortingLayer, j, ctx, p);
+                    })
+            .field("sortingOrder", &Canvas::sortingOrder)
+            .field("referenceResolution", &Canvas::referenceResolution);
+    });
+    registerType<RectTransform>(r, "RectTransform", +[](TypeBuilder<RectTransform>& t) {
+        t.field("anchorMin", &RectTransform::anchorMin)
+            .field("anchorMax", &RectTransform::anchorMax)
+            .field("sizeDelta", &RectTransform::sizeDelta)
+            .field("pivot", &RectTransform::pivot)
+            .custom("anchor", [](RectTransform& rt, const Json& j, LoadContext& ctx, const std::string& p) {
+                Vec2 a;
+                FieldCodec<Vec2>::read(j, a, ctx, p);
+                rt.anchorMin = rt.anchorMax = a;
+            });
+    });
+    registerType<Image>(r, "Image", +[](TypeBuilder<Image>& t) {
+        t.custom("sprite", [](Image& i, const Json& j, LoadContext& ctx, const std::string& p) {
+             readArtName(i.sprite, j, ctx, p);
+         })
+            .field("color", &Image::color)
+            .field("raycastTarget", &Image::raycastTarget)
+            .custom("drawMode",
+                    [](Image& i, const Json& j, LoadContext& ctx, const std::string& p) {
+                        std::string m = j.is_string() ? j.get<std::string>() : "";
+                        if (m == "simple") i.drawMode = SpriteDrawMode::Simple;
+                        else if (m == "sliced") i.drawMode = SpriteDrawMode::Sliced;
+                        else ctx.fail(p, "expected \"simple\" or \"sliced\"");
+                    })
+            .custom("border", [](Image& i, const Json& j, LoadContext& ctx, const std::string& p) {
+                std::vector<float> v;
+                FieldCodec<std::vector<float>>::read(j, v, ctx, p);
+                if (v.size() != 4) ctx.fail(p, "expected [left, bottom, right, top]");
+                i.border = {v[0], v[1], v[2], v[3]};
+            });
+    });
+    registerType<Text>(r, "Text", +[](TypeBuilder<Text>& t) {
+        t.field("text", &Text::text)
+            .field("fontSize", &Text::fontSize)
+            .field("color", &Text::color)
+            .field("bold", &Text::bold)
+            .field("raycastTarget", &Text::raycastTarget)
+            .custom("align", [](Text& x, const Json& j, LoadContext& ctx, const std::string& p) {
+                std::string m = j.is_string() ? j.get<std::string>() : "";
+                if (m == "left") x.align = Text::Align::Left;
+                else if (m == "center") x.align = Text::Align::Center;
+                else if (m == "right") x.align = Text::Align::Right;
+                else ctx.fail(p, "expected \"left\", \"center\" or \"right\"");
+            });
+    });
+    registerType<Button>(r, "Button", +[](TypeBuilder<Button>& t) {
+        t.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+    });
+}
+
+} // namespace eng

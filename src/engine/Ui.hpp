@@ -1,0 +1,120 @@
+#pragma once
+#include "engine/Camera.hpp"
+#include "engine/Component.hpp"
+#include "engine/Registry.hpp"
+#include "engine/Sprite.hpp"
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Input;
+
+// A screen-space layer of controls. Canvas units follow `referenceResolution`
+// and scale with the height of the camera's letterboxed picture.
+class Canvas : public Component {
+public:
+    enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    Camera* worldCamera = nullptr;
+    SortingLayer sortingLayer = SortingLayer::Default;
+    int sortingOrder = 0;
+    Vec2 referenceResolution{1280, 723};
+
+    // Pixels per canvas unit, and the area the canvas covers, in screen pixels.
+    float scaleFactor() const;
+    ScreenRect screenRect() const;
+};
+
+// Layout of a control inside its parent's rectangle. The control's anchored
+// position is its object's localPosition (x, y), in canvas units, measured from
+// the anchor point to its pivot.
+class RectTransform : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 sizeDelta{100, 100};
+    Vec2 pivot{0.5f, 0.5f};
+
+    Vec2 anchoredPosition() const { return gameObject()->localPosition.xy(); }
+    void setAnchoredPosition(Vec2 p) {
+        gameObject()->localPosition.x = p.x;
+        gameObject()->localPosition.y = p.y;
+    }
+    // Where the control lies on the screen, after the scales of its parents.
+    ScreenRect screenRect() const;
+};
+
+class Image : public Component {
+public:
+    std::string sprite;
+    Color color;
+    bool raycastTarget = true; // catches touches
+    SpriteDrawMode drawMode = SpriteDrawMode::Simple;
+    Edges border; // canvas units for sliced images
+};
+
+class Text : public Component {
+public:
+    enum class Align { Left, Center, Right };
+    std::string text;
+    float fontSize = 32; // canvas units
+    Color color{0.15f, 0.15f, 0.2f, 1};
+    Align align = Align::Center;
+    bool bold = true;
+    bool raycastTarget = false;
+};
+
+// A method of a component bound as data, with its argument.
+struct MethodBinding {
+    Component* target = nullptr;
+    const MethodInfo* method = nullptr;
+    int arg = 0;
+    void invoke() const {
+        if (target && method) method->call(*target, arg);
+    }
+};
+
+template <> struct FieldCodec<MethodBinding> {
+    static void read(const Json& j, MethodBinding& out, LoadContext& ctx, const std::string& path);
+};
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    std::vector<MethodBinding> onClick;
+    bool pressed() const { return pressed_; }
+
+private:
+    friend class UiEvents;
+    bool pressed_ = false;
+};
+
+// The canvas and, walking up, the first object carrying one.
+Canvas* canvasOf(const GameObject& o);
+// World position of any object; a control's is the world point under its pivot.
+Vec3 worldPositionOf(const GameObject& o);
+
+// Pointer events for controls: a press and release over the same button clicks
+// it and makes it the selected object. Levels still see every press.
+class UiEvents {
+public:
+    void process(Runtime& runtime);
+
+    GameObject* currentSelectedGameObject() const;
+    void setSelected(GameObject* o);
+    // A touch (or the mouse, finger -1) is over a control that catches touches.
+    bool isPointerOverGameObject(int fingerId = -1) const;
+    // The topmost control that catches touches at a screen point.
+    GameObject* raycast(Runtime& runtime, Vec2 screen) const;
+
+private:
+    ObjectId selected_ = 0;
+    ObjectId pressed_ = 0;
+    std::vector<int> fingersOverUi_;
+    bool mouseOverUi_ = false;
+    Runtime* runtime_ = nullptr;
+};
+
+} // namespace eng

@@ -1,0 +1,68 @@
+#include "shell/LoadingScene.hpp"
+
+#include "ads/AdsScript.hpp"
+#include "engine/Camera.hpp"
+#include "engine/Registry.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/Sprite.hpp"
+#include "shell/GameManager.hpp"
+
+static void setShown(eng::GameObject* o, bool shown) {
+    if (o) o->setActive(shown);
+}
+
+void LoadingScene::start() {
+    eng::Runtime& rt = runtime();
+    if (eng::Camera* cam = rt.mainCamera()) cam->aspect = 1.7708334f;
+
+    if (!is_Create && game_Manager) {
+        eng::GameObject* manager = rt.scenes().instantiate(*game_Manager);
+        rt.scenes().dontDestroyOnLoad(manager);
+        is_Create = true;
+    }
+
+    if (GameManager::showAds && eng::hasNetwork(rt.app())) {
+        setShown(numText, false);
+        setShown(adsText, true);
+        GameManager::showAds = false;
+    } else {
+        setShown(numText, true);
+        setShown(adsText, false);
+    }
+
+    isOk = true;
+
+    if (rt.settings().getInt("PRIVACY") == 1) {
+        rt.ads().loadBanner();
+        rt.settings().setInt("PRIVACY", 2);
+        rt.log().info("Load");
+    }
+}
+
+void LoadingScene::update() {
+    if (!isOk) return;
+    setShown(LoadingBg, true);
+    auto* bar = FillingBar ? FillingBar->getComponent<eng::SpriteRenderer>() : nullptr;
+    // A bar without a sprite counts as full, so the game never hangs here.
+    float w = bar ? bar->size.x : kFullWidth;
+    if (w < kFullWidth) {
+        bar->size = {w + runtime().time().deltaTime() * kFillRate, kHeight};
+        return;
+    }
+    if (ads_Script && ads_Script->banner) {
+        ads_Script->banner = false;
+        runtime().ads().hideBanner();
+    }
+    isOk = false;
+    if (bar) bar->size = {kFullWidth, kHeight};
+    runtime().scenes().loadScene(sceneIndex);
+}
+
+RW_COMPONENT(LoadingScene) {
+    t.field("ads_Script", &LoadingScene::ads_Script)
+        .field("game_Manager", &LoadingScene::game_Manager)
+        .field("FillingBar", &LoadingScene::FillingBar)
+        .field("LoadingBg", &LoadingScene::LoadingBg)
+        .field("numText", &LoadingScene::numText)
+        .field("adsText", &LoadingScene::adsText);
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include "engine/Component.hpp"
+
+namespace eng {
+struct Prefab;
+}
+class AdsScript;
+
+// The loading screen: every scene change passes through it. It creates the
+// persistent game manager once, fills its bar and then loads `sceneIndex`.
+class LoadingScene : public eng::Component {
+public:
+    AdsScript* ads_Script = nullptr;
+    const eng::Prefab* game_Manager = nullptr;
+    eng::GameObject* FillingBar = nullptr;
+    eng::GameObject* LoadingBg = nullptr;
+    eng::GameObject* numText = nullptr;
+    eng::GameObject* adsText = nullptr;
+
+    static inline int sceneIndex = 1;
+    static inline bool is_Create = false;
+
+    static constexpr float kFullWidth = 4.79f;
+    static constexpr float kHeight = 0.42f;
+    static constexpr float kFillRate = 1.3f; // units per second of scaled time
+
+    void start() override;
+    void update() override;
+
+private:
+    bool isOk = false;
+};
