@@ -633,6 +633,73 @@ def scrub():
         + shine(56, 26, 30, 5, 0.5))
 
 
+# ======================================================================= horse house, adverts
+
+def horse_body(x, y, s=1.0):
+    b = (path("M-60 40L-64 110Q-64 118 -56 118L-42 118Q-36 118 -36 110L-34 50", "#c98a52", 6)
+         + path("M40 40L42 110Q42 118 50 118L64 118Q70 118 70 110L68 40", "#c98a52", 6)
+         + path("M-96 -20Q-130 -10 -126 40Q-110 20 -92 14Z", "#7a4d22", 6)
+         + path("M50 -10L84 -92L124 -80L96 10Z", "#c98a52", 7)
+         + ell(0, 10, 100, 56, "#c98a52", 7)
+         + path("M104 -112L108 -142L124 -110Z", "#c98a52", 6)
+         + g(ell(0, 0, 44, 26, "#c98a52", 7) + ell(30, 4, 20, 18, "#f2d2a9", 6)
+             + ell(36, 0, 3, 4, OUT, 0), "translate(126 -86) rotate(28)")
+         + path("M50 -14Q60 -70 84 -100Q96 -110 110 -108Q86 -80 76 -20Z", "#7a4d22", 5)
+         + ell(116, -98, 7, 9, OUT, 0) + circ(118, -101, 2.5, W, 0)
+         + ell(-20, 0, 30, 18, "#e0a868", 0))
+    return g(b, f"translate({f(x)} {f(y)}) scale({s})")
+
+
+def house_body(x, y, s=1.0):
+    b = (rect(-170, -100, 340, 240, 12, "#ff5d5d", 8)
+         + poly([(-200, -90), (0, -220), (200, -90)], "#b0723f", 8)
+         + rect(-70, -10, 140, 150, 10, "#fff6dc", 7)
+         + path("M-70 -10L70 140M70 -10L-70 140", None, 7)
+         + circ(0, -120, 30, "#fff6dc", 7) + rect(-150, -70, 60, 50, 8, "#9fd6ff", 6)
+         + rect(90, -70, 60, 50, 8, "#9fd6ff", 6))
+    return g(b, f"translate({f(x)} {f(y)}) scale({s})")
+
+
+def horse_and_ads():
+    svg("horse", 320, 290, horse_body(140, 160))
+    svg("house", 420, 380, house_body(210, 230))
+    w, h = 3540, 1000          # twice the screen width: the camera pans across it
+    sk, d = sky(w, h, "#8fd8ff", "#e6f8ff")
+    fence = "".join(rect(x, 700, 22, 110, 6, "#ffffff", 5) for x in range(60, w, 120))
+    svg("bg_horse", w, h,
+        sk + sun(3300, 140, 70) + cloud(300, 120, 1.5) + cloud(1300, 90, 1.1) + cloud(2300, 150, 1.4)
+        + cloud(2900, 80, 0.9)
+        + path("M0 620Q500 480 1000 600Q1500 700 2000 580Q2600 460 3540 610L3540 1000L0 1000Z", "#9be88a", 7)
+        + rect(0, 730, w, 20, 6, "#ffffff", 5) + fence
+        + path("M0 820Q900 780 1770 830Q2700 870 3540 810L3540 1000L0 1000Z", "#6fd66f", 7)
+        + tree(200, 690, 1.2) + tree(1600, 660, 1.0, "#4cc65a") + tree(3380, 690, 1.3)
+        + bush(900, 900, 1.3) + bush(2500, 910, 1.2, "#5fd35f")
+        + "".join(circ(x, 920 + (x % 3) * 12, 9, "#ffd43b", 4) + circ(x, 920 + (x % 3) * 12, 3, "#ff9f2e", 0)
+                  for x in range(120, w, 340)),
+        d)
+
+    mini = lambda x, y, c, inner: (rect(x, y, 110, 110, 24, c, 6) + inner)
+    svg("ad_banner", 800, 100,
+        rect(4, 4, 792, 92, 30, "#a77bff", 7) + rect(16, 14, 768, 18, 9, "#d4c0ff", 0)
+        + mini(24, -5, "#5fd35f", recycle(79, 50, 26, "#ffffff", 10))
+        .replace('y="-5"', 'y="12" height="76"').replace('height="110"', "")
+        + "".join(rect(170 + 52 * i, 40, 40, 20, 10, "#ffffff", 0, extra='opacity="0.85"') for i in range(6))
+        + "".join(path(rounded_star_path(520 + 40 * i, 50, 16, 7), "#ffd43b", 4) for i in range(4))
+        + rect(680, 22, 96, 56, 28, "#ffa531", 6) + poly([(718, 36), (718, 64), (742, 50)], W, 4))
+    svg("ad_card", 700, 500,
+        rect(6, 6, 688, 488, 50, "#ffffff", 12)
+        + rect(34, 34, 632, 270, 32, "#bfe3ff", 6)
+        + truck(250, 180, 0.8) + bear(520, 170, True, 0.62)
+        + "".join(path(rounded_star_path(110 + 60 * i, 360, 24, 11), "#ffd43b", 5) for i in range(5))
+        + rect(420, 330, 240, 70, 35, "#5fd35f", 7) + poly([(520, 345), (520, 385), (556, 365)], W, 5)
+        + rect(60, 420, 580, 30, 15, "#e3e6ee", 0))
+    svg("ad_video", 900, 520,
+        rect(6, 6, 888, 508, 40, "#2d2a4a", 0) + rect(26, 26, 848, 410, 24, "#4fb0ff", 0)
+        + hills(900, 380).replace("L900 1000L0 1000Z", "L900 436L0 436Z")
+        + circ(450, 230, 80, "#ffffff", 8, extra='fill-opacity="0.85"') + poly([(425, 190), (425, 270), (490, 230)], "#ff5d5d", 6)
+        + rect(40, 462, 820, 24, 12, "#5a6079", 0) + rect(40, 462, 300, 24, 12, "#ffd43b", 0))
+
+
 # ======================================================================= main
 
 def main():
@@ -647,7 +714,7 @@ def main():
     print(f"{len(FILES)} files")
 
 
-EXTRA = (shell, thumbs, gun_art, scrub)
+EXTRA = (shell, thumbs, gun_art, scrub, horse_and_ads)
 
 if __name__ == "__main__":
     main()
