@@ -1,0 +1,127 @@
+#pragma once
+// A fresh headless game for one test: real content, recording services,
+// statics reset, and gesture helpers that drive the primary pointer.
+#include "backends/headless/HeadlessBackend.hpp"
+#include "engine/Camera.hpp"
+#include "engine/Collider2D.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/Ui.hpp"
+#include "shell/Statics.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace testing_support {
+
+class GameHarness {
+public:
+    explicit GameHarness(std::filesystem::path settingsFile = {}) : rt_(makeConfig(settingsFile)) {
+        game::resetStatics();
+        auto app = std::make_unique<eng::RecordingAppServices>();
+        app_ = app.get();
+        rt_.setApp(std::move(app));
+        auto ads = std::make_unique<eng::RecordingAdService>();
+        ads_ = ads.get();
+        rt_.setAds(std::move(ads));
+        auto audio = std::make_unique<eng::AudioRecorder>(&frameCounter_);
+        audio_ = audio.get();
+        rt_.setAudio(std::move(audio));
+    }
+    ~GameHarness() { game::resetStatics(); }
+
+    eng::Runtime& rt() { return rt_; }
+    eng::RecordingAppServices& app() { return *app_; }
+    eng::RecordingAdService& ads() { return *ads_; }
+    eng::AudioRecorder& audio() { return *audio_; }
+    void setOnline(bool online) {
+        app_->network = online ? eng::Reachability::ViaLocalAreaNetwork : eng::Reachability::NotReachable;
+    }
+
+    // Loads build index `index` directly (no loading screen); fails the test on error.
+    void startAt(int index) {
+        if (rt_.scenes().buildList().empty()) {
+            ASSERT_EQ(rt_.scenes().loadBuildList(), "");
+        }
+        ASSERT_EQ(rt_.scenes().loadNow(index), "");
+    }
+    void launch() { ASSERT_EQ(rt_.start(), ""); }
+
+    void frame() {
+        ++frameCounter_;
+        rt_.step(headless::kFrameTime);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    // Runs frames until the active scene is `index` (at most `limit` frames).
+    bool runUntilScene(int index, int limit = 2000) {
+        for (int i = 0; i < limit && rt_.scenes().activeBuildIndex() != index; ++i) frame();
+        return rt_.scenes().activeBuildIndex() == index;
+    }
+
+    // Objects by path in the active scene, then among the keep-alive objects.
+    eng::GameObject* find(const std::string& path) {
+        eng::GameObject* o = rt_.scenes().activeScene() ? rt_.scenes().activeScene()->findPath(path) : nullptr;
+        return o ? o : rt_.scenes().keepAlive().findPath(path);
+    }
+    template <class T> T* component(const std::string& path) {
+        eng::GameObject* o = find(path);
+        return o ? o->getComponent<T>() : nullptr;
+    }
+
+    eng::Vec2 screenOf(eng::Vec3 world) { return rt_.mainCamera()->worldToScreen(world); }
+    eng::Vec2 screenOf(const std::string& path) {
+        eng::Vec2 p;
+        headless::ScriptTarget t{headless::ScriptTarget::Object, {}, path};
+        EXPECT_TRUE(headless::resolveTarget(rt_, t, p)) << "no object " << path;
+        return p;
+    }
+
+    // Gestures with the mouse as the primary pointer; each call runs one frame.
+    void pressAt(eng::Vec3 world) { rt_.input().mouseDown(screenOf(world)), frame(); }
+    void moveTo(eng::Vec3 world) { rt_.input().mouseMove(screenOf(world)), frame(); }
+    void releaseAt(eng::Vec3 world) { rt_.input().mouseUp(screenOf(world)), frame(); }
+    // Press, then move in `steps` frames to `to`, then release there.
+    void drag(eng::Vec3 from, eng::Vec3 to, int steps = 10, bool release = true) {
+        pressAt(from);
+        for (int i = 1; i <= steps; ++i) moveTo(eng::lerp(from, to, static_cast<float>(i) / steps));
+        if (release) releaseAt(to);
+    }
+    // Press and release on an object (a button or a collider), one frame each.
+    void click(const std::string& path) {
+        eng::Vec2 p = screenOf(path);
+        rt_.input().mouseDown(p);
+        frame();
+        rt_.input().mouseUp(p);
+        frame();
+    }
+    void back() { rt_.input().backKey(), frame(); }
+
+    bool logged(const std::string& text) { return rt_.log().contains(text); }
+    // Keeps frames numbered for the audio recorder.
+    long frameNumber() const { return frameCounter_; }
+
+private:
+    static eng::RuntimeConfig makeConfig(const std::filesystem::path& settingsFile) {
+        eng::RuntimeConfig c;
+        c.settingsFile = settingsFile;
+        return c;
+    }
+    long frameCounter_ = 0;
+    eng::Runtime rt_;
+    eng::RecordingAppServices* app_ = nullptr;
+    eng::RecordingAdService* ads_ = nullptr;
+    eng::AudioRecorder* audio_ = nullptr;
+};
+
+// A temporary folder removed with the object.
+struct TempDir {
+    TempDir();
+    ~TempDir();
+    std::filesystem::path path;
+    std::filesystem::path file(const std::string& name) const { return path / name; }
+};
+
+} // namespace testing_support
