@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <typeindex>
 #include <unordered_map>
 
 namespace eng {
@@ -63,6 +64,14 @@ public:
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
     }
+
+    // Services added by later parts of the engine, one per type (pictures
+    // from art, frame capture); null until a backend or test installs one.
+    template <class T> T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    template <class T> void setService(std::shared_ptr<T> s) { services_[std::type_index(typeid(T))] = std::move(s); }
 
     const std::filesystem::path& contentDir() const { return config_.contentDir; }
     Vec2 screenSize() const { return config_.screenSize; }
@@ -114,6 +123,7 @@ private:
     std::vector<ObjectId> doomed_;
     bool quitRequested_ = false;
     bool quitNotified_ = false;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     SceneManager scenes_; // last: its scenes' objects unregister from the maps above
 };
 
