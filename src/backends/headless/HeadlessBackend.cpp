@@ -1,5 +1,7 @@
 #include "backends/headless/HeadlessBackend.hpp"
 
+#include "backends/headless/SvgRasteriser.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <iostream>
@@ -39,6 +41,7 @@ int run(const Options& o, std::ostream& report, FrameHook onFrame) {
     eng::Runtime rt(config);
     rt.setApp(std::make_unique<HeadlessAppServices>(o.online));
     rt.setAudio(std::make_unique<eng::AudioRecorder>());
+    rt.setService(std::make_shared<eng::ArtImages>(svgRasteriser()));
 
     if (std::string error = rt.start(); !error.empty()) {
         std::cerr << "recycle-workshop: " << error << "\n";
