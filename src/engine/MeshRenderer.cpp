@@ -4,6 +4,7 @@
 #include "engine/MeshFilter.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/TextureField.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -31,10 +32,7 @@ Bounds MeshRenderer::worldBounds() const {
     return b;
 }
 
-namespace {
-
-// {"art": "name", "size": [w, h], "filter": "point" | "bilinear"}
-TexturePtr readTexture(const Json& j, LoadContext& ctx, const std::string& path) {
+void FieldCodec<TexturePtr>::read(const Json& j, TexturePtr& out, LoadContext& ctx, const std::string& path) {
     if (!j.is_object() || !j.contains("art") || !j["art"].is_string())
         ctx.fail(path, "expected {\"art\": name, \"size\": [width, height]}");
     const std::string art = j["art"].get<std::string>();
@@ -62,8 +60,10 @@ TexturePtr readTexture(const Json& j, LoadContext& ctx, const std::string& path)
         else ctx.fail(path + "/filter", "expected \"point\" or \"bilinear\"");
     }
     tex->apply();
-    return tex;
+    out = std::move(tex);
 }
+
+namespace {
 
 void readMaterial(MeshRenderer& r, const Json& j, LoadContext& ctx, const std::string& path) {
     if (!j.is_object()) detail::typeMismatch(ctx, path, "a material object", j);
@@ -76,7 +76,11 @@ void readMaterial(MeshRenderer& r, const Json& j, LoadContext& ctx, const std::s
         else if (key == "color") FieldCodec<Color>::read(*it, m->color, ctx, p);
         else if (key == "textures") {
             if (!it->is_object()) detail::typeMismatch(ctx, p, "an object of property names", *it);
-            for (auto t = it->begin(); t != it->end(); ++t) m->setTexture(t.key(), readTexture(*t, ctx, p + "/" + t.key()));
+            for (auto t = it->begin(); t != it->end(); ++t) {
+                TexturePtr tex;
+                FieldCodec<TexturePtr>::read(*t, tex, ctx, p + "/" + t.key());
+                m->setTexture(t.key(), std::move(tex));
+            }
         } else
             ctx.fail(p, "unknown material key");
     }

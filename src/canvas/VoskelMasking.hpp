@@ -1,0 +1,193 @@
+#pragma once
+#include "canvas/CanvasEvent.hpp"
+#include "engine/Component.hpp"
+#include "engine/Input.hpp"
+#include "engine/MeshCollider.hpp"
+#include "engine/Texture.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Camera;
+class EventSystem;
+class LineRenderer;
+class MeshRenderer;
+struct Prefab;
+} // namespace eng
+
+// Values 2, 3 and 5 are kept for scenes that name them; they draw nothing.
+enum class DrawMode : int32_t { Default = 0, CustomBrush = 1, FloodFill = 2, Pattern = 3, ShapeLines = 4, Eraser = 5 };
+
+// A scrub canvas on a flat mesh: the picture of the material's "_MainTex"
+// becomes an RGBA buffer that touches or the mouse wipe to transparent (paint
+// alpha 0) or restore (paint alpha 255). The buffer is drawn in memory and
+// uploaded whole; the object's material then shows the canvas texture.
+class VoskelMasking : public eng::Component {
+public:
+    static constexpr float BASE_WIDTH = 800.0f;
+    static constexpr float BASE_HEIGHT = 480.0f;
+    static constexpr int kFingers = 20;
+
+    using AreaWasPainted = canvas::Event<int /*fullArea*/, int /*filledArea*/, float /*percentageFilled*/,
+                                         eng::Vec3 /*point*/>;
+    using onAlphaChange = canvas::Event<float /*precentage*/>;
+
+    // Mouse or Touch
+    bool enableTouch = false;
+    bool stopTouch = false;
+    bool isInitialAlphaZero = false;
+    int paintLayerMask = 1;
+    // Brush Settings
+    bool isFollowObject = false;
+    eng::GameObject* objectToFollow = nullptr;
+    bool connectBrushStokes = true;
+    eng::Color32 paintColor{0, 0, 0, 0};
+    int brushSize = 24;
+    bool realTimeTexUpdate = true;
+    float textureUpdateSpeed = 0.1f;
+    float brushAlphaStrength = 0.01f;
+    // Options
+    DrawMode drawMode = DrawMode::Default;
+    bool useLockArea = false;
+    bool useMaskLayerOnly = false;
+    bool useThreshold = false;
+    bool getAreaSize = false;
+    eng::Vec2 canvasSizeAdjust{0, 0};
+    // Custom Brushes
+    std::vector<eng::TexturePtr> customBrushes;
+    int selectedBrush = 0;
+    // Line Drawing
+    const eng::Prefab* previewLineCircle = nullptr;
+    bool snapLinesToGrid = false;
+    int gridResolution = 128;
+    // Overrides
+    float resolutionScaler = 1;
+    bool overrideResolution = false;
+    int overrideWidth = 1024;
+    int overrideHeight = 768;
+
+    bool textureNeedsUpdate = false;
+    // Transparent pixels minus all others at the latest count.
+    int alphaPixelCount = 0;
+
+    AreaWasPainted AreaPaintedEvent;
+    onAlphaChange OnPrecentageAlphaChange;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+    void InitializeEverything();
+    eng::TexturePtr GetCanvasAsTexture();
+    eng::TexturePtr GetScreenshot();
+    void SetCanvasImage(eng::TexturePtr newTexture);
+    void ReadClearingImage();
+    void ClearImage(bool updateUndoBuffer);
+    void ClearImage() { ClearImage(false); }
+    void ClearImageWithImage();
+    void ClearImageWithAlphaZero();
+    void ReadCurrentCustomBrush();
+
+    void DrawCircle(int x, int y);
+    void DrawLine(int startX, int startY, int endX, int endY);
+    void DrawLine(eng::Vec2 start, eng::Vec2 end);
+    void EraseWithImage(int x, int y);
+    void DrawPoint(int x, int y);
+    void DrawPoint(int pixel);
+
+    void DrawShapeLinePreview(int x, int y);
+    eng::Vec3 PixelToWorld(int x, int y) const;
+    int SnapToGrid(int val) const;
+
+    void SetBrushSize(int newSize);
+    void SetPaintColor(eng::Color32 newColor);
+    void SetDrawModeBrush() { drawMode = DrawMode::Default; }
+    void SetDrawModeShapes() { drawMode = DrawMode::CustomBrush; }
+    void SetDrawModeFill() { drawMode = DrawMode::FloodFill; }
+    void SetDrawModePattern() { drawMode = DrawMode::Pattern; }
+    void SetDrawModeLine() { drawMode = DrawMode::ShapeLines; }
+    void SetDrawModeEraser() { drawMode = DrawMode::Eraser; }
+
+    // Read-only views for the scene's other code and for tests.
+    int width() const { return texWidth; }
+    int height() const { return texHeight; }
+    const std::vector<uint8_t>& pixelBuffer() const { return pixels; }
+    const std::vector<uint8_t>& clearingImage() const { return clearPixels; }
+    const std::vector<uint8_t>& lockMask() const { return lockMaskPixels; }
+    std::vector<uint8_t>& lockMask() { return lockMaskPixels; }
+    const eng::TexturePtr& canvasTexture() const { return drawingTexture; }
+    bool hasClearingImage() const { return !clearPixels.empty(); }
+    int gridCellSize() const { return gridSize; }
+    int coverageCountdown() const { return checkAlphaValue; }
+    struct Derived {
+        int x1, xSize, x4, div4;
+    };
+    Derived derivedBrush() const { return {brushSizeX1, brushSizeXbrushSize, brushSizeX4, brushSizeDiv4}; }
+    struct BrushRead {
+        int width, height, widthHalf, texWidthMinus, texHeightMinus;
+    };
+    BrushRead brushRead() const {
+        return {customBrushWidth, customBrushHeight, customBrushWidthHalf, texWidthMinusCustomBrushWidth,
+                texHeightMinusCustomBrushHeight};
+    }
+    eng::GameObject* previewStart() const { return previewLineCircleStart; }
+    eng::GameObject* previewEnd() const { return previewLineCircleEnd; }
+    bool lineStarted() const { return haveStartedLine; }
+    eng::Vec2 fingerPosition(int finger) const;
+    eng::Vec2 mousePosition() const { return pixelUV; }
+
+private:
+    const std::string targetTexture = "_MainTex";
+    const eng::Color32 clearColor{255, 255, 255, 255};
+
+    eng::Camera* cam = nullptr;
+    eng::MeshRenderer* myRenderer = nullptr;
+    eng::EventSystem* eventSystem = nullptr;
+    eng::LineRenderer* lineRenderer = nullptr;
+    eng::GameObject* previewLineCircleStart = nullptr;
+    eng::GameObject* previewLineCircleEnd = nullptr;
+    eng::TexturePtr drawingTexture;
+    int texWidth = 0, texHeight = 0;
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> clearPixels; // empty: no clearing image
+    bool usingClearingImage = false;
+    std::vector<uint8_t> lockMaskPixels; // empty: none made
+    int brushSizeX1 = 48, brushSizeXbrushSize = 576, brushSizeX4 = 2304, brushSizeDiv4 = 6;
+    int gridSize = 10;
+    std::vector<uint8_t> customBrushBytes;
+    int customBrushWidth = 0, customBrushHeight = 0, customBrushWidthHalf = 0;
+    int texWidthMinusCustomBrushWidth = 0, texHeightMinusCustomBrushHeight = 0;
+    std::vector<eng::Vec2> pixelUVs, pixelUVOlds;
+    int checkAlphaValue = 30;
+
+    eng::RaycastHit hit;
+    eng::Touch touch;
+    int i = 0;
+    eng::Vec2 pixelUV{0, 0}, pixelUVOld{0, 0};
+    bool wasTouching = false;
+    bool wentOutside = false;
+    bool haveStartedLine = false;
+    int firstClickX = 0, firstClickY = 0;
+    double nextTextureUpdate = 0;
+
+    void StartupValidation();
+    void UpdateTexture();
+    void UpdateLineModePreviewObjects();
+    void CheckAlphaPrecentage();
+    void DrawCustomBrush(int px, int py);
+    void DrawLineWithBrush(eng::Vec2 start, eng::Vec2 end);
+    void TouchPaint();
+    void MousePaint();
+
+    bool castRay(eng::Vec2 screen);
+    eng::Vec2 hitCanvasPosition() const;
+    void applyTool(eng::Vec2 at);
+    void joinStroke(eng::Vec2& from, eng::Vec2 to);
+    void hideLinePreview();
+    void placeMarker(eng::GameObject* marker, eng::Vec3 at);
+    void makeTextures(bool withPicture, const eng::TexturePtr& picture);
+    void loadIntoTexture(const std::vector<uint8_t>& bytes);
+};
