@@ -119,6 +119,9 @@ struct TypeInfo {
     std::map<std::string, FieldInfo> fields;
     std::map<std::string, MethodInfo> methods;
     std::function<bool(const Component&)> isInstance;
+    // Runs once the whole file is built and its references resolved; refuses
+    // the scene (ctx.fail) when content the component cannot do without is missing.
+    std::function<void(const Component&, LoadContext&, const std::string&)> check;
 };
 
 // Maps component type names used in scene files to factories, fields and methods.
@@ -154,6 +157,13 @@ public:
                         std::function<void(C&, const Json&, LoadContext&, const std::string&)> f) {
         info_.fields[name].read = [f](Component& c, const Json& j, LoadContext& ctx, const std::string& path) {
             f(static_cast<C&>(c), j, ctx, path);
+        };
+        return *this;
+    }
+    // Content checks made at load, after references are resolved.
+    TypeBuilder& check(std::function<void(const C&, LoadContext&, const std::string&)> f) {
+        info_.check = [f](const Component& c, LoadContext& ctx, const std::string& path) {
+            f(static_cast<const C&>(c), ctx, path);
         };
         return *this;
     }

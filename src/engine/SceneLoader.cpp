@@ -136,6 +136,10 @@ private:
             if (f == info->fields.end()) ctx_.fail(fieldPath, "'" + type + "' has no field '" + key + "'");
             f->second.read(*c, value, ctx_, fieldPath);
         }
+        if (info->check) {
+            LoadContext& ctx = ctx_;
+            ctx_.defer([info, c, &ctx, path] { info->check(*c, ctx, path); });
+        }
     }
 
     LoadContext& ctx_;
