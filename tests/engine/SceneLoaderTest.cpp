@@ -1,0 +1,137 @@
+#include "engine/Collider2D.hpp"
+#include "engine/SceneLoader.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/Ui.hpp"
+#include "shell/LoadingScene.hpp"
+#include "support/GameHarness.hpp"
+
+using testing_support::GameHarness;
+
+#include "support/ProbeTarget.hpp"
+
+namespace {
+
+std::string loadError(GameHarness& g, const std::string& objects) {
+    std::string text = "{\"format\": 1, \"objects\": [" + objects + "]}";
+    try {
+        eng::SceneLoader::parseScene(g.rt(), text, "scenes/test.json", "test", 0);
+    } catch (const eng::ContentError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+struct BrokenScene {
+    const char* name;
+    const char* objects;
+    const char* message;
+};
+
+const BrokenScene kBroken[] = {
+    {"syntax", R"({"name": "A",})", "scenes/test.json: /: syntax error at byte"},
+    {"unknownType", R"({"name": "A", "components": [{"type": "Nope"}]})",
+     "scenes/test.json: /objects/0/components/0/type: unknown component type 'Nope'"},
+    {"unknownField", R"({"name": "A", "components": [{"type": "SpriteRenderer", "colour": "#ffffff"}]})",
+     "scenes/test.json: /objects/0/components/0/colour: 'SpriteRenderer' has no field 'colour'"},
+    {"wrongType", R"({"name": "A", "components": [{"type": "SpriteRenderer", "size": "big"}]})",
+     "scenes/test.json: /objects/0/components/0/size: expected an array of 2 numbers, found a string"},
+    {"intAsFloat", R"({"name": "A", "components": [{"type": "Canvas", "sortingOrder": 1.5}]})",
+     "/objects/0/components/0/sortingOrder: expected an integer, found a number with a fraction"},
+    {"danglingRef", R"({"name": "A", "components": [{"type": "LoadingScene", "FillingBar": {"ref": "Missing/Bar"}}]})",
+     "scenes/test.json: /objects/0/components/0/FillingBar: no object at 'Missing/Bar'"},
+    {"refWithoutComponent", R"({"name": "A", "components": [{"type": "LoadingScene", "ads_Script": {"ref": "A"}}]})",
+     "/objects/0/components/0/ads_Script: object 'A' has no component of the expected type"},
+    {"badRefShape", R"({"name": "A", "components": [{"type": "LoadingScene", "LoadingBg": "A"}]})",
+     "/objects/0/components/0/LoadingBg: expected a reference"},
+    {"nameless", R"({"children": []})", "scenes/test.json: /objects/0: an object needs a \"name\""},
+    {"unknownKey", R"({"name": "A", "posiiton": [0, 0]})", "/objects/0/posiiton: unknown object key 'posiiton'"},
+    {"nestedError", R"({"name": "A", "children": [{"name": "B", "scale": [1]}]})",
+     "/objects/0/children/0/scale: expected an array of 2 or 3 numbers"},
+    {"missingTemplate", R"({"name": "A", "components": [{"type": "LoadingScene", "game_Manager": {"template": "Nope"}}]})",
+     "/objects/0/components/0/game_Manager: template 'Nope' is unusable: templates/Nope.json: /: cannot open the file"},
+    {"missingArt", R"({"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "no_such_art"}]})",
+     "/objects/0/components/0/sprite: no picture art/no_such_art.svg"},
+    {"badLayer", R"({"name": "A", "components": [{"type": "SpriteRenderer", "sortingLayer": "Front"}]})",
+     "expected a sorting layer: \"Default\", \"Mold\" or \"Top\""},
+    {"buttonUnknownMethod",
+     R"({"name": "A", "components": [{"type": "Button", "onClick": [{"target": {"ref": "A"}, "component": "ProbeTarget", "method": "Fly"}]}]})",
+     "/objects/0/components/0/onClick/0/method: 'ProbeTarget' has no method 'Fly'"},
+    {"buttonWrongArg",
+     R"({"name": "A", "components": [{"type": "Button", "onClick": [{"target": {"ref": "A"}, "component": "ProbeTarget", "method": "Flag", "arg": 3}]}]})",
+     "/objects/0/components/0/onClick/0/arg: 'Flag' takes a boolean"},
+    {"buttonTargetLacksComponent",
+     R"({"name": "A", "components": [{"type": "Button", "onClick": [{"target": {"ref": "A"}, "component": "ProbeTarget", "method": "Hit"}]}]})",
+     "/objects/0/components/0/onClick/0/target: object 'A' has no ProbeTarget"},
+};
+
+class SceneLoaderErrors : public testing::TestWithParam<BrokenScene> {};
+
+} // namespace
+
+TEST_P(SceneLoaderErrors, RefusedWithFilePathAndReason) {
+    GameHarness g;
+    std::string error = loadError(g, GetParam().objects);
+    EXPECT_NE(error.find(GetParam().message), std::string::npos) << "got: " << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Snippets, SceneLoaderErrors, testing::ValuesIn(kBroken),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SceneLoader, ResolvesForwardReferencesAndTemplateCopies) {
+    GameHarness g;
+    auto scene = eng::SceneLoader::parseScene(g.rt(), R"({"format": 1, "objects": [
+        {"name": "Controller", "components": [{"type": "LoadingScene",
+            "FillingBar": {"ref": "Later/Bar"}, "game_Manager": {"template": "GameManager"}}]},
+        {"name": "Later", "position": [1, 2], "rotation": [0, 0, 90], "children": [
+            {"name": "Bar", "position": [1, 0], "components": [{"type": "SpriteRenderer", "drawMode": "sliced"}]}]},
+        {"template": "GameManager", "name": "CopiedManager", "position": [3, 0]}
+    ]})",
+                                              "scenes/test.json", "test", 0);
+    auto* loading = scene->findPath("Controller")->getComponent<LoadingScene>();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->FillingBar, scene->findPath("Later/Bar"));
+    EXPECT_NE(loading->game_Manager, nullptr);
+    // Children follow the parent's rotation: local (1, 0) under a 90 degree turn is (0, 1) from the parent.
+    eng::Vec3 p = loading->FillingBar->position();
+    EXPECT_NEAR(p.x, 1, 1e-5);
+    EXPECT_NEAR(p.y, 3, 1e-5);
+    ASSERT_NE(scene->findRoot("CopiedManager"), nullptr);
+    EXPECT_EQ(scene->findRoot("CopiedManager")->localPosition, (eng::Vec3{3, 0, 0}));
+}
+
+TEST(SceneLoader, ABrokenSceneKeepsTheGameWhereItWas) {
+    GameHarness g;
+    g.rt().scenes().setBuildList({"loading", "does-not-exist"});
+    g.startAt(0);
+    g.rt().scenes().loadScene(1);
+    g.frame();
+    EXPECT_EQ(g.rt().scenes().activeBuildIndex(), 0);
+    ASSERT_FALSE(g.rt().log().lines().empty());
+    EXPECT_EQ(g.rt().log().lines().back().level, eng::LogLevel::Error);
+    EXPECT_NE(g.rt().log().lines().back().text.find("scenes/does-not-exist.json: /: cannot open the file"),
+              std::string::npos);
+    g.frames(3); // the loading screen goes on running
+    EXPECT_NE(g.find("Controller"), nullptr);
+}
+
+TEST(SceneLoader, EveryShippedSceneAndTemplateLoads) {
+    GameHarness g;
+    ASSERT_EQ(g.rt().scenes().loadBuildList(), "");
+    const auto& list = g.rt().scenes().buildList();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        auto file = g.rt().contentDir() / "scenes" / (list[i] + ".json");
+        if (!std::filesystem::exists(file)) continue; // scenes still to be made
+        try {
+            eng::SceneLoader::loadScene(g.rt(), file, list[i], static_cast<int>(i));
+        } catch (const eng::ContentError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+    for (auto& entry : std::filesystem::directory_iterator(g.rt().contentDir() / "templates")) {
+        try {
+            g.rt().scenes().prefab(entry.path().stem().string());
+        } catch (const eng::ContentError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
