@@ -5,6 +5,7 @@
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Math.hpp"
+#include "engine/Random.hpp"
 #include "engine/Routine.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Settings.hpp"
@@ -54,6 +55,7 @@ public:
     AppServices& app() { return *app_; }
     AdService& ads() { return *ads_; }
     AudioOutput& audio() { return *audio_; }
+    Random& random() { return random_; }
 
     void setApp(std::unique_ptr<AppServices> app) { app_ = std::move(app); }
     void setAds(std::unique_ptr<AdService> ads) { ads_ = std::move(ads); }
@@ -111,6 +113,7 @@ private:
     Time time_;
     Input input_;
     Tweens tweens_;
+    Random random_;
     Routines routines_;
     Log log_;
     std::unique_ptr<Settings> settings_;
