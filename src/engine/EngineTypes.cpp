@@ -11,6 +11,7 @@ void registerMeshRendererType(Registry& r);
 void registerMeshColliderType(Registry& r);
 void registerLineRendererType(Registry& r);
 void registerEventSystemType(Registry& r);
+void registerAnimatorType(Registry& r);
 
 void registerEngineTypes(Registry& r) {
     registerCameraType(r);
@@ -22,6 +23,7 @@ void registerEngineTypes(Registry& r) {
     registerMeshColliderType(r);
     registerLineRendererType(r);
     registerEventSystemType(r);
+    registerAnimatorType(r);
 }
 
 } // namespace eng

@@ -1,5 +1,6 @@
 #include "engine/Runtime.hpp"
 
+#include "engine/Animation.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Component.hpp"
 
@@ -8,7 +9,9 @@ namespace eng {
 Runtime::Runtime(RuntimeConfig config)
     : config_(std::move(config)), settings_(std::make_unique<Settings>(config_.settingsFile, log_)),
       app_(std::make_unique<RecordingAppServices>()), ads_(std::make_unique<RecordingAdService>()),
-      audio_(std::make_unique<AudioRecorder>()), scenes_(*this) {}
+      audio_(std::make_unique<AudioRecorder>()), scenes_(*this) {
+    addSystem(std::make_unique<AnimationSystem>());
+}
 
 Runtime::~Runtime() {
     // Components see onDestroy at shutdown too, so they can release what they own.
