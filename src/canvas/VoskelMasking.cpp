@@ -136,12 +136,20 @@ void VoskelMasking::InitializeEverything() {
 }
 
 void VoskelMasking::makeTextures(bool withPicture, const eng::TexturePtr& picture) {
+    // A second run finds the canvas texture itself on the material; keep its
+    // pixels before it is replaced, or the picture would be lost with it.
+    const bool ownTexture = withPicture && picture == drawingTexture;
+    const std::vector<eng::Color32> snapshot = ownTexture ? picture->getPixels32() : std::vector<eng::Color32>{};
     if (drawingTexture) drawingTexture->destroy();
     if (withPicture) {
         texWidth = picture->width();
         texHeight = picture->height();
         pixels = canvas::makePixels(texWidth, texHeight);
         drawingTexture = eng::makeTexture(texWidth, texHeight);
+        if (ownTexture) {
+            drawingTexture->setPixels32(snapshot);
+            if (myRenderer && myRenderer->material) myRenderer->material->setTexture(targetTexture, drawingTexture);
+        }
         ReadClearingImage();
     } else {
         // Also the fallback when a canvas that had a picture is given none:
