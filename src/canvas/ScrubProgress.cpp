@@ -1,0 +1,49 @@
+#include "canvas/ScrubProgress.hpp"
+
+#include "canvas/VoskelMasking.hpp"
+#include "engine/Registry.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/Ui.hpp"
+#include "shell/GameManager.hpp"
+#include "shell/LoadingScene.hpp"
+
+void ScrubProgress::start() {
+    if (next_Btn) next_Btn->setActive(false);
+    if (!canvas) {
+        runtime().log().error("ScrubProgress has no canvas to watch", gameObject());
+        return;
+    }
+    subscription_ = canvas->OnPrecentageAlphaChange.add([this](float p) { onProgress(p); });
+}
+
+void ScrubProgress::onDestroy() {
+    // The canvas may go first when the scene ends; only unhook from a live one.
+    if (canvas && subscription_ && runtime().findObject(canvas->gameObject()->id()))
+        canvas->OnPrecentageAlphaChange.remove(subscription_);
+    subscription_ = 0;
+}
+
+void ScrubProgress::onProgress(float precentage) {
+    latest_ = precentage;
+    if (done_ || precentage < showAt) return;
+    done_ = true;
+    if (next_Btn) next_Btn->setActive(true);
+    if (GameManager* gm = GameManager::Instance(runtime())) gm->SoundPartilce(true, canvas->gameObject()->position());
+}
+
+void ScrubProgress::Next() {
+    eng::Runtime& rt = runtime();
+    const int count = static_cast<int>(rt.scenes().buildList().size());
+    LoadingScene::sceneIndex = nextScene > 0 && nextScene < count ? nextScene : 1;
+    rt.scenes().loadScene(0);
+    if (GameManager* gm = GameManager::Instance(rt))
+        gm->ButtonSound(1, 0, next_Btn ? eng::worldPositionOf(*next_Btn) : gameObject()->position());
+}
+
+RW_COMPONENT(ScrubProgress) {
+    t.field("canvas", &ScrubProgress::canvas)
+        .field("next_Btn", &ScrubProgress::next_Btn)
+        .field("showAt", &ScrubProgress::showAt)
+        .field("nextScene", &ScrubProgress::nextScene);
+    t.method("Next", &ScrubProgress::Next);
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/Component.hpp"
+
+class VoskelMasking;
+
+// Watches the scrub canvas and, once enough of the dirt is gone, praises the
+// child and shows the Next button, which leaves through the loading screen.
+class ScrubProgress : public eng::Component {
+public:
+    VoskelMasking* canvas = nullptr;
+    eng::GameObject* next_Btn = nullptr;
+    // On the canvas's own scale: -100 nothing clear, 100 all clear; 60 is
+    // four pixels in five transparent.
+    float showAt = 60;
+    int nextScene = 2; // the level selection
+
+    void start() override;
+    void onDestroy() override;
+    void Next();
+
+    bool done() const { return done_; }
+    float latest() const { return latest_; }
+
+private:
+    void onProgress(float precentage);
+    int subscription_ = 0;
+    bool done_ = false;
+    float latest_ = -100;
+};

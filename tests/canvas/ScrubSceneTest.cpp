@@ -1,0 +1,76 @@
+#include "backends/headless/SvgRasteriser.hpp"
+#include "canvas/ScrubProgress.hpp"
+#include "canvas/VoskelMasking.hpp"
+#include "engine/Ui.hpp"
+#include "shell/LoadingScene.hpp"
+#include "support/GameHarness.hpp"
+
+#include <gtest/gtest.h>
+
+using testing_support::GameHarness;
+
+namespace {
+constexpr int kScrub = 9;
+
+struct ScrubScene {
+    GameHarness g;
+    ScrubScene() {
+        g.rt().setService(std::make_shared<eng::ArtImages>(headless::svgRasteriser()));
+        g.startAt(kScrub);
+        g.frame();
+    }
+    VoskelMasking* canvas() { return g.component<VoskelMasking>("Dirt"); }
+    ScrubProgress* progress() { return g.component<ScrubProgress>("Controller"); }
+    // Rubs back and forth over the picture with the pointer held, row by row.
+    void rub(int rows, int passesPerRow = 1) {
+        auto& in = g.rt().input();
+        in.mouseDown(g.screenOf(eng::Vec3{-2.9f, 1.9f, 0}));
+        g.frame();
+        for (int r = 0; r < rows; ++r) {
+            const float y = 1.9f - 3.8f * r / std::max(rows - 1, 1);
+            for (int p = 0; p < passesPerRow; ++p)
+                for (int s = 0; s <= 20; ++s) {
+                    const float x = (r + p) % 2 == 0 ? -2.9f + 5.8f * s / 20 : 2.9f - 5.8f * s / 20;
+                    in.mouseMove(g.screenOf(eng::Vec3{x, y, 0}));
+                    g.frame();
+                }
+        }
+        in.mouseUp(g.screenOf(eng::Vec3{0, 0, 0}));
+        g.frame();
+    }
+};
+} // namespace
+
+TEST(ScrubScene, TheDirtIsTheCanvasPicture) {
+    ScrubScene s;
+    VoskelMasking* c = s.canvas();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->width(), 600);
+    EXPECT_EQ(c->height(), 400);
+    EXPECT_TRUE(c->hasClearingImage());
+    EXPECT_FALSE(s.g.find("Canvas/Next")->activeSelf());
+    std::size_t opaque = 0;
+    for (std::size_t k = 3; k < c->pixelBuffer().size(); k += 4) opaque += c->pixelBuffer()[k] != 0;
+    EXPECT_GT(opaque, 600u * 400u * 3 / 4) << "the mud covers most of the car";
+}
+
+TEST(ScrubScene, RubbingWithTheSpongeCleansAndShowsNext) {
+    ScrubScene s;
+    s.rub(10, 2);
+    EXPECT_TRUE(s.progress()->done()) << "latest progress " << s.progress()->latest();
+    EXPECT_TRUE(s.g.find("Canvas/Next")->activeSelf());
+    // The sponge floats back to its place once let go.
+    s.g.frames(60);
+    EXPECT_NEAR(s.g.find("Sponge")->position().x, 5.2f, 1e-3);
+
+    s.g.click("Canvas/Next");
+    EXPECT_EQ(LoadingScene::sceneIndex, 2);
+    EXPECT_EQ(s.g.rt().scenes().activeBuildIndex(), 0);
+}
+
+TEST(ScrubScene, ALittleRubbingIsNotEnough) {
+    ScrubScene s;
+    s.rub(1);
+    EXPECT_FALSE(s.progress()->done());
+    EXPECT_FALSE(s.g.find("Canvas/Next")->activeSelf());
+}
