@@ -35,7 +35,8 @@ static Bounds rotatedBox(const GameObject& o, Vec2 size, Vec2 offset) {
 
 Bounds SpriteRenderer::worldBounds() const {
     if (!isActiveAndEnabled()) return {};
-    return rotatedBox(*gameObject(), size, {});
+    // The picture's middle relative to the object, for a pivot off the middle.
+    return rotatedBox(*gameObject(), size, {(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y});
 }
 
 Bounds BoxCollider2D::bounds() const {
@@ -61,6 +62,7 @@ void registerSpriteTypes(Registry& r) {
          })
             .field("color", &SpriteRenderer::color)
             .field("size", &SpriteRenderer::size)
+            .field("pivot", &SpriteRenderer::pivot)
             .custom("drawMode",
                     [](SpriteRenderer& s, const Json& j, LoadContext& ctx, const std::string& p) {
                         std::string m = j.is_string() ? j.get<std::string>() : "";

@@ -18,14 +18,17 @@ struct Edges {
 
 enum class SpriteDrawMode { Simple, Sliced, Tiled };
 
-// Draws one picture of content/art, centred on its object. `size` is the drawn
-// size in world units before the object's scale; sliced and tiled sprites keep
-// their `border` (world units at each edge: left, bottom, right, top) unstretched.
+// Draws one picture of content/art on its object. `size` is the drawn size in
+// world units before the object's scale; sliced and tiled sprites keep their
+// `border` (world units at each edge: left, bottom, right, top) unstretched.
+// `pivot` is the point of the picture (0..1 across its size) that sits on the
+// object: the middle by default; a bar that grows to the right pivots on its left.
 class SpriteRenderer : public Component {
 public:
     std::string sprite; // art name without ".svg"; empty draws a plain rectangle in `color`
     Color color;
     Vec2 size{1, 1};
+    Vec2 pivot{0.5f, 0.5f};
     SpriteDrawMode drawMode = SpriteDrawMode::Simple;
     Edges border;
     bool flipX = false, flipY = false;

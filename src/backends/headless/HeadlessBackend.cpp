@@ -1,5 +1,6 @@
 #include "backends/headless/HeadlessBackend.hpp"
 
+#include "backends/headless/Screenshots.hpp"
 #include "backends/headless/SvgRasteriser.hpp"
 
 #include <nlohmann/json.hpp>
@@ -42,6 +43,14 @@ int run(const Options& o, std::ostream& report, FrameHook onFrame) {
     rt.setApp(std::make_unique<HeadlessAppServices>(o.online));
     rt.setAudio(std::make_unique<eng::AudioRecorder>());
     rt.setService(std::make_shared<eng::ArtImages>(svgRasteriser()));
+    // Made on first use: a run without screenshots or captures draws nothing.
+    auto offscreen = std::make_shared<render::OffscreenRenderer>(o.contentDir);
+    rt.setService<eng::FrameCapture>(offscreen);
+    Screenshots shots(o.screenshotDir, o.screenshotEvery, *offscreen);
+    if (std::string error; !shots.prepare(error)) {
+        std::cerr << "recycle-workshop: " << error << "\n";
+        return 2;
+    }
 
     if (std::string error = rt.start(); !error.empty()) {
         std::cerr << "recycle-workshop: " << error << "\n";
@@ -52,7 +61,13 @@ int run(const Options& o, std::ostream& report, FrameHook onFrame) {
         ++frame;
         script.apply(rt, frame);
         rt.step(kFrameTime);
-        if (onFrame) onFrame(rt, frame, frame == o.frames || rt.quitRequested());
+        bool last = frame == o.frames || rt.quitRequested();
+        if (onFrame) onFrame(rt, frame, last);
+        if (std::string error; !shots.afterFrame(rt, frame, last, error)) {
+            std::cerr << "recycle-workshop: screenshot: " << error << "\n";
+            rt.notifyQuit();
+            return 1;
+        }
     }
     rt.notifyQuit();
     report << reportLine(rt, frame) << "\n";

@@ -3,7 +3,8 @@
 //  [X] Scripted pointer input (mouse and touch fingers) and the back key.
 //  [X] Recorded sound, adverts, links, quits and log lines.
 //  [X] Settings in a chosen file; reachability from the system or a flag.
-//  [ ] Screenshots (come with the shared software renderer).
+//  [X] PNG screenshots with the shared drawing on an offscreen software renderer
+//      (--screenshot-dir, --screenshot-every), and frame capture for the game.
 #include "backends/headless/InputScript.hpp"
 #include "engine/AppServices.hpp"
 #include "engine/Runtime.hpp"

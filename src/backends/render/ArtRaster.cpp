@@ -1,0 +1,100 @@
+#include "backends/render/ArtRaster.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+
+namespace render {
+
+std::pair<int, int> svgNaturalSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string head(2048, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    auto open = head.find("<svg");
+    if (open == std::string::npos) return {0, 0};
+    std::string tag = head.substr(open, head.find('>', open) - open);
+    auto number = [&](const char* attr) {
+        std::smatch m;
+        std::regex re(std::string("\\s") + attr + "\\s*=\\s*\"\\s*([0-9.]+)");
+        return std::regex_search(tag, m, re) ? std::atof(m[1].str().c_str()) : 0.0;
+    };
+    double w = number("width"), h = number("height");
+    if (w <= 0 || h <= 0) {
+        std::smatch m;
+        if (std::regex_search(tag, m, std::regex("viewBox\\s*=\\s*\"\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)"))) {
+            w = std::atof(m[1].str().c_str());
+            h = std::atof(m[2].str().c_str());
+        }
+    }
+    return {static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
+}
+
+SurfacePtr rasteriseSvg(const std::filesystem::path& file, int width, int height) {
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (!rw) return nullptr;
+    SurfacePtr drawn(IMG_LoadSizedSVG_RW(rw, width, height));
+    SDL_RWclose(rw);
+    if (!drawn) return nullptr;
+    if (drawn->format->format == SDL_PIXELFORMAT_RGBA32 && drawn->w == width && drawn->h == height) return drawn;
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!out) return nullptr;
+    SDL_FillRect(out.get(), nullptr, 0);
+    SDL_SetSurfaceBlendMode(drawn.get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(drawn.get(), nullptr, out.get(), nullptr);
+    return out;
+}
+
+ArtCache::ArtCache(SDL_Renderer* renderer, std::filesystem::path artDir)
+    : renderer_(renderer), artDir_(std::move(artDir)) {}
+
+std::pair<int, int> ArtCache::naturalSize(const std::string& name) {
+    auto it = natural_.find(name);
+    if (it == natural_.end()) it = natural_.emplace(name, svgNaturalSize(artDir_ / (name + ".svg"))).first;
+    return it->second;
+}
+
+namespace {
+constexpr float kStepsPerDoubling = 8;
+constexpr int kMaxSide = 4096;
+constexpr long kKeepFrames = 300;
+} // namespace
+
+ArtCache::Entry ArtCache::get(const std::string& name, float scale) {
+    auto [nw, nh] = naturalSize(name);
+    if (nw <= 0 || nh <= 0 || !(scale > 0)) return {};
+    // Never larger than the biggest texture side, whatever the zoom.
+    scale = std::min(scale, static_cast<float>(kMaxSide) / static_cast<float>(std::max(nw, nh)));
+    int step = static_cast<int>(std::ceil(std::log2(scale) * kStepsPerDoubling - 1e-3f));
+    auto key = std::make_pair(name, step);
+    auto it = textures_.find(key);
+    if (it == textures_.end()) {
+        Slot slot;
+        float s = std::exp2(static_cast<float>(step) / kStepsPerDoubling);
+        int w = std::clamp(static_cast<int>(std::lround(nw * s)), 1, kMaxSide);
+        int h = std::clamp(static_cast<int>(std::lround(nh * s)), 1, kMaxSide);
+        if (SurfacePtr surface = rasteriseSvg(artDir_ / (name + ".svg"), w, h)) {
+            slot.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+            if (slot.texture) {
+                SDL_SetTextureBlendMode(slot.texture.get(), SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(slot.texture.get(), SDL_ScaleModeLinear);
+                slot.entry = {slot.texture.get(), w, h, static_cast<float>(w) / static_cast<float>(nw)};
+            }
+        }
+        it = textures_.emplace(key, std::move(slot)).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.entry;
+}
+
+void ArtCache::endFrame() {
+    ++frame_;
+    for (auto it = textures_.begin(); it != textures_.end();)
+        it = frame_ - it->second.lastUsed > kKeepFrames ? textures_.erase(it) : std::next(it);
+}
+
+} // namespace render

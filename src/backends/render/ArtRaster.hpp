@@ -1,0 +1,56 @@
+#pragma once
+#include "backends/render/SdlHandles.hpp"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace render {
+
+// The size an SVG was drawn for (its width and height; 100 px per world
+// unit); {0, 0} when the file cannot be read.
+std::pair<int, int> svgNaturalSize(const std::filesystem::path& file);
+
+// The SVG rasterised at exactly width x height (RGBA32, top row first), or
+// null with SDL's error set. Needs no video driver.
+SurfacePtr rasteriseSvg(const std::filesystem::path& file, int width, int height);
+
+// Pictures of content/art as textures of one renderer, rasterised at the
+// size they are drawn at. Sizes go up in steps of about 9 %, so a picture
+// that grows or shrinks in a tween is drawn again only a few times; entries
+// not used for a while are dropped (a resize leaves old sizes behind).
+class ArtCache {
+public:
+    struct Entry {
+        SDL_Texture* texture = nullptr; // null: the picture could not be drawn
+        int width = 0, height = 0;      // raster size
+        float scale = 0;                // raster pixels per art pixel
+    };
+
+    ArtCache(SDL_Renderer* renderer, std::filesystem::path artDir);
+    ArtCache(const ArtCache&) = delete;
+    ArtCache& operator=(const ArtCache&) = delete;
+
+    // Art pixels of a picture at its natural size; {0, 0} when it is missing.
+    std::pair<int, int> naturalSize(const std::string& name);
+    // A raster with at least `scale` raster pixels per art pixel.
+    Entry get(const std::string& name, float scale);
+    // Call once per drawn frame: forgets rasters unused for a few seconds.
+    void endFrame();
+    std::size_t size() const { return textures_.size(); }
+
+private:
+    struct Slot {
+        TexturePtr texture;
+        Entry entry;
+        long lastUsed = 0;
+    };
+    SDL_Renderer* renderer_;
+    std::filesystem::path artDir_;
+    std::map<std::string, std::pair<int, int>> natural_;
+    std::map<std::pair<std::string, int>, Slot> textures_;
+    long frame_ = 0;
+};
+
+} // namespace render

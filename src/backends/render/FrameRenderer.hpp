@@ -1,0 +1,109 @@
+#pragma once
+// The drawing both backends share: one frame of a Runtime through an
+// SDL_Renderer (a window's or a software one on a surface).
+#include "backends/render/ArtRaster.hpp"
+#include "backends/render/SdlHandles.hpp"
+#include "backends/render/TextCache.hpp"
+#include "engine/FrameCapture.hpp"
+#include "engine/Math.hpp"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Camera;
+class Canvas;
+class Component;
+class GameObject;
+class Runtime;
+class Texture;
+struct Edges;
+} // namespace eng
+
+namespace render {
+
+class FrameRenderer {
+public:
+    FrameRenderer(SDL_Renderer* renderer, std::filesystem::path contentDir);
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+    // Clears the target and draws the frame: black bars, the camera's
+    // picture, then overlay canvases. Does not present.
+    void draw(eng::Runtime& runtime);
+    // Collider outlines, the frame time and the object under the pointer.
+    void drawDebugOverlay(eng::Runtime& runtime, float frameSeconds);
+    // The topmost drawn object at a screen point (controls first), or null.
+    eng::GameObject* objectAt(eng::Runtime& runtime, eng::Vec2 screen);
+
+    SDL_Renderer* sdl() const { return renderer_; }
+
+private:
+    // Maps engine screen pixels (origin bottom left, y up) to the target's.
+    struct Target {
+        float w = 0, h = 0, sx = 1, sy = 1;
+        SDL_FPoint map(eng::Vec2 p) const { return {p.x * sx, h - p.y * sy}; }
+    };
+    struct Quad {
+        SDL_FPoint p[4];      // bottom left, bottom right, top right, top left
+        float u0, v0, u1, v1; // texture coordinates at the bottom left and the top right
+    };
+    struct WorldItem;
+
+    void drawWorldItem(eng::Runtime& rt, eng::Camera& cam, const WorldItem& item);
+    void drawSprite(eng::Camera& cam, const eng::Component& sprite);
+    void drawMesh(eng::Camera& cam, const eng::Component& mesh);
+    void drawLine(eng::Camera& cam, const eng::Component& line);
+    void drawCanvas(eng::Runtime& rt, const eng::Canvas& canvas, const std::vector<eng::GameObject*>& objects);
+    void drawControl(const eng::Canvas& canvas, eng::GameObject& o);
+
+    // A textured (or, with no texture, filled) quad in one colour.
+    void drawQuad(SDL_Texture* texture, const Quad& q, SDL_Color color);
+    // Nine pieces on a grid: xs/ys are 4 local points each (left to right,
+    // bottom to top), us/vs the texture coordinates there; `at` maps local to target.
+    template <class Map>
+    void drawGrid(SDL_Texture* texture, const float* xs, const float* ys, const float* us, const float* vs,
+                  SDL_Color color, Map at);
+    SDL_Texture* roundedCorner();
+    SDL_Texture* meshTexture(const std::shared_ptr<eng::Texture>& texture);
+    void warnOnce(eng::Runtime& rt, const std::string& text);
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path contentDir_;
+    ArtCache art_;
+    TextCache text_;
+    Target target_;
+    TexturePtr rounded_;
+    struct MeshSlot {
+        std::weak_ptr<eng::Texture> source;
+        TexturePtr texture;
+        uint64_t version = ~uint64_t(0);
+        int w = 0, h = 0, format = -1;
+    };
+    std::map<const eng::Texture*, MeshSlot> meshTextures_;
+    std::set<std::string> warned_;
+    eng::Runtime* current_ = nullptr;
+    // Objects drawn in the world in the last frame, back to front.
+    std::vector<uint64_t> drawnWorld_;
+};
+
+// Frame capture over a renderer: draws at once and reads the target back.
+class RendererCapture : public eng::FrameCapture {
+public:
+    explicit RendererCapture(FrameRenderer& renderer) : renderer_(renderer) {}
+    void renderNow(eng::Runtime& runtime) override { renderer_.draw(runtime); }
+    std::vector<uint8_t> readScreen(int x, int y, int width, int height) override;
+
+private:
+    FrameRenderer& renderer_;
+};
+
+// Reads the whole target as an RGBA32 surface (for screenshots).
+SurfacePtr readTarget(SDL_Renderer* renderer);
+
+} // namespace render

@@ -1,0 +1,71 @@
+#include "backends/render/Offscreen.hpp"
+
+#include "engine/Runtime.hpp"
+
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace render {
+
+SoftwareTarget::SoftwareTarget(int width, int height)
+    : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)) {
+    if (surface_) renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
+}
+
+bool SoftwareTarget::savePng(const std::filesystem::path& file, std::string& error) {
+    if (!ok()) return error = "no offscreen target", false;
+    SDL_RenderFlush(renderer_.get());
+    if (IMG_SavePNG(surface_.get(), file.string().c_str()) != 0) {
+        error = file.string() + ": " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool OffscreenRenderer::ready(eng::Runtime& rt, std::string& error) {
+    int w = static_cast<int>(std::lround(rt.screenSize().x)), h = static_cast<int>(std::lround(rt.screenSize().y));
+    if (w < 1 || h < 1) return error = "the screen has no size", false;
+    if (!target_ || target_->surface()->w != w || target_->surface()->h != h) {
+        renderer_.reset();
+        target_ = std::make_unique<SoftwareTarget>(w, h);
+        if (!target_->ok()) {
+            error = std::string("no software renderer: ") + SDL_GetError();
+            target_.reset();
+            return false;
+        }
+        renderer_ = std::make_unique<FrameRenderer>(target_->renderer(), contentDir_);
+    }
+    return true;
+}
+
+void OffscreenRenderer::renderNow(eng::Runtime& rt) {
+    std::string error;
+    if (!ready(rt, error)) return;
+    renderer_->draw(rt);
+    SDL_RenderFlush(target_->renderer());
+    drawn_ = true;
+}
+
+std::vector<uint8_t> OffscreenRenderer::readScreen(int x, int y, int width, int height) {
+    if (!drawn_ || !renderer_) {
+        std::size_t n = static_cast<std::size_t>(std::max(0, width)) * std::max(0, height) * 4;
+        return std::vector<uint8_t>(n, 0);
+    }
+    return RendererCapture(*renderer_).readScreen(x, y, width, height);
+}
+
+bool OffscreenRenderer::screenshot(eng::Runtime& rt, const std::filesystem::path& file, std::string& error) {
+    if (!ready(rt, error)) return false;
+    renderNow(rt);
+    return target_->savePng(file, error);
+}
+
+std::string screenshotName(int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+    return name;
+}
+
+} // namespace render

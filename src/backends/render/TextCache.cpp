@@ -1,0 +1,72 @@
+#include "backends/render/TextCache.hpp"
+
+#include <algorithm>
+
+namespace render {
+
+namespace {
+constexpr long kKeepFrames = 120;
+constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+} // namespace
+
+const char* TextCache::fontFile(bool bold) { return bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"; }
+
+TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
+    ttfStarted_ = TTF_Init() == 0;
+}
+
+TextCache::~TextCache() {
+    entries_.clear();
+    fonts_.clear();
+    if (ttfStarted_) TTF_Quit(); // counted: other users keep theirs
+}
+
+bool TextCache::available() { return ttfStarted_ && !fontMissing_; }
+
+TTF_Font* TextCache::font(int pixelSize, bool bold) {
+    auto key = std::make_pair(pixelSize, bold);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second.get();
+    FontPtr f(TTF_OpenFont((std::string(kFontDir) + fontFile(bold)).c_str(), pixelSize));
+    if (!f && bold) return font(pixelSize, false);
+    if (!f) {
+        fontMissing_ = true;
+        return nullptr;
+    }
+    return fonts_.emplace(key, std::move(f)).first->second.get();
+}
+
+TextCache::Entry TextCache::get(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align) {
+    if (text.empty() || !available()) return {};
+    pixelSize = std::clamp(pixelSize, 4, 512);
+    auto key = std::make_tuple(text, pixelSize, bold, wrapWidth, static_cast<int>(align));
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        Slot slot;
+        if (TTF_Font* f = font(pixelSize, bold)) {
+            const SDL_Color white{255, 255, 255, 255};
+            TTF_SetFontWrappedAlign(f, align == Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                       : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                               : TTF_WRAPPED_ALIGN_CENTER);
+            SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth))));
+            if (s) {
+                slot.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+                if (slot.texture) {
+                    SDL_SetTextureBlendMode(slot.texture.get(), SDL_BLENDMODE_BLEND);
+                    slot.entry = {slot.texture.get(), s->w, s->h};
+                }
+            }
+        }
+        it = entries_.emplace(std::move(key), std::move(slot)).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.entry;
+}
+
+void TextCache::endFrame() {
+    ++frame_;
+    for (auto it = entries_.begin(); it != entries_.end();)
+        it = frame_ - it->second.lastUsed > kKeepFrames ? entries_.erase(it) : std::next(it);
+}
+
+} // namespace render

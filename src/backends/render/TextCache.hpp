@@ -1,0 +1,50 @@
+#pragma once
+#include "backends/render/SdlHandles.hpp"
+
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace render {
+
+// Text drawn once with SDL_ttf in white and kept as a texture (tinted when
+// drawn), per string, pixel size, weight, wrap width and alignment. Unused
+// entries are dropped after a while, so changing numbers do not pile up.
+class TextCache {
+public:
+    enum class Align { Left, Center, Right };
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+    };
+
+    explicit TextCache(SDL_Renderer* renderer);
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+    ~TextCache();
+
+    // False when no font could be opened (the text is then not drawn).
+    bool available();
+    // `wrapWidth` 0: one line per line of the text.
+    Entry get(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align);
+    void endFrame();
+    std::size_t size() const { return entries_.size(); }
+
+    static const char* fontFile(bool bold);
+
+private:
+    TTF_Font* font(int pixelSize, bool bold);
+    struct Slot {
+        TexturePtr texture;
+        Entry entry;
+        long lastUsed = 0;
+    };
+    SDL_Renderer* renderer_;
+    bool ttfStarted_ = false;
+    bool fontMissing_ = false;
+    std::map<std::pair<int, bool>, FontPtr> fonts_;
+    std::map<std::tuple<std::string, int, bool, int, int>, Slot> entries_;
+    long frame_ = 0;
+};
+
+} // namespace render
