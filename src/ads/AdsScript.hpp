@@ -11,4 +11,11 @@ public:
 
     static inline bool is_Active = false;
     static inline bool is_Ads = false;
+
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+
+private:
+    void layOut(int buildIndex);
 };

@@ -1,0 +1,104 @@
+#pragma once
+// The advert service the game ships with: the game's own adverts, drawn by the
+// game. Nothing leaves the device and nothing is tracked.
+//  [X] Initialise once; nothing shows before that or while nothing is loaded.
+//  [X] Banner strip at the bottom, one at a time.
+//  [X] Interstitial card, closed with a big button.
+//  [X] Rewarded "video" with a countdown; closing early earns nothing.
+#include "engine/AdService.hpp"
+#include "engine/Component.hpp"
+
+#include <functional>
+#include <memory>
+
+namespace eng {
+class Runtime;
+class Text;
+class RectTransform;
+} // namespace eng
+
+class HouseAds;
+
+// The on-screen half, built from the "HouseAds" template among the keep-alive
+// objects: it runs the service's clock and carries the close buttons.
+class HouseAdsView : public eng::Component {
+public:
+    eng::GameObject* bannerStrip = nullptr;
+    eng::GameObject* interstitial = nullptr;
+    eng::GameObject* video = nullptr;
+    eng::Text* countdown = nullptr;
+    eng::RectTransform* progress = nullptr; // grows to `progressWidth` as the video plays
+    float progressWidth = 700;
+
+    void CloseInterstitial();
+    void CloseVideo();
+
+    void update() override;
+    void onDestroy() override;
+
+    HouseAds* owner = nullptr; // set by the service; cleared when either side goes
+};
+
+class HouseAds : public eng::AdService {
+public:
+    struct Timing {
+        float loadSeconds = 0.5f;  // from a request to a loaded advert, unscaled
+        float videoSeconds = 5.0f; // length of the rewarded video, unscaled
+    };
+
+    explicit HouseAds(eng::Runtime& runtime) : HouseAds(runtime, Timing{}) {}
+    HouseAds(eng::Runtime& runtime, Timing timing);
+    ~HouseAds() override;
+    HouseAds(const HouseAds&) = delete;
+    HouseAds& operator=(const HouseAds&) = delete;
+
+    void initialize(bool consent) override;
+    void loadBanner() override;
+    void showBanner() override;
+    void hideBanner() override;
+    void showInterstitial() override;
+    void showRewardedVideo(std::function<void()> onSuccess, std::function<void()> onFailure) override;
+
+    bool initialized() const { return initialized_; }
+    bool consent() const { return consent_; }
+    bool bannerLoaded() const { return banner_.ready(); }
+    bool interstitialLoaded() const { return interstitial_.ready(); }
+    bool videoLoaded() const { return video_.ready(); }
+    bool bannerShown() const { return bannerWanted_ && banner_.ready(); }
+    bool interstitialShown() const { return interstitialOpen_; }
+    bool videoShown() const { return videoOpen_; }
+    float videoSecondsLeft() const { return videoLeft_; }
+
+    void closeInterstitial();
+    // Closing before the end earns nothing: neither action is called.
+    void closeVideo();
+
+    // Advances loading and the video; the view calls it every frame.
+    void tick(float unscaledDelta);
+
+private:
+    friend class HouseAdsView;
+    struct Slot {
+        enum State { Empty, Loading, Ready } state = Empty;
+        float wait = 0;
+        bool ready() const { return state == Ready; }
+    };
+    void request(Slot& slot);
+    void advance(Slot& slot, float dt);
+    void refresh();
+    bool buildView();
+    void finishVideo();
+
+    eng::Runtime& runtime_;
+    Timing timing_;
+    HouseAdsView* view_ = nullptr;
+    bool initialized_ = false, consent_ = false;
+    Slot banner_, interstitial_, video_;
+    bool bannerWanted_ = false;
+    bool interstitialOpen_ = false, videoOpen_ = false;
+    float videoLeft_ = 0;
+    std::function<void()> onSuccess_;
+};
+
+// The window backend's ad service.
+std::unique_ptr<eng::AdService> makeHouseAds(eng::Runtime& runtime);
