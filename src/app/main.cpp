@@ -19,7 +19,8 @@ void usage() {
                  "  --settings FILE        keep the stored settings in FILE\n"
                  "  --content DIR          read the game's content from DIR\n"
                  "  --offline / --online   report no network connection / a connection\n"
-                 "  --fullscreen           window: fill the screen\n";
+                 "  --fullscreen           window: fill the screen\n"
+                 "  --check-content        read every scene and template, report problems and exit\n";
 }
 
 bool intArg(const char* flag, const char* value, int& out) {
@@ -36,7 +37,7 @@ bool intArg(const char* flag, const char* value, int& out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool isHeadless = false;
+    bool isHeadless = false, checkOnly = false;
     headless::Options h;
     sdl::Options w;
     std::optional<bool> online;
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
         else if (a == "--offline") online = false;
         else if (a == "--online") online = true;
         else if (a == "--fullscreen") w.fullscreen = true;
+        else if (a == "--check-content") checkOnly = true;
         else if (a == "--help" || a == "-h") { usage(); return 0; }
         else {
             std::cerr << "recycle-workshop: unknown option " << a << "\n";
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
     h.contentDir = w.contentDir = content;
     h.online = w.online = online;
 
+    if (checkOnly) return headless::checkContent(content, std::cout);
     if (!isHeadless) {
         int code = sdl::run(w);
         if (code >= 0) return code;

@@ -3,6 +3,8 @@
 #include "backends/headless/Screenshots.hpp"
 #include "backends/headless/SvgRasteriser.hpp"
 
+#include "engine/SceneLoader.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <iostream>
@@ -24,6 +26,37 @@ std::string reportLine(eng::Runtime& rt, int frames) {
     if (auto* app = dynamic_cast<eng::RecordingAppServices*>(&rt.app())) j["urls"] = app->urls;
     if (auto* ads = dynamic_cast<eng::RecordingAdService*>(&rt.ads())) j["ads"] = ads->calls;
     return j.dump();
+}
+
+int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
+    eng::RuntimeConfig config;
+    config.contentDir = contentDir;
+    eng::Runtime rt(config);
+    int problems = 0;
+    if (std::string e = rt.scenes().loadBuildList(); !e.empty()) {
+        out << e << "\n";
+        return 1;
+    }
+    const auto& list = rt.scenes().buildList();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        try {
+            eng::SceneLoader::loadScene(rt, contentDir / "scenes" / (list[i] + ".json"), list[i], static_cast<int>(i));
+        } catch (const eng::ContentError& e) {
+            out << e.what() << "\n";
+            ++problems;
+        }
+    }
+    std::error_code ec;
+    for (auto& entry : std::filesystem::directory_iterator(contentDir / "templates", ec)) {
+        try {
+            rt.scenes().prefab(entry.path().stem().string());
+        } catch (const eng::ContentError& e) {
+            out << e.what() << "\n";
+            ++problems;
+        }
+    }
+    out << list.size() << " scenes checked, " << problems << (problems == 1 ? " problem" : " problems") << "\n";
+    return problems ? 1 : 0;
 }
 
 int run(const Options& o, std::ostream& report, FrameHook onFrame) {

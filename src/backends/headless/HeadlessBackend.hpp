@@ -48,6 +48,10 @@ using FrameHook = std::function<void(eng::Runtime&, int frame, bool last)>;
 // line describing the run to `report`.
 int run(const Options& options, std::ostream& report, FrameHook onFrame = {});
 
+// Reads every scene of the build list and every template, printing one line
+// per problem; 0 when all are usable.
+int checkContent(const std::filesystem::path& contentDir, std::ostream& out);
+
 // The JSON line: frames, scenes entered, final scene, log lines.
 std::string reportLine(eng::Runtime& runtime, int frames);
 

@@ -1,0 +1,68 @@
+#include "support/GameHarness.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+
+using testing_support::TempDir;
+
+namespace {
+
+struct GameRun {
+    int exitCode;
+    std::string out; // standard output and error together
+};
+
+GameRun runGame(const std::string& args) {
+    std::string cmd = std::string(RW_GAME_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    GameRun r{-1, {}};
+    if (!p) return r;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+nlohmann::json report(const GameRun& r) {
+    auto line = r.out.substr(r.out.rfind('{', r.out.find("\"frames\"")));
+    return nlohmann::json::parse(line.substr(0, line.find('\n')));
+}
+
+} // namespace
+
+TEST(HeadlessRun, LaunchShowsTheLoadingScreenThenTheMenu) {
+    TempDir dir;
+    GameRun r = runGame("--headless --frames 600 --offline --settings " + dir.file("s.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    auto j = report(r);
+    EXPECT_EQ(j["frames"], 600);
+    EXPECT_EQ(j["scenes"], nlohmann::json::parse("[0, 1]"));
+    EXPECT_EQ(j["finalScene"], 1);
+}
+
+TEST(HeadlessRun, BrokenContentAtLaunchEndsWithOneClearLine) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("content/scenes"));
+    std::ofstream(dir.file("content/build.json")) << R"({"scenes": ["start"]})";
+    std::ofstream(dir.file("content/scenes/start.json")) << R"({"format": 1, "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
+    GameRun r = runGame("--headless --frames 10 --content " + dir.file("content").string() + " --settings " +
+                    dir.file("s.json").string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("scenes/start.json: /objects/0/components/0/type: unknown component type 'Nope'"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(HeadlessRun, ABadInputScriptOrFlagIsRefused) {
+    TempDir dir;
+    std::ofstream(dir.file("in.json")) << R"({"events": [{"frame": 0, "action": "press"}]})";
+    GameRun r = runGame("--headless --input " + dir.file("in.json").string());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.out.find("/events/0/frame: expected a frame number from 1"), std::string::npos) << r.out;
+    EXPECT_EQ(runGame("--headless --frames lots").exitCode, 2);
+    EXPECT_EQ(runGame("--bogus").exitCode, 2);
+}
