@@ -2,6 +2,7 @@
 #include "backends/sdl/SdlBackend.hpp"
 #include "engine/Settings.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -14,12 +15,14 @@ void usage() {
                  "  --headless             run without a window (60 frames per second of game time)\n"
                  "  --frames N             headless: stop after N frames (default 600)\n"
                  "  --input FILE           headless: replay a pointer script (docs/headless.md)\n"
-                 "  --screenshot-dir DIR   headless: write PNG screenshots there\n"
+                 "  --screenshot-dir DIR   write PNG screenshots there (window: the last frame)\n"
                  "  --screenshot-every N   headless: a screenshot every N frames (and one at exit)\n"
                  "  --settings FILE        keep the stored settings in FILE\n"
                  "  --content DIR          read the game's content from DIR\n"
                  "  --offline / --online   report no network connection / a connection\n"
                  "  --fullscreen           window: fill the screen\n"
+                 "  --quit-after-seconds S window: close after S seconds (scripted runs)\n"
+                 "  --click-at X,Y         window: click at window pixel X,Y (from the top left) after 1 s\n"
                  "  --check-content        read every scene and template, report problems and exit\n";
 }
 
@@ -31,6 +34,28 @@ bool intArg(const char* flag, const char* value, int& out) {
         return false;
     }
     out = static_cast<int>(v);
+    return true;
+}
+
+bool secondsArg(const char* value, double& out) {
+    char* end = nullptr;
+    double v = value ? std::strtod(value, &end) : 0;
+    if (!value || *end || !(v > 0) || v > 86400) {
+        std::cerr << "recycle-workshop: --quit-after-seconds needs a number of seconds\n";
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool pointArg(const char* value, std::optional<eng::Vec2>& out) {
+    float x = 0, y = 0;
+    char tail = 0;
+    if (!value || std::sscanf(value, "%f,%f%c", &x, &y, &tail) != 2 || x < 0 || y < 0) {
+        std::cerr << "recycle-workshop: --click-at needs X,Y in window pixels\n";
+        return false;
+    }
+    out = eng::Vec2{x, y};
     return true;
 }
 
@@ -60,7 +85,9 @@ int main(int argc, char** argv) {
         else if (a == "--frames") { if (!intArg("--frames", next, h.frames)) return 2; ++i; }
         else if (a == "--screenshot-every") { if (!intArg("--screenshot-every", next, h.screenshotEvery)) return 2; ++i; }
         else if (a == "--input") { if (!needs(h.inputScript)) return 2; }
-        else if (a == "--screenshot-dir") { if (!needs(h.screenshotDir)) return 2; }
+        else if (a == "--screenshot-dir") { if (!needs(h.screenshotDir)) return 2; w.screenshotDir = h.screenshotDir; }
+        else if (a == "--quit-after-seconds") { if (!secondsArg(next, w.quitAfterSeconds)) return 2; ++i; }
+        else if (a == "--click-at") { if (!pointArg(next, w.clickAt)) return 2; ++i; }
         else if (a == "--settings") { if (!needs(settings)) return 2; }
         else if (a == "--content") { if (!needs(content)) return 2; }
         else if (a == "--offline") online = false;

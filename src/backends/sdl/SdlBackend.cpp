@@ -1,7 +1,276 @@
 #include "backends/sdl/SdlBackend.hpp"
 
+#include "backends/render/ArtRaster.hpp"
+#include "backends/render/FrameRenderer.hpp"
+#include "backends/render/Offscreen.hpp"
+#include "backends/sdl/MixerAudio.hpp"
+#include "engine/ArtImages.hpp"
+#include "engine/Runtime.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <map>
+
 namespace sdl {
 
-int run(const Options&) { return -1; }
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 723;
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr float kLongestFrame = 1.0f / 15; // after a stall the game steps at most this far
+
+// Links and quitting for a real player.
+class WindowAppServices : public eng::AppServices {
+public:
+    WindowAppServices(eng::Runtime& rt, std::optional<bool> online) : rt_(rt), online_(online) {}
+    void openUrl(const std::string& url) override {
+        // Handed to the system's handler as one argument; never through a shell.
+        if (url.empty() || SDL_OpenURL(url.c_str()) != 0) rt_.log().warning("could not open link " + url);
+    }
+    void quit() override { rt_.requestQuit(); }
+    eng::Reachability reachability() override {
+        if (online_) return *online_ ? eng::Reachability::ViaLocalAreaNetwork : eng::Reachability::NotReachable;
+        return eng::systemReachability();
+    }
+
+private:
+    eng::Runtime& rt_;
+    std::optional<bool> online_;
+};
+
+// SDL started for this run, stopped on every way out.
+struct SdlSession {
+    bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    ~SdlSession() { SDL_Quit(); }
+};
+
+// A window on a driver that shows nothing is no window for a player.
+bool invisibleDriver() {
+    const char* d = SDL_GetCurrentVideoDriver();
+    if (!d || (std::strcmp(d, "offscreen") != 0 && std::strcmp(d, "dummy") != 0)) return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return !(asked && std::strcmp(asked, d) == 0);
+}
+
+// Touch fingers as small ids, reused once lifted.
+class Fingers {
+public:
+    int down(SDL_FingerID f) {
+        int id = 0;
+        while (std::any_of(ids_.begin(), ids_.end(), [&](auto& p) { return p.second == id; })) ++id;
+        return ids_[f] = id;
+    }
+    int find(SDL_FingerID f) const {
+        auto it = ids_.find(f);
+        return it == ids_.end() ? -1 : it->second;
+    }
+    void up(SDL_FingerID f) { ids_.erase(f); }
+
+private:
+    std::map<SDL_FingerID, int> ids_;
+};
+
+struct ScriptedClick {
+    std::optional<eng::Vec2> at;
+    int stage = 0; // 0 waiting, 1 pressed, 2 done
+};
+
+void pushMouse(Uint32 type, eng::Vec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = static_cast<int>(at.x), e.motion.y = static_cast<int>(at.y);
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<int>(at.x), e.button.y = static_cast<int>(at.y);
+    }
+    SDL_PushEvent(&e);
+}
+
+} // namespace
+
+int run(const Options& o) {
+    SdlSession session;
+    if (!session.ok || invisibleDriver()) return -1;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    render::WindowPtr window(SDL_CreateWindow("Recycle Workshop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                              kWidth, kHeight, flags));
+    if (!window) return -1;
+    SDL_SetWindowMinimumSize(window.get(), 320, 180);
+    render::RendererPtr renderer(
+        SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer) {
+        std::cerr << "recycle-workshop: no renderer for the window: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    render::FrameRenderer drawing(renderer.get(), o.contentDir);
+
+    eng::RuntimeConfig config;
+    config.contentDir = o.contentDir;
+    config.settingsFile = o.settingsFile;
+    auto outputSize = [&] {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer.get(), &w, &h);
+        return eng::Vec2{static_cast<float>(w), static_cast<float>(h)};
+    };
+    config.screenSize = outputSize();
+    eng::Runtime rt(config);
+    rt.log().setSink([](const eng::LogLine& l) {
+        if (l.level != eng::LogLevel::Info) std::cerr << "recycle-workshop: " << eng::toString(l.level) << ": " << l.text << "\n";
+    });
+    rt.setApp(std::make_unique<WindowAppServices>(rt, o.online));
+    std::string audioError;
+    MixerAudio* mixer = nullptr;
+    if (auto audio = MixerAudio::open(o.contentDir, audioError)) {
+        mixer = audio.get();
+        rt.setAudio(std::move(audio));
+    } else {
+        rt.setAudio(std::make_unique<SilentAudio>());
+        rt.log().warning("no audio device (" + audioError + "); the game runs silent");
+    }
+    rt.setService(std::make_shared<eng::ArtImages>(
+        [](const std::filesystem::path& file, int w, int h, std::vector<uint8_t>& rgba, std::string& error) {
+            render::SurfacePtr s = render::rasteriseSvg(file, w, h);
+            if (!s) return error = file.string() + ": " + SDL_GetError(), false;
+            rgba.resize(static_cast<std::size_t>(w) * h * 4);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(&rgba[static_cast<std::size_t>(y) * w * 4], static_cast<const uint8_t*>(s->pixels) + y * s->pitch,
+                            static_cast<std::size_t>(w) * 4);
+            return true;
+        }));
+    rt.setService<eng::FrameCapture>(std::make_shared<render::RendererCapture>(drawing));
+
+    if (std::string error = rt.start(); !error.empty()) {
+        std::cerr << "recycle-workshop: " << error << "\n";
+        return 1;
+    }
+
+    Fingers fingers;
+    ScriptedClick click{o.clickAt};
+    std::vector<eng::Vec2> presses; // engine positions of pointer presses, for scripted runs
+    bool overlay = false, closed = false;
+    long frames = 0;
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 begin = SDL_GetPerformanceCounter();
+    Uint64 last = begin;
+    float frameTime = static_cast<float>(kFrameSeconds);
+
+    while (!closed && !rt.quitRequested()) {
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
+        const double running = static_cast<double>(frameStart - begin) / static_cast<double>(freq);
+        if (o.quitAfterSeconds > 0 && running >= o.quitAfterSeconds) break;
+        if (click.at && click.stage == 0 && running >= 1.0) {
+            pushMouse(SDL_MOUSEMOTION, *click.at), pushMouse(SDL_MOUSEBUTTONDOWN, *click.at);
+            click.stage = 1;
+        } else if (click.stage == 1) {
+            pushMouse(SDL_MOUSEBUTTONUP, *click.at);
+            click.stage = 2;
+        }
+
+        // Window pixels (origin top left) to engine pixels (origin bottom left).
+        eng::Vec2 out = outputSize();
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window.get(), &ww, &wh);
+        auto fromWindow = [&](float x, float y) {
+            return eng::Vec2{x * out.x / std::max(ww, 1), out.y - y * out.y / std::max(wh, 1)};
+        };
+        auto fromTouch = [&](float nx, float ny) { return eng::Vec2{nx * out.x, (1 - ny) * out.y}; };
+        eng::Input& in = rt.input();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT: closed = true; break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touches come as finger events; SDL's copies of them as a mouse are skipped.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.type == SDL_MOUSEBUTTONDOWN) in.mouseDown(fromWindow(e.button.x, e.button.y));
+                else in.mouseUp(fromWindow(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID) in.mouseMove(fromWindow(e.motion.x, e.motion.y));
+                break;
+            case SDL_FINGERDOWN: in.touchDown(fingers.down(e.tfinger.fingerId), fromTouch(e.tfinger.x, e.tfinger.y)); break;
+            case SDL_FINGERMOTION:
+                if (int id = fingers.find(e.tfinger.fingerId); id >= 0) in.touchMove(id, fromTouch(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                if (int id = fingers.find(e.tfinger.fingerId); id >= 0) {
+                    in.touchUp(id, fromTouch(e.tfinger.x, e.tfinger.y));
+                    fingers.up(e.tfinger.fingerId);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.scancode == SDL_SCANCODE_F1 && !e.key.repeat) overlay = !overlay;
+                break;
+            case SDL_KEYUP:
+                if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
+                    in.backKey();
+                break;
+            default: break;
+            }
+        }
+        if (closed) break;
+        if (out.x >= 1 && out.y >= 1 && !(out == rt.screenSize())) rt.setScreenSize(out);
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
+        last = now;
+        dt = std::clamp(dt, 0.0f, kLongestFrame);
+        rt.step(dt);
+        ++frames;
+        if (rt.input().pointerPressed()) presses.push_back(rt.input().pointerPosition());
+        if (mixer) mixer->update(rt);
+
+        drawing.draw(rt);
+        if (overlay) drawing.drawDebugOverlay(rt, frameTime);
+        SDL_RenderPresent(renderer.get());
+
+        // A cap for drivers without vsync; with vsync the present has waited already.
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(freq);
+        if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
+        frameTime = static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
+                                       static_cast<double>(freq));
+    }
+    rt.notifyQuit();
+
+    int code = 0;
+    if (!o.screenshotDir.empty()) {
+        // The last frame again, read back before it is shown.
+        std::error_code ec;
+        std::filesystem::create_directories(o.screenshotDir, ec);
+        drawing.draw(rt);
+        render::SurfacePtr shot = render::readTarget(renderer.get());
+        std::filesystem::path file = o.screenshotDir / render::screenshotName(static_cast<int>(frames));
+        if (!shot || IMG_SavePNG(shot.get(), file.string().c_str()) != 0) {
+            std::cerr << "recycle-workshop: screenshot " << file.string() << ": " << SDL_GetError() << "\n";
+            code = 1;
+        }
+    }
+    if (o.quitAfterSeconds > 0) {
+        // One line for scripted runs: what the window saw.
+        nlohmann::json j;
+        j["frames"] = frames;
+        j["scenes"] = rt.scenes().entered();
+        j["finalScene"] = rt.scenes().activeBuildIndex();
+        j["presses"] = nlohmann::json::array();
+        for (eng::Vec2 p : presses) j["presses"].push_back({p.x, p.y});
+        j["screen"] = {rt.screenSize().x, rt.screenSize().y};
+        j["audio"] = mixer ? "mixer" : "silent";
+        std::cout << j.dump() << "\n";
+    }
+    return code;
+}
 
 } // namespace sdl

@@ -1,6 +1,19 @@
 #pragma once
 // SDL2 backend: a real window.
-//  [ ] Window, drawing, mouse, touch, back key, sound, links (to come).
+//  [X] 1280x723 resizable landscape window, --fullscreen; letterboxed picture
+//      in any window shape, art re-rasterised for the new size.
+//  [X] 60 frames per second (vsync, and a frame cap where vsync is missing);
+//      frame time clamped to 1/15 s after a stall.
+//  [X] Mouse as the primary pointer; touch fingers with ids and phases (mouse
+//      events that SDL makes up from touches are ignored).
+//  [X] Escape and the Android back key as the back key; closing the window quits.
+//  [X] Sound through SDL_mixer (one channel per source, one-shots overlapping);
+//      silent, with one log line, when there is no audio device.
+//  [X] Links with SDL_OpenURL (no shell); reachability from the system or a flag.
+//  [X] Debug overlay on F1: collider outlines, frame time, object under the pointer.
+//  [ ] Android packaging (the code paths are SDL's own; not built here).
+#include "engine/Math.hpp"
+
 #include <filesystem>
 #include <optional>
 
@@ -11,6 +24,10 @@ struct Options {
     std::filesystem::path contentDir = RW_CONTENT_DIR;
     std::optional<bool> online;
     bool fullscreen = false;
+    // For scripted runs (the window smoke test):
+    double quitAfterSeconds = 0;          // 0: run until the window closes
+    std::optional<eng::Vec2> clickAt;     // window pixels, origin top left; clicked after one second
+    std::filesystem::path screenshotDir;  // a PNG of the last frame when set
 };
 
 // Runs the game in a window; returns the exit code, or -1 when no window can be opened.
