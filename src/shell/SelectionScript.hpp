@@ -6,4 +6,9 @@ class SelectionScript : public eng::Component {
 public:
     static inline int scene_Id = 0;
     eng::GameObject* select = nullptr;
+
+    static constexpr int kFirstLevel = 3;
+    static constexpr float kPressTime = 0.1f;
+
+    void SceneLoad(int scene);
 };

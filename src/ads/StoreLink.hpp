@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+
+namespace eng {
+class GameObject;
+class Runtime;
+} // namespace eng
+
+// Links the game opens: the store page for rating and the studio's pages.
+// Nothing from outside the game is pasted into a link unchecked.
+namespace store {
+
+// Letters, digits and underscores in dot-separated segments, each starting
+// with a letter, at least two segments ("org.recycleworkshop.game").
+bool isApplicationId(const std::string& id);
+// Keeps RFC 3986 unreserved characters, %XX for every other byte.
+std::string percentEncode(const std::string& text);
+// "market://details?id=<id>"; empty when the id is not an application id.
+std::string detailsLink(const std::string& applicationId);
+// An https address with a plain host name and no spaces, quotes or controls.
+bool isWebAddress(const std::string& url);
+
+// The addresses in content/config.json; fields stay empty where the file
+// lacks them (the error is logged).
+struct LinkConfig {
+    std::string applicationId;
+    std::string webPage;
+    std::string privacyPage;
+};
+LinkConfig loadLinkConfig(eng::Runtime& runtime);
+
+// Open a link after checking it; a bad one is logged as an error and not opened.
+bool openStorePage(eng::Runtime& runtime, const std::string& applicationId, const eng::GameObject* context = nullptr);
+bool openWebPage(eng::Runtime& runtime, const std::string& url, const eng::GameObject* context = nullptr);
+
+} // namespace store

@@ -1,0 +1,43 @@
+#pragma once
+#include "ads/StoreLink.hpp"
+#include "engine/Component.hpp"
+#include "engine/Math.hpp"
+
+#include <string>
+#include <vector>
+
+// The main menu: items slide in one after another, the consent panel on a
+// first launch, the links, the exit prompt on the back key.
+class MainScript : public eng::Component {
+public:
+    std::vector<eng::GameObject*> Items; // animated in order 0 to 5
+    std::vector<eng::Vec2> Pos;          // where each item slides to (local)
+    eng::GameObject* exit_Panel = nullptr;     // its parent carries its canvas
+    eng::GameObject* start_Privacy = nullptr;  // first-launch consent panel
+    eng::GameObject* privacy_Policy = nullptr; // in-game privacy text
+    std::string rateUsLink; // application id; taken from content/config.json when left empty
+    const std::string PRIVACY = "PRIVACY";
+
+    static constexpr int kItems = 6;
+    static constexpr float kSlideTime = 0.6f;
+
+    void MenuItems(int id);
+    void OkButton();
+    void RateUs(bool isTrue);
+    void PrivacyPolicy(bool isTrue);
+    void PrivacyOk();
+    void SceneLoad(int scene);
+    void ExitGame(bool is_Active);
+    // The menu's exit item: the same prompt as the back key.
+    void ShowExitPanel();
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onApplicationQuit() override;
+
+private:
+    void clickSound(int effect);
+    void setExitCanvasLayer(bool top);
+    store::LinkConfig links_;
+};
