@@ -1,0 +1,60 @@
+#pragma once
+#include "engine/Material.hpp"
+#include "levels/DragKit.hpp"
+
+#include <string>
+#include <vector>
+
+// Build a gun from parts, spray it part by part, then test it by turning two
+// handles that fill two water layers. The same component on the robot object
+// (named "Robot") only makes the robot jump when tapped.
+class GunMaking : public DragKit {
+public:
+    GunMaking();
+
+    eng::GameObject* pipe = nullptr; // "Pipe": child 0 the spray, child 1 the nozzle
+    eng::GameObject* handle1 = nullptr;
+    eng::GameObject* handle2 = nullptr;
+    eng::GameObject* waterLayer1 = nullptr;
+    eng::GameObject* waterLayer2 = nullptr;
+    std::vector<eng::GameObject*> gun_Equip;
+    eng::GameObject* gun_Col = nullptr; // child i is the slot of gun_Equip[i]
+    std::vector<eng::GameObject*> coloring_Parts;
+    std::vector<eng::MaterialPtr> colors_Mats; // spray colours, entry k for part k (k >= 1)
+    int counter = 0; // index of the last part
+
+    void start() override;
+
+    void OnTouchBegin() override;
+    void ItemsCollection(eng::GameObject* obj, eng::GameObject* other, const std::vector<eng::GameObject*>& gun_equp);
+    void Cleaning(const std::vector<eng::GameObject*>& pre_dirts, int counter);
+    // Bound in the scene (the end of "RobotJump"): the robot can be tapped again.
+    void Robot();
+
+    // Read by tests.
+    bool filling() const { return isGun2; }
+    eng::GameObject* fillingLayer() const { return water_Sprite; }
+    int gunId() const { return gun_Id; }
+
+protected:
+    void levelFrame() override;
+    void carry(eng::GameObject* item) override;
+    bool dropTests(eng::GameObject* item) override;
+    void beforeReturn(eng::GameObject* item) override;
+    void setUpScreen(int next) override;
+    void beforeLeaving() override;
+
+private:
+    void partPlaced(eng::GameObject* part, eng::GameObject* slot, const std::vector<eng::GameObject*>& gun_equp);
+    void turnHandle(eng::GameObject* handle, eng::GameObject* layer, bool second);
+    void GunTesting1(eng::GameObject* water);
+    void GunTesting2(eng::GameObject* water);
+    void layerFull(eng::GameObject* water, bool byHeight);
+    void playOwnAnimation(const std::string& state);
+    void hintBelowColoringPart();
+    void giveSprayMaterial(const eng::MaterialPtr& material);
+
+    eng::GameObject* water_Sprite = nullptr;
+    bool isGun2 = false;
+    int gun_Id = 0;
+};
