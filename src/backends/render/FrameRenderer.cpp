@@ -362,9 +362,10 @@ void FrameRenderer::drawMesh(eng::Camera& cam, const eng::Component& comp) {
         if (current_) warnOnce(*current_, "mesh of " + o.path() + " is not drawn: " + why);
         return;
     }
-    eng::Color tint = r.material ? r.material->color : eng::Color{};
+    // Without a live texture there is nothing to show (a destroyed one is skipped).
     SDL_Texture* tex = r.material ? meshTexture(r.material->mainTexture()) : nullptr;
-    SDL_Color c = sdlColor(tint);
+    if (!tex) return;
+    SDL_Color c = sdlColor(r.material->color);
     if (c.a == 0) return;
     std::vector<SDL_Vertex> v(mesh.vertices.size());
     for (std::size_t i = 0; i < v.size(); ++i) {
@@ -373,10 +374,8 @@ void FrameRenderer::drawMesh(eng::Camera& cam, const eng::Component& comp) {
         eng::Vec2 uv = i < mesh.uv.size() ? mesh.uv[i] : eng::Vec2{};
         v[i].tex_coord = {uv.x, uv.y};
     }
-    if (tex) {
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
-    }
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
     SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), mesh.triangles.data(),
                        static_cast<int>(mesh.triangles.size()));
 }

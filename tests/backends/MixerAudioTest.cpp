@@ -1,0 +1,75 @@
+// Sound channels on SDL_mixer with SDL's silent "dummy" audio driver.
+#include "backends/sdl/MixerAudio.hpp"
+#include "support/GameHarness.hpp"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+using testing_support::GameHarness;
+
+namespace {
+
+struct DummyDriver {
+    DummyDriver() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    ~DummyDriver() { unsetenv("SDL_AUDIODRIVER"); }
+};
+
+} // namespace
+
+TEST(MixerAudio, LoopsStopsOverlapsAndSilencesWithItsSource) {
+    DummyDriver driver;
+    GameHarness g;
+    g.startAt(0);
+    std::string error;
+    auto audio = sdl::MixerAudio::open(RW_CONTENT_DIR, error);
+    ASSERT_TRUE(audio) << error;
+    sdl::MixerAudio* mixer = audio.get();
+    g.rt().setAudio(std::move(audio));
+
+    eng::GameObject* o = g.find("Controller");
+    auto* src = o->addComponent<eng::AudioSource>();
+    src->clip = {"other_3"};
+    src->loop = true;
+    g.frame();
+    src->play();
+    EXPECT_EQ(mixer->soundingFor(*src), 1);
+    src->play(); // from the start, still one channel
+    EXPECT_EQ(mixer->soundingFor(*src), 1);
+    src->playOneShot({"btn_1"});
+    src->playOneShot({"btn_2"});
+    EXPECT_EQ(mixer->soundingFor(*src), 3) << "one-shots overlap the loop and each other";
+    src->stop();
+    EXPECT_EQ(mixer->soundingFor(*src), 0);
+
+    src->play();
+    src->setEnabled(false);
+    mixer->update(g.rt());
+    EXPECT_EQ(mixer->soundingFor(*src), 0) << "a switched-off source is silent";
+    src->playOneShot({"btn_1"});
+    EXPECT_EQ(mixer->soundingFor(*src), 0);
+
+    src->setEnabled(true);
+    src->play();
+    for (int i = 0; i < 40; ++i) src->playOneShot({"btn_4"}); // more than the first channels
+    EXPECT_EQ(mixer->soundingFor(*src), 41);
+    auto sounding = [] {
+        int n = 0;
+        for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) n += Mix_Playing(ch);
+        return n;
+    };
+    int others = sounding() - 41; // the game manager's own sources may be playing too
+    g.rt().destroy(o);
+    g.frame();
+    mixer->update(g.rt()); // the source went with its object: its sounds end
+    EXPECT_LE(sounding(), others + 1);
+}
+
+TEST(MixerAudio, NoDeviceIsReportedNotFatal) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::string error;
+    auto audio = sdl::MixerAudio::open(RW_CONTENT_DIR, error);
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_FALSE(audio);
+    EXPECT_FALSE(error.empty());
+}

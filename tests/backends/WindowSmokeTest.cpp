@@ -1,0 +1,53 @@
+// The real binary in a real window under Xvfb, with a scripted click.
+// Run by its own ctest entry (label "window"); skipped without xvfb-run.
+#include "support/GameHarness.hpp"
+
+#include <SDL_image.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <set>
+#include <sys/wait.h>
+
+using testing_support::TempDir;
+
+TEST(WindowSmoke, OpensPlaysAClickAndClosesCleanly) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir dir;
+    // Window pixel (640, 600) from the top left is engine pixel (640, 123) from the bottom left.
+    std::string cmd = "xvfb-run -a -s '-screen 0 1400x900x24' " + std::string(RW_GAME_BINARY) +
+                      " --offline --settings " + dir.file("s.json").string() +
+                      " --quit-after-seconds 5 --click-at 640,600 --screenshot-dir " + dir.file("shots").string() +
+                      " 2>" + dir.file("err.txt").string();
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << out;
+
+    auto line = out.substr(out.rfind('{'));
+    nlohmann::json j = nlohmann::json::parse(line.substr(0, line.find('\n')));
+    EXPECT_GT(j["frames"].get<int>(), 60);
+    EXPECT_EQ(j["scenes"], nlohmann::json::array({0, 1})) << "the bar filled and the menu opened";
+    ASSERT_EQ(j["presses"].size(), 1u);
+    EXPECT_NEAR(j["presses"][0][0].get<float>(), 640, 1);
+    EXPECT_NEAR(j["presses"][0][1].get<float>(), 123, 1);
+
+    std::filesystem::path shot;
+    for (auto& e : std::filesystem::directory_iterator(dir.file("shots"))) shot = e.path();
+    ASSERT_FALSE(shot.empty()) << "no screenshot";
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> s(IMG_Load(shot.string().c_str()), SDL_FreeSurface);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->w, 1280);
+    EXPECT_EQ(s->h, 723);
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
+        SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < rgba->h; y += 7)
+        for (int x = 0; x < rgba->w; x += 7)
+            colours.insert(*reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4) & 0xffffff);
+    EXPECT_GT(colours.size(), 40u) << "the window showed a picture, not a blank";
+}
