@@ -90,10 +90,10 @@ def build(gun, tall):
     mats = [{"name": PAINT_NAMES[c], "color": c} for (_, _, _, c, _) in parts]
 
     pipe = {
-        "name": "Pipe", "position": [-10.89, 0.41],
+        "name": "Pipe", "position": [-12.0, 0.41],
         "components": [sprite("spray_pipe", (3.2, 1.1), 10), collider((3.2, 1.1), False)],
         "children": [
-            {"name": "Spray", "position": [2.75, 0], "active": False,
+            {"name": "Spray", "position": [2.55, 0], "active": False,
              "components": [
                  sprite("spray_mist", (2.0, 1.4), 9, color=first_colour + "d0"),
                  {"type": "ParticleSystem", "looping": True, "rate": 30, "count": 6, "playOnAwake": True,
@@ -101,7 +101,7 @@ def build(gun, tall):
                   "lifetime": [0.3, 0.6], "size": [0.15, 0.3], "material": {"name": PAINT_NAMES[first_colour],
                                                                              "color": first_colour},
                   "sortingLayer": "Mold", "sortingOrder": 12}]},
-            {"name": "Nozzle", "position": [1.75, 0],
+            {"name": "Nozzle", "position": [1.55, 0],
              "components": [sprite("spray_nozzle", (0.9, 0.9), 11), collider((1.1, 1.1), False, (0.45, 0))]},
         ]}
 
@@ -146,7 +146,10 @@ def build(gun, tall):
         ]
     screen1 = {
         "name": "Testing", "active": False,
-        "children": [{"name": "Gun", "position": [-0.84, 2.45],
+        "children": [{"name": "Board", "position": [-0.84, 0.55],
+                      "components": [sprite("panel_card", (14.4, 7.6), 0, drawMode="sliced",
+                                            border=[1.2, 0.8, 1.2, 0.8], color="#ffffff")]},
+                     {"name": "Gun", "position": [-0.84, 2.45],
                       "components": [sprite(f"{gun}_full", (3.24, 1.98), 4)]}] + tanks}
 
     robot = {
