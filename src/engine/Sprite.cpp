@@ -44,9 +44,28 @@ Bounds BoxCollider2D::bounds() const {
     return rotatedBox(*gameObject(), size, offset);
 }
 
-void readSortingLayer(SortingLayer& out, const Json& j, LoadContext& ctx, const std::string& path) {
+void FieldCodec<SortingLayer>::read(const Json& j, SortingLayer& out, LoadContext& ctx, const std::string& path) {
     if (!j.is_string() || !parseSortingLayer(j.get<std::string>(), out))
         ctx.fail(path, "expected a sorting layer: \"Default\", \"Mold\" or \"Top\"");
+}
+
+void readSortingLayer(SortingLayer& out, const Json& j, LoadContext& ctx, const std::string& path) {
+    FieldCodec<SortingLayer>::read(j, out, ctx, path);
+}
+
+void FieldCodec<SpriteDrawMode>::read(const Json& j, SpriteDrawMode& out, LoadContext& ctx, const std::string& path) {
+    std::string m = j.is_string() ? j.get<std::string>() : "";
+    if (m == "simple") out = SpriteDrawMode::Simple;
+    else if (m == "sliced") out = SpriteDrawMode::Sliced;
+    else if (m == "tiled") out = SpriteDrawMode::Tiled;
+    else ctx.fail(path, "expected \"simple\", \"sliced\" or \"tiled\"");
+}
+
+void FieldCodec<Edges>::read(const Json& j, Edges& out, LoadContext& ctx, const std::string& path) {
+    std::vector<float> v;
+    FieldCodec<std::vector<float>>::read(j, v, ctx, path);
+    if (v.size() != 4) ctx.fail(path, "expected [left, bottom, right, top]");
+    out = {v[0], v[1], v[2], v[3]};
 }
 
 void readArtName(std::string& out, const Json& j, LoadContext& ctx, const std::string& path) {
@@ -63,27 +82,11 @@ void registerSpriteTypes(Registry& r) {
             .field("color", &SpriteRenderer::color)
             .field("size", &SpriteRenderer::size)
             .field("pivot", &SpriteRenderer::pivot)
-            .custom("drawMode",
-                    [](SpriteRenderer& s, const Json& j, LoadContext& ctx, const std::string& p) {
-                        std::string m = j.is_string() ? j.get<std::string>() : "";
-                        if (m == "simple") s.drawMode = SpriteDrawMode::Simple;
-                        else if (m == "sliced") s.drawMode = SpriteDrawMode::Sliced;
-                        else if (m == "tiled") s.drawMode = SpriteDrawMode::Tiled;
-                        else ctx.fail(p, "expected \"simple\", \"sliced\" or \"tiled\"");
-                    })
-            .custom("border",
-                    [](SpriteRenderer& s, const Json& j, LoadContext& ctx, const std::string& p) {
-                        std::vector<float> v;
-                        FieldCodec<std::vector<float>>::read(j, v, ctx, p);
-                        if (v.size() != 4) ctx.fail(p, "expected [left, bottom, right, top]");
-                        s.border = {v[0], v[1], v[2], v[3]};
-                    })
+            .field("drawMode", &SpriteRenderer::drawMode)
+            .field("border", &SpriteRenderer::border)
             .field("flipX", &SpriteRenderer::flipX)
             .field("flipY", &SpriteRenderer::flipY)
-            .custom("sortingLayer",
-                    [](SpriteRenderer& s, const Json& j, LoadContext& ctx, const std::string& p) {
-                        readSortingLayer(s.sortingLayer, j, ctx, p);
-                    })
+            .field("sortingLayer", &SpriteRenderer::sortingLayer)
             .field("sortingOrder", &SpriteRenderer::sortingOrder)
             .field("material", &SpriteRenderer::material);
     });

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
+#include "engine/Registry.hpp"
 
 #include <string>
 
@@ -17,6 +18,21 @@ struct Edges {
 };
 
 enum class SpriteDrawMode { Simple, Sliced, Tiled };
+
+// Scene-file readers: "Default" / "Mold" / "Top", "simple" / "sliced" / "tiled",
+// and [left, bottom, right, top].
+template <> struct FieldCodec<SortingLayer> {
+    static void read(const Json& j, SortingLayer& out, LoadContext& ctx, const std::string& path);
+};
+template <> struct FieldCodec<SpriteDrawMode> {
+    static void read(const Json& j, SpriteDrawMode& out, LoadContext& ctx, const std::string& path);
+};
+template <> struct FieldCodec<Edges> {
+    static void read(const Json& j, Edges& out, LoadContext& ctx, const std::string& path);
+};
+// A picture name of content/art, checked at load.
+void readArtName(std::string& out, const Json& j, LoadContext& ctx, const std::string& path);
+void readSortingLayer(SortingLayer& out, const Json& j, LoadContext& ctx, const std::string& path);
 
 // Draws one picture of content/art on its object. `size` is the drawn size in
 // world units before the object's scale; sliced and tiled sprites keep their

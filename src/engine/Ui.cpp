@@ -182,13 +182,6 @@ void FieldCodec<MethodBinding>::read(const Json& j, MethodBinding& out, LoadCont
     });
 }
 
-static void readLayer(SortingLayer& out, const Json& j, LoadContext& ctx, const std::string& p) {
-    if (!j.is_string() || !parseSortingLayer(j.get<std::string>(), out))
-        ctx.fail(p, "expected a sorting layer: \"Default\", \"Mold\" or \"Top\"");
-}
-
-void readArtName(std::string& out, const Json& j, LoadContext& ctx, const std::string& path);
-
 void registerUiTypes(Registry& r) {
     registerType<Canvas>(r, "Canvas", +[](TypeBuilder<Canvas>& t) {
         t.custom("renderMode",
@@ -199,10 +192,7 @@ void registerUiTypes(Registry& r) {
                      else ctx.fail(p, "expected \"overlay\" or \"camera\"");
                  })
             .field("worldCamera", &Canvas::worldCamera)
-            .custom("sortingLayer",
-                    [](Canvas& c, const Json& j, LoadContext& ctx, const std::string& p) {
-                        readLayer(c.sortingLayer, j, ctx, p);
-                    })
+            .field("sortingLayer", &Canvas::sortingLayer)
             .field("sortingOrder", &Canvas::sortingOrder)
             .field("referenceResolution", &Canvas::referenceResolution);
     });
@@ -223,19 +213,8 @@ void registerUiTypes(Registry& r) {
          })
             .field("color", &Image::color)
             .field("raycastTarget", &Image::raycastTarget)
-            .custom("drawMode",
-                    [](Image& i, const Json& j, LoadContext& ctx, const std::string& p) {
-                        std::string m = j.is_string() ? j.get<std::string>() : "";
-                        if (m == "simple") i.drawMode = SpriteDrawMode::Simple;
-                        else if (m == "sliced") i.drawMode = SpriteDrawMode::Sliced;
-                        else ctx.fail(p, "expected \"simple\" or \"sliced\"");
-                    })
-            .custom("border", [](Image& i, const Json& j, LoadContext& ctx, const std::string& p) {
-                std::vector<float> v;
-                FieldCodec<std::vector<float>>::read(j, v, ctx, p);
-                if (v.size() != 4) ctx.fail(p, "expected [left, bottom, right, top]");
-                i.border = {v[0], v[1], v[2], v[3]};
-            });
+            .field("drawMode", &Image::drawMode)
+            .field("border", &Image::border);
     });
     registerType<Text>(r, "Text", +[](TypeBuilder<Text>& t) {
         t.field("text", &Text::text)

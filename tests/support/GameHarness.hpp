@@ -72,6 +72,12 @@ public:
     }
 
     eng::Vec2 screenOf(eng::Vec3 world) { return rt_.mainCamera()->worldToScreen(world); }
+    // Keeps screenOf({x, y, z}) a world point rather than a string of chars.
+    eng::Vec2 screenOf(std::initializer_list<float> world) {
+        auto v = world.begin();
+        eng::Vec3 p{world.size() > 0 ? v[0] : 0, world.size() > 1 ? v[1] : 0, world.size() > 2 ? v[2] : 0};
+        return screenOf(p);
+    }
     eng::Vec2 screenOf(const std::string& path) {
         eng::Vec2 p;
         headless::ScriptTarget t{headless::ScriptTarget::Object, {}, path};
