@@ -170,6 +170,12 @@ bool DragKit::pressScroll(const GameObject* left, const GameObject* right, bool&
     return true;
 }
 
+void DragKit::scrollX(GameObject* view, float unitsPerSecond) {
+    if (!view) return;
+    Vec3 p = view->position();
+    view->setPosition({p.x + unitsPerSecond * runtime().time().deltaTime(), p.y, p.z});
+}
+
 eng::BoxCollider2D* DragKit::colliderOf(const GameObject* o) {
     return o ? o->getComponent<eng::BoxCollider2D>() : nullptr;
 }

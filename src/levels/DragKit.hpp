@@ -100,6 +100,9 @@ protected:
     void returnToPlace();
     // Hold-to-scroll press: sets one flag (left first) and `stop`; false on a miss.
     bool pressScroll(const eng::GameObject* left, const eng::GameObject* right, bool& isLeft, bool& isRight);
+    // One frame of a held scroll button: the view's world x moves by `unitsPerSecond`
+    // of scaled frame time (the levels check their own limits first).
+    void scrollX(eng::GameObject* view, float unitsPerSecond);
 
     static eng::BoxCollider2D* colliderOf(const eng::GameObject* o);
     static void setCollider(const eng::GameObject* o, bool on);

@@ -190,6 +190,15 @@ public:
         return !setup.ownTarget;
     }
     static bool region(const GameObject* it, const GameObject* t) { return insideRegion(it, t); }
+    // Hold-to-scroll, as the levels with scroll buttons use it.
+    GameObject* left = nullptr;
+    GameObject* right = nullptr;
+    bool isLeft = false, isRight = false;
+    bool pressButtons() {
+        takeLocation();
+        return pressScroll(left, right, isLeft, isRight);
+    }
+    void scroll(GameObject* view, float speed) { scrollX(view, speed); }
 
 private:
     static Settings settingsFor(Setup s) {
@@ -323,4 +332,32 @@ TEST(DragKitSettings, TheFingerDoesNotCarryTheBrush) {
     EXPECT_TRUE(GameController::stop);
     r.g.releaseAt(home + Vec3{2, 1, 0});
     EXPECT_EQ(r.item->position(), home);
+}
+
+TEST(DragKitSettings, HoldToScrollPrefersLeftSetsStopAndMovesTheViewByFrameTime) {
+    ProbeRig r({});
+    // The item and the target stand in for the two buttons; they overlap here.
+    r.probe->left = r.item;
+    r.probe->right = r.target;
+    r.target->getComponent<eng::BoxCollider2D>()->setEnabled(true);
+    r.target->setPosition(r.item->position());
+    r.g.rt().input().mouseDown(r.g.screenOf(r.item->position()));
+    r.g.rt().input().beginFrame(); // the pointer only: no frame, so the probe lifts nothing
+    EXPECT_TRUE(r.probe->pressButtons());
+    EXPECT_TRUE(r.probe->isLeft);
+    EXPECT_FALSE(r.probe->isRight);
+    EXPECT_TRUE(GameController::stop);
+
+    GameController::stop = false;
+    r.g.rt().input().mouseMove(r.g.screenOf({8, 4, 0}));
+    r.g.rt().input().beginFrame();
+    EXPECT_FALSE(r.probe->pressButtons());
+    EXPECT_FALSE(GameController::stop);
+
+    GameObject* view = r.g.find("Probe/Main Camera");
+    Vec3 before = view->position();
+    for (int i = 0; i < 30; ++i) r.g.frame(), r.probe->scroll(view, -2);
+    EXPECT_NEAR(view->position().x - before.x, -1.0f, 1e-4f);
+    EXPECT_EQ(view->position().y, before.y);
+    EXPECT_EQ(view->position().z, before.z);
 }
