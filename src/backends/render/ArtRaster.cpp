@@ -64,31 +64,64 @@ constexpr int kMaxSide = 4096;
 constexpr long kKeepFrames = 300;
 } // namespace
 
-ArtCache::Entry ArtCache::get(const std::string& name, float scale) {
-    auto [nw, nh] = naturalSize(name);
-    if (nw <= 0 || nh <= 0 || !(scale > 0)) return {};
-    // Never larger than the biggest texture side, whatever the zoom.
-    scale = std::min(scale, static_cast<float>(kMaxSide) / static_cast<float>(std::max(nw, nh)));
-    int step = static_cast<int>(std::ceil(std::log2(scale) * kStepsPerDoubling - 1e-3f));
-    auto key = std::make_pair(name, step);
+ArtCache::Entry ArtCache::make(const std::string& name, int w, int h, int nw,
+                               const std::tuple<std::string, int, int>& key) {
     auto it = textures_.find(key);
     if (it == textures_.end()) {
         Slot slot;
-        float s = std::exp2(static_cast<float>(step) / kStepsPerDoubling);
-        int w = std::clamp(static_cast<int>(std::lround(nw * s)), 1, kMaxSide);
-        int h = std::clamp(static_cast<int>(std::lround(nh * s)), 1, kMaxSide);
         if (SurfacePtr surface = rasteriseSvg(artDir_ / (name + ".svg"), w, h)) {
-            slot.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+            // Opaque inside, with at most a soft outermost ring (a backdrop
+            // scaled by an odd factor): the ring is made solid and the picture
+            // is then copied without blending.
+            bool opaque = true;
+            for (int y = 0; y < h && opaque; ++y) {
+                auto* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+                bool ring = y == 0 || y == h - 1;
+                for (int x = 0; x < w; ++x) {
+                    Uint8 a = row[x * 4 + 3];
+                    if (a == 255) continue;
+                    if ((ring || x == 0 || x == w - 1) && a >= 128) continue;
+                    opaque = false;
+                    break;
+                }
+            }
+            if (opaque)
+                for (int y = 0; y < h; ++y) {
+                    auto* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+                    for (int x = 0; x < w; ++x) row[x * 4 + 3] = 255;
+                }
+            // In the renderer's usual pixel order, so a software target blits without converting.
+            SurfacePtr native(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+            slot.texture.reset(SDL_CreateTextureFromSurface(renderer_, native ? native.get() : surface.get()));
             if (slot.texture) {
                 SDL_SetTextureBlendMode(slot.texture.get(), SDL_BLENDMODE_BLEND);
                 SDL_SetTextureScaleMode(slot.texture.get(), SDL_ScaleModeLinear);
-                slot.entry = {slot.texture.get(), w, h, static_cast<float>(w) / static_cast<float>(nw)};
+                slot.entry = {slot.texture.get(), w, h, static_cast<float>(w) / static_cast<float>(nw), opaque};
             }
         }
         it = textures_.emplace(key, std::move(slot)).first;
     }
     it->second.lastUsed = frame_;
     return it->second.entry;
+}
+
+ArtCache::Entry ArtCache::get(const std::string& name, float scale) {
+    auto [nw, nh] = naturalSize(name);
+    if (nw <= 0 || nh <= 0 || !(scale > 0)) return {};
+    // Never larger than the biggest texture side, whatever the zoom.
+    scale = std::min(scale, static_cast<float>(kMaxSide) / static_cast<float>(std::max(nw, nh)));
+    int step = static_cast<int>(std::ceil(std::log2(scale) * kStepsPerDoubling - 1e-3f));
+    float s = std::exp2(static_cast<float>(step) / kStepsPerDoubling);
+    int w = std::clamp(static_cast<int>(std::lround(nw * s)), 1, kMaxSide);
+    int h = std::clamp(static_cast<int>(std::lround(nh * s)), 1, kMaxSide);
+    return make(name, w, h, nw, {name, step, 0});
+}
+
+ArtCache::Entry ArtCache::forSize(const std::string& name, float width, float height) {
+    auto [nw, nh] = naturalSize(name);
+    int w = static_cast<int>(std::lround(width)), h = static_cast<int>(std::lround(height));
+    if (nw <= 0 || nh <= 0 || w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return {};
+    return make(name, w, h, nw, {name, -w, h});
 }
 
 void ArtCache::endFrame() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace render {
@@ -26,6 +27,7 @@ public:
         SDL_Texture* texture = nullptr; // null: the picture could not be drawn
         int width = 0, height = 0;      // raster size
         float scale = 0;                // raster pixels per art pixel
+        bool opaque = false;            // no see-through pixel: may be copied without blending
     };
 
     ArtCache(SDL_Renderer* renderer, std::filesystem::path artDir);
@@ -36,6 +38,9 @@ public:
     std::pair<int, int> naturalSize(const std::string& name);
     // A raster with at least `scale` raster pixels per art pixel.
     Entry get(const std::string& name, float scale);
+    // A picture drawn big and unturned (a backdrop) is rasterised at exactly
+    // its drawn size, so it is copied rather than stretched.
+    Entry forSize(const std::string& name, float width, float height);
     // Call once per drawn frame: forgets rasters unused for a few seconds.
     void endFrame();
     std::size_t size() const { return textures_.size(); }
@@ -49,7 +54,10 @@ private:
     SDL_Renderer* renderer_;
     std::filesystem::path artDir_;
     std::map<std::string, std::pair<int, int>> natural_;
-    std::map<std::pair<std::string, int>, Slot> textures_;
+    Entry make(const std::string& name, int width, int height, int naturalWidth,
+               const std::tuple<std::string, int, int>& key);
+    // (name, step, 0) for rasters by scale, (name, width, height) with width < 0 for exact sizes.
+    std::map<std::tuple<std::string, int, int>, Slot> textures_;
     long frame_ = 0;
 };
 

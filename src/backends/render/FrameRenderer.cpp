@@ -21,6 +21,7 @@ namespace {
 
 constexpr float kArtPixelsPerUnit = 100; // art is drawn at 100 px per world unit
 constexpr int kCornerRadius = 32;        // of the rounded-rectangle mask, in pixels
+constexpr float kExactArea = 512 * 512;  // pictures this big are rasterised at their drawn size
 
 Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 SDL_Color sdlColor(eng::Color c) { return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; }
@@ -53,6 +54,13 @@ eng::Button* pressedButtonOf(eng::GameObject& o) {
         if (p->getComponent<eng::Canvas>()) break;
     }
     return nullptr;
+}
+
+// Pictures with no see-through pixel, drawn untinted by alpha, skip blending
+// (a full-screen backdrop costs a copy instead of a blend).
+SDL_Texture* prepared(const ArtCache::Entry& e, SDL_Color c) {
+    if (e.texture) SDL_SetTextureBlendMode(e.texture, e.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return e.texture;
 }
 
 } // namespace
@@ -99,13 +107,17 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c) {
         src.w = static_cast<int>(std::lround(ub * tw)) - src.x;
         src.h = static_cast<int>(std::lround(vb * th)) - src.y;
         if (src.w <= 0 || src.h <= 0) return;
+        // Within a pixel of the picture's own size: copied, not stretched.
+        if (std::abs(dst.w - src.w) <= 1 && std::abs(dst.h - src.h) <= 1) dst.w = src.w, dst.h = src.h;
         int flip = SDL_FLIP_NONE;
         if ((p[1].x < p[0].x) != (q.u1 < q.u0)) flip |= SDL_FLIP_HORIZONTAL;
         // Unflipped, the bottom edge (larger y on the target) takes the larger v.
         if ((p[0].y > p[3].y) != (q.v0 > q.v1)) flip |= SDL_FLIP_VERTICAL;
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
-        SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        // The plain copy where it will do: software targets turn and flip slowly.
+        if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, tex, &src, &dst);
+        else SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
     SDL_Vertex v[4] = {
@@ -286,10 +298,12 @@ void FrameRenderer::drawSprite(eng::Camera& cam, const eng::Component& comp) {
     }
     switch (s.drawMode) {
     case eng::SpriteDrawMode::Simple: {
-        float need = std::max(w * pxX / nw, h * pxY / nh);
-        ArtCache::Entry e = art_.get(s.sprite, need);
+        float dw = w * pxX, dh = h * pxY;
+        bool unturned = std::fmod(std::abs(o.worldRotationZ()), 360.0f) < 0.01f;
+        ArtCache::Entry e = unturned && dw * dh >= kExactArea ? art_.forSize(s.sprite, dw, dh)
+                                                              : art_.get(s.sprite, std::max(dw / nw, dh / nh));
         if (!e.texture) break;
-        drawQuad(e.texture, {{at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)}, 0, 1, 1, 0}, color);
+        drawQuad(prepared(e, color), {{at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)}, 0, 1, 1, 0}, color);
         break;
     }
     case eng::SpriteDrawMode::Sliced: {
@@ -304,7 +318,7 @@ void FrameRenderer::drawSprite(eng::Camera& cam, const eng::Component& comp) {
         fitBorders(w, l, r), fitBorders(h, b, t);
         float xs[4] = {x0, x0 + l, x1 - r, x1}, ys[4] = {y0, y0 + b, y1 - t, y1};
         float us[4] = {0, ul, 1 - ur, 1}, vs[4] = {1, 1 - vb, vt, 0};
-        drawGrid(e.texture, xs, ys, us, vs, color, at);
+        drawGrid(prepared(e, color), xs, ys, us, vs, color, at);
         break;
     }
     case eng::SpriteDrawMode::Tiled: {
@@ -317,7 +331,7 @@ void FrameRenderer::drawSprite(eng::Camera& cam, const eng::Component& comp) {
             for (float tx = x0; tx < x1 - 1e-4f; tx += tw) {
                 float ex = std::min(tx + tw, x1), ey = std::min(ty + th, y1);
                 float u1 = (ex - tx) / tw, vTop = 1 - (ey - ty) / th;
-                drawQuad(e.texture, {{at(tx, ty), at(ex, ty), at(ex, ey), at(tx, ey)}, 0, 1, u1, vTop}, color);
+                drawQuad(prepared(e, color), {{at(tx, ty), at(ex, ty), at(ex, ey), at(tx, ey)}, 0, 1, u1, vTop}, color);
             }
         break;
     }
@@ -457,12 +471,13 @@ void FrameRenderer::drawControl(const eng::Canvas& canvas, eng::GameObject& o) {
                 fitBorders(rect.w, l, r), fitBorders(rect.h, b, t);
                 float xs[4] = {x0, x0 + l, x1 - r, x1}, ys[4] = {y0, y0 + b, y1 - t, y1};
                 float us[4] = {0, ul, 1 - ur, 1}, vs[4] = {1, 1 - vb, vt, 0};
-                drawGrid(e.texture, xs, ys, us, vs, color, at);
+                drawGrid(prepared(e, color), xs, ys, us, vs, color, at);
             }
         } else {
-            float need = std::max(rect.w * target_.sx / nw, rect.h * target_.sy / nh);
-            ArtCache::Entry e = art_.get(img->sprite, need);
-            if (e.texture) drawQuad(e.texture, {{at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)}, 0, 1, 1, 0}, color);
+            float dw = rect.w * target_.sx, dh = rect.h * target_.sy;
+            ArtCache::Entry e = turnZ == 0 && dw * dh >= kExactArea ? art_.forSize(img->sprite, dw, dh)
+                                                                    : art_.get(img->sprite, std::max(dw / nw, dh / nh));
+            if (e.texture) drawQuad(prepared(e, color), {{at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)}, 0, 1, 1, 0}, color);
         }
     }
 

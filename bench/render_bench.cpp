@@ -1,0 +1,54 @@
+// One frame of the loading screen drawn by the shared drawing on the software
+// renderer at 1280x720, next to only clearing and presenting the same surface.
+#include "backends/render/FrameRenderer.hpp"
+#include "backends/render/Offscreen.hpp"
+#include "engine/Runtime.hpp"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+
+// Scene 0 half way through its bar.
+struct LoadingScreen {
+    LoadingScreen() : rt(config()) {
+        if (!rt.start().empty()) return;
+        for (int i = 0; i < 100; ++i) rt.step(1.0f / 60);
+        ok = rt.scenes().activeBuildIndex() == 0;
+    }
+    static eng::RuntimeConfig config() {
+        eng::RuntimeConfig c;
+        c.screenSize = {kW, kH};
+        return c;
+    }
+    eng::Runtime rt;
+    bool ok = false;
+};
+
+void drawLoadingFrame(benchmark::State& state) {
+    LoadingScreen scene;
+    render::SoftwareTarget target(kW, kH);
+    if (!scene.ok || !target.ok()) return state.SkipWithError("no scene or no software renderer");
+    render::FrameRenderer drawing(target.renderer(), RW_CONTENT_DIR);
+    drawing.draw(scene.rt); // art rasterised once, as in a running game
+    for (auto _ : state) {
+        drawing.draw(scene.rt);
+        SDL_RenderPresent(target.renderer());
+    }
+}
+
+void clearAndPresent(benchmark::State& state) {
+    render::SoftwareTarget target(kW, kH);
+    if (!target.ok()) return state.SkipWithError("no software renderer");
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(target.renderer(), 0, 0, 0, 255);
+        SDL_RenderClear(target.renderer());
+        SDL_RenderPresent(target.renderer());
+    }
+}
+
+} // namespace
+
+BENCHMARK(drawLoadingFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(clearAndPresent)->Unit(benchmark::kMicrosecond);
