@@ -241,3 +241,34 @@ TEST(Render, HeadlessRunWritesScreenshotsOnlyWhenAsked) {
     EXPECT_EQ(names, (std::set<std::string>{"frame-000010.png", "frame-000020.png", "frame-000025.png"}));
     EXPECT_GT(std::filesystem::file_size(o.screenshotDir / "frame-000025.png"), 20000u);
 }
+
+TEST(Render, DebugOverlayNamesTheObjectUnderThePointer) {
+    GameHarness g;
+    TempDir dir;
+    startScene(g, dir, R"(
+        {"name": "Box", "position": [3, 0], "components": [
+          {"type": "SpriteRenderer", "color": "#ff0000", "size": [2, 2]}, {"type": "BoxCollider2D", "size": [2, 2]}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+          {"name": "Go", "components": [{"type": "RectTransform", "sizeDelta": [200, 200]},
+                                        {"type": "Image", "color": "#ffcc00"}, {"type": "Button"}]}]})");
+    render::SoftwareTarget target(1280, 723);
+    ASSERT_TRUE(target.ok());
+    render::FrameRenderer drawing(target.renderer(), RW_CONTENT_DIR);
+    drawing.draw(g.rt());
+    EXPECT_EQ(drawing.objectAt(g.rt(), g.screenOf("Canvas/Go")), g.find("Canvas/Go"));
+    EXPECT_EQ(drawing.objectAt(g.rt(), g.screenOf(eng::Vec3{3, 0})), g.find("Box"));
+    EXPECT_EQ(drawing.objectAt(g.rt(), g.screenOf(eng::Vec3{-6, 3})), nullptr);
+
+    g.rt().input().mouseMove(g.screenOf(eng::Vec3{3, 0}));
+    g.frame();
+    drawing.draw(g.rt());
+    drawing.drawDebugOverlay(g.rt(), 1.0f / 60);
+    render::SurfacePtr shot = render::readTarget(target.renderer());
+    ASSERT_TRUE(shot);
+    auto pixel = [&](int x, int y) { return static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch + x * 4; };
+    EXPECT_LT(pixel(10, 10)[0], 80) << "the overlay's dark box at the top left";
+    eng::Vec2 edge = g.screenOf(eng::Vec3{2, 0}); // the collider's left edge, outlined in green
+    const uint8_t* p = pixel(static_cast<int>(edge.x), 723 - static_cast<int>(edge.y));
+    EXPECT_GT(p[1], 200);
+    EXPECT_LT(p[0], 100);
+}
