@@ -21,7 +21,7 @@ void usage() {
                  "  --content DIR          read the game's content from DIR\n"
                  "  --offline / --online   report no network connection / a connection\n"
                  "  --fullscreen           window: fill the screen\n"
-                 "  --quit-after-seconds S window: close after S seconds (scripted runs)\n"
+                 "  --quit-after-seconds S window: close after S seconds of game time (scripted runs)\n"
                  "  --click-at X,Y         window: click at window pixel X,Y (from the top left) after 1 s\n"
                  "  --check-content        read every scene and template, report problems and exit\n";
 }

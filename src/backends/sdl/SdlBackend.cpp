@@ -162,13 +162,14 @@ int run(const Options& o) {
     bool overlay = false, closed = false;
     long frames = 0;
     const Uint64 freq = SDL_GetPerformanceFrequency();
-    const Uint64 begin = SDL_GetPerformanceCounter();
-    Uint64 last = begin;
+    Uint64 last = SDL_GetPerformanceCounter();
+    double running = 0; // seconds of unscaled game time
     float frameTime = static_cast<float>(kFrameSeconds);
 
     while (!closed && !rt.quitRequested()) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
-        const double running = static_cast<double>(frameStart - begin) / static_cast<double>(freq);
+        // Scripted runs count the game's own (clamped) time, so a busy machine
+        // takes longer but sees the same game.
         if (o.quitAfterSeconds > 0 && running >= o.quitAfterSeconds) break;
         if (click.at && click.stage == 0 && running >= 1.0) {
             pushMouse(SDL_MOUSEMOTION, *click.at), pushMouse(SDL_MOUSEBUTTONDOWN, *click.at);
@@ -229,6 +230,7 @@ int run(const Options& o) {
         last = now;
         dt = std::clamp(dt, 0.0f, kLongestFrame);
         rt.step(dt);
+        running += dt;
         ++frames;
         if (rt.input().pointerPressed()) presses.push_back(rt.input().pointerPosition());
         if (mixer) mixer->update(rt);

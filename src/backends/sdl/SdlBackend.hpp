@@ -25,8 +25,8 @@ struct Options {
     std::optional<bool> online;
     bool fullscreen = false;
     // For scripted runs (the window smoke test):
-    double quitAfterSeconds = 0;          // 0: run until the window closes
-    std::optional<eng::Vec2> clickAt;     // window pixels, origin top left; clicked after one second
+    double quitAfterSeconds = 0;          // seconds of game time; 0: run until the window closes
+    std::optional<eng::Vec2> clickAt;     // window pixels, origin top left; clicked after one second of game time
     std::filesystem::path screenshotDir;  // a PNG of the last frame when set
 };
 
