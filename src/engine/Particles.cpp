@@ -7,9 +7,6 @@
 
 namespace eng {
 
-void readArtName(std::string& out, const Json& j, LoadContext& ctx, const std::string& path);
-void readSortingLayer(SortingLayer& out, const Json& j, LoadContext& ctx, const std::string& path);
-
 static ParticleSimulation& simulationOf(Runtime& rt) {
     if (auto* s = rt.system<ParticleSimulation>()) return *s;
     auto s = std::make_unique<ParticleSimulation>();
@@ -163,10 +160,7 @@ RW_COMPONENT(ParticleSystem) {
         .field("unscaledTime", &ParticleSystem::unscaledTime)
         .field("maxParticles", &ParticleSystem::maxParticles)
         .custom("material", readParticleMaterial)
-        .custom("sortingLayer",
-                [](ParticleSystem& s, const Json& j, LoadContext& ctx, const std::string& p) {
-                    readSortingLayer(s.sortingLayer, j, ctx, p);
-                })
+        .field("sortingLayer", &ParticleSystem::sortingLayer)
         .field("sortingOrder", &ParticleSystem::sortingOrder)
         .method("Play", &ParticleSystem::play)
         .method("Stop", &ParticleSystem::stop);
