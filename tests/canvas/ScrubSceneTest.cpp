@@ -1,4 +1,4 @@
-#include "backends/headless/SvgRasteriser.hpp"
+#include "backends/render/ArtRaster.hpp"
 #include "canvas/ScrubProgress.hpp"
 #include "canvas/VoskelMasking.hpp"
 #include "engine/Ui.hpp"
@@ -15,7 +15,7 @@ constexpr int kScrub = 9;
 struct ScrubScene {
     GameHarness g;
     ScrubScene() {
-        g.rt().setService(std::make_shared<eng::ArtImages>(headless::svgRasteriser()));
+        g.rt().setService(std::make_shared<eng::ArtImages>(render::svgToBytes()));
         g.startAt(kScrub);
         g.frame();
     }

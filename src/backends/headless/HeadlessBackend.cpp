@@ -1,7 +1,7 @@
 #include "backends/headless/HeadlessBackend.hpp"
 
 #include "backends/headless/Screenshots.hpp"
-#include "backends/headless/SvgRasteriser.hpp"
+#include "backends/render/ArtRaster.hpp"
 
 #include "engine/SceneLoader.hpp"
 
@@ -75,7 +75,7 @@ int run(const Options& o, std::ostream& report, FrameHook onFrame) {
     eng::Runtime rt(config);
     rt.setApp(std::make_unique<HeadlessAppServices>(o.online));
     rt.setAudio(std::make_unique<eng::AudioRecorder>());
-    rt.setService(std::make_shared<eng::ArtImages>(svgRasteriser()));
+    rt.setService(std::make_shared<eng::ArtImages>(render::svgToBytes()));
     // Made on first use: a run without screenshots or captures draws nothing.
     auto offscreen = std::make_shared<render::OffscreenRenderer>(o.contentDir);
     rt.setService<eng::FrameCapture>(offscreen);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <regex>
 
@@ -47,6 +48,23 @@ SurfacePtr rasteriseSvg(const std::filesystem::path& file, int width, int height
     SDL_SetSurfaceBlendMode(drawn.get(), SDL_BLENDMODE_NONE);
     SDL_BlitSurface(drawn.get(), nullptr, out.get(), nullptr);
     return out;
+}
+
+eng::ArtImages::Rasterise svgToBytes() {
+    return [](const std::filesystem::path& file, int w, int h, std::vector<uint8_t>& rgba, std::string& error) {
+        SurfacePtr s = rasteriseSvg(file, w, h);
+        if (!s) {
+            error = file.string() + ": " + SDL_GetError();
+            return false;
+        }
+        const std::size_t row = static_cast<std::size_t>(w) * 4;
+        rgba.resize(row * static_cast<std::size_t>(h));
+        SDL_LockSurface(s.get());
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&rgba[static_cast<std::size_t>(y) * row], static_cast<const uint8_t*>(s->pixels) + y * s->pitch, row);
+        SDL_UnlockSurface(s.get());
+        return true;
+    };
 }
 
 ArtCache::ArtCache(SDL_Renderer* renderer, std::filesystem::path artDir)

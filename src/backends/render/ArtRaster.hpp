@@ -1,5 +1,6 @@
 #pragma once
 #include "backends/render/SdlHandles.hpp"
+#include "engine/ArtImages.hpp"
 
 #include <filesystem>
 #include <map>
@@ -16,6 +17,10 @@ std::pair<int, int> svgNaturalSize(const std::filesystem::path& file);
 // The SVG rasterised at exactly width x height (RGBA32, top row first), or
 // null with SDL's error set. Needs no video driver.
 SurfacePtr rasteriseSvg(const std::filesystem::path& file, int width, int height);
+
+// The same drawing as readable bytes, for the engine's pictures in memory
+// (the scrub canvas reads and writes them). Both backends and tests install it.
+eng::ArtImages::Rasterise svgToBytes();
 
 // Pictures of content/art as textures of one renderer, rasterised at the
 // size they are drawn at. Sizes go up in steps of about 9 %, so a picture

@@ -139,16 +139,7 @@ int run(const Options& o) {
         rt.setAudio(std::make_unique<SilentAudio>());
         rt.log().warning("no audio device (" + audioError + "); the game runs silent");
     }
-    rt.setService(std::make_shared<eng::ArtImages>(
-        [](const std::filesystem::path& file, int w, int h, std::vector<uint8_t>& rgba, std::string& error) {
-            render::SurfacePtr s = render::rasteriseSvg(file, w, h);
-            if (!s) return error = file.string() + ": " + SDL_GetError(), false;
-            rgba.resize(static_cast<std::size_t>(w) * h * 4);
-            for (int y = 0; y < h; ++y)
-                std::memcpy(&rgba[static_cast<std::size_t>(y) * w * 4], static_cast<const uint8_t*>(s->pixels) + y * s->pitch,
-                            static_cast<std::size_t>(w) * 4);
-            return true;
-        }));
+    rt.setService(std::make_shared<eng::ArtImages>(render::svgToBytes()));
     rt.setService<eng::FrameCapture>(std::make_shared<render::RendererCapture>(drawing));
 
     if (std::string error = rt.start(); !error.empty()) {
