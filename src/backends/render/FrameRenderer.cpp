@@ -5,6 +5,7 @@
 #include "engine/LineRenderer.hpp"
 #include "engine/MeshFilter.hpp"
 #include "engine/MeshRenderer.hpp"
+#include "engine/Particles.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Texture.hpp"
@@ -68,8 +69,9 @@ SDL_Texture* prepared(const ArtCache::Entry& e, SDL_Color c) {
 struct FrameRenderer::WorldItem {
     int layer, group, order, tie;
     std::size_t seq;
-    enum Kind { Sprite, Mesh, Line, CameraCanvas } kind;
+    enum Kind { Sprite, Mesh, Line, CameraCanvas, Particle } kind;
     eng::Component* component;
+    std::size_t particle = 0; // into the frame's particle list
     auto key() const { return std::tie(layer, group, order, tie, seq); }
 };
 
@@ -213,6 +215,11 @@ void FrameRenderer::draw(eng::Runtime& rt) {
             }
         }
     });
+    // Particles lie over the renderers of their layer and order.
+    std::vector<eng::ParticleSprite> particles = eng::collectParticleSprites(rt);
+    for (std::size_t i = 0; i < particles.size(); ++i)
+        world.push_back({static_cast<int>(particles[i].sortingLayer), 0, particles[i].sortingOrder, 0, ++seq,
+                         WorldItem::Particle, nullptr, i});
     auto byKey = [](const WorldItem& a, const WorldItem& b) { return a.key() < b.key(); };
     std::stable_sort(world.begin(), world.end(), byKey);
     std::stable_sort(overlays.begin(), overlays.end(), byKey);
@@ -231,6 +238,8 @@ void FrameRenderer::draw(eng::Runtime& rt) {
             if (item.kind == WorldItem::CameraCanvas) {
                 auto* cv = static_cast<eng::Canvas*>(item.component);
                 drawCanvas(rt, *cv, controls[cv]);
+            } else if (item.kind == WorldItem::Particle) {
+                drawParticle(*cam, particles[item.particle]);
             } else {
                 drawWorldItem(rt, *cam, item);
                 drawnWorld_.push_back(item.component->gameObject()->id());
@@ -254,7 +263,8 @@ void FrameRenderer::drawWorldItem(eng::Runtime&, eng::Camera& cam, const WorldIt
     case WorldItem::Sprite: drawSprite(cam, *item.component); break;
     case WorldItem::Mesh: drawMesh(cam, *item.component); break;
     case WorldItem::Line: drawLine(cam, *item.component); break;
-    case WorldItem::CameraCanvas: break;
+    case WorldItem::CameraCanvas:
+    case WorldItem::Particle: break;
     }
 }
 

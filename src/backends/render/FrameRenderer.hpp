@@ -16,6 +16,7 @@
 
 namespace eng {
 class Camera;
+struct ParticleSprite;
 class Canvas;
 class Component;
 class GameObject;
@@ -59,6 +60,7 @@ private:
     void drawSprite(eng::Camera& cam, const eng::Component& sprite);
     void drawMesh(eng::Camera& cam, const eng::Component& mesh);
     void drawLine(eng::Camera& cam, const eng::Component& line);
+    void drawParticle(eng::Camera& cam, const eng::ParticleSprite& particle); // ParticleDraw.cpp
     void drawCanvas(eng::Runtime& rt, const eng::Canvas& canvas, const std::vector<eng::GameObject*>& objects);
     void drawControl(const eng::Canvas& canvas, eng::GameObject& o);
 
