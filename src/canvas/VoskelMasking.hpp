@@ -155,7 +155,9 @@ private:
     std::vector<uint8_t> clearPixels; // empty: no clearing image
     bool usingClearingImage = false;
     std::vector<uint8_t> lockMaskPixels; // empty: none made
-    int brushSizeX1 = 48, brushSizeXbrushSize = 576, brushSizeX4 = 2304, brushSizeDiv4 = 6;
+    // Set-up derives these from brushSize; until then they hold the values the
+    // component has always started with (the area one is not 4b^2 yet).
+    int brushSizeX1 = 48, brushSizeXbrushSize = 576, brushSizeX4 = 96, brushSizeDiv4 = 6;
     int gridSize = 10;
     std::vector<uint8_t> customBrushBytes;
     int customBrushWidth = 0, customBrushHeight = 0, customBrushWidthHalf = 0;

@@ -1,4 +1,5 @@
 #include "CanvasRig.hpp"
+#include "engine/FrameCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@ TEST(VoskelMaskingSetup, DefaultsOnABlankScreenSizedCanvas) {
     EXPECT_EQ(fresh.overrideHeight, 768);
     EXPECT_EQ(fresh.coverageCountdown(), 30);
     EXPECT_EQ(fresh.derivedBrush().x1, 48);
+    EXPECT_EQ(fresh.derivedBrush().xSize, 576);
+    EXPECT_EQ(fresh.derivedBrush().x4, 96);
     EXPECT_EQ(fresh.derivedBrush().div4, 6);
 
     CanvasRig r;
@@ -242,4 +245,44 @@ TEST(VoskelMaskingSetup, TeardownDestroysTheCanvasTexture) {
     r.rt.destroy(r.canvasObject);
     r.frame();
     EXPECT_TRUE(tex->destroyed());
+}
+
+namespace {
+// A frame of known pixels: each reads back its own screen column and row.
+struct FakeCapture : eng::FrameCapture {
+    int renders = 0;
+    int x = 0, y = 0;
+    void renderNow(eng::Runtime&) override { ++renders; }
+    std::vector<uint8_t> readScreen(int rx, int ry, int w, int h) override {
+        x = rx, y = ry;
+        std::vector<uint8_t> out(static_cast<std::size_t>(w) * h * 4);
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) {
+                uint8_t* p = &out[(static_cast<std::size_t>(r) * w + c) * 4];
+                p[0] = static_cast<uint8_t>(rx + c), p[1] = static_cast<uint8_t>(ry + r), p[2] = 7, p[3] = 9;
+            }
+        return out;
+    }
+};
+} // namespace
+
+TEST(VoskelMaskingSetup, ScreenshotOfTheCanvasRectangle) {
+    CanvasRig r;
+    auto capture = std::make_shared<FakeCapture>();
+    r.rt.setService<eng::FrameCapture>(capture);
+    r.build();
+    const auto& v = r.canvasObject->getComponent<eng::MeshFilter>()->mesh->vertices;
+    const eng::Vec2 p0 = r.cam->worldToScreen(v[0]), p2 = r.cam->worldToScreen(v[2]), p3 = r.cam->worldToScreen(v[3]);
+    auto shot = r.vm->GetScreenshot();
+    EXPECT_EQ(capture->renders, 1);
+    EXPECT_EQ(shot->format(), eng::TextureFormat::ARGB32);
+    EXPECT_EQ(shot->width(), static_cast<int>(p2.x - p0.x));
+    EXPECT_EQ(shot->height(), static_cast<int>(p2.y - p3.y));
+    EXPECT_EQ(capture->x, static_cast<int>(p0.x));
+    EXPECT_EQ(capture->y, static_cast<int>(p0.y));
+    // Stored alpha first; read back as colours it is the screen's own pixel.
+    EXPECT_EQ(shot->rawTextureData()[0], 9);
+    EXPECT_EQ(shot->getPixel(3, 2), (eng::Color32{static_cast<uint8_t>(capture->x + 3),
+                                                  static_cast<uint8_t>(capture->y + 2), 7, 9}));
+    EXPECT_NE(shot, r.vm->canvasTexture());
 }
