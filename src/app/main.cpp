@@ -1,4 +1,5 @@
 #include "backends/headless/HeadlessBackend.hpp"
+#include "ads/HouseAds.hpp"
 #include "backends/sdl/SdlBackend.hpp"
 #include "engine/Settings.hpp"
 
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
 
     if (checkOnly) return headless::checkContent(content, std::cout);
     if (!isHeadless) {
+        w.makeAds = [](eng::Runtime& rt) { return makeHouseAds(rt); };
         int code = sdl::run(w);
         if (code >= 0) return code;
         std::cerr << "recycle-workshop: no window could be opened; run with --headless (or use a display)\n";

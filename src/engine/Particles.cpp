@@ -7,15 +7,12 @@
 
 namespace eng {
 
-static ParticleSimulation& simulationOf(Runtime& rt) {
-    if (auto* s = rt.system<ParticleSimulation>()) return *s;
-    auto s = std::make_unique<ParticleSimulation>();
-    ParticleSimulation& ref = *s;
-    rt.addSystem(std::move(s));
-    return ref;
+// The runtime installs the simulation, so systems never change during a frame.
+static void track(ParticleSystem& p) {
+    if (auto* s = p.runtime().system<ParticleSimulation>()) s->track(p);
 }
 
-void ParticleSystem::awake() { simulationOf(runtime()).track(*this); }
+void ParticleSystem::awake() { track(*this); }
 
 void ParticleSystem::start() {
     if (playOnAwake) playOwn();
@@ -27,7 +24,7 @@ void ParticleSystem::play() {
 
 void ParticleSystem::playOwn() {
     // A system played before it woke (its object was hidden) still has to be stepped.
-    simulationOf(runtime()).track(*this);
+    track(*this);
     Vec3 centre = gameObject()->position();
     for (int i = 0; i < count; ++i) spawn(centre);
     emitting_ = looping;

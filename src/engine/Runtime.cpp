@@ -1,6 +1,7 @@
 #include "engine/Runtime.hpp"
 
 #include "engine/Animation.hpp"
+#include "engine/Particles.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Component.hpp"
 
@@ -11,6 +12,7 @@ Runtime::Runtime(RuntimeConfig config)
       app_(std::make_unique<RecordingAppServices>()), ads_(std::make_unique<RecordingAdService>()),
       audio_(std::make_unique<AudioRecorder>()), scenes_(*this) {
     addSystem(std::make_unique<AnimationSystem>());
+    addSystem(std::make_unique<ParticleSimulation>());
 }
 
 Runtime::~Runtime() {

@@ -130,6 +130,7 @@ int run(const Options& o) {
         if (l.level != eng::LogLevel::Info) std::cerr << "recycle-workshop: " << eng::toString(l.level) << ": " << l.text << "\n";
     });
     rt.setApp(std::make_unique<WindowAppServices>(rt, o.online));
+    if (o.makeAds) rt.setAds(o.makeAds(rt));
     std::string audioError;
     MixerAudio* mixer = nullptr;
     if (auto audio = MixerAudio::open(o.contentDir, audioError)) {

@@ -11,11 +11,19 @@
 //      silent, with one log line, when there is no audio device.
 //  [X] Links with SDL_OpenURL (no shell); reachability from the system or a flag.
 //  [X] Debug overlay on F1: collider outlines, frame time, object under the pointer.
+//  [X] House adverts when main() passes them (makeAds).
 //  [ ] Android packaging (the code paths are SDL's own; not built here).
+#include "engine/AdService.hpp"
 #include "engine/Math.hpp"
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
+
+namespace eng {
+class Runtime;
+}
 
 namespace sdl {
 
@@ -28,6 +36,8 @@ struct Options {
     double quitAfterSeconds = 0;          // seconds of game time; 0: run until the window closes
     std::optional<eng::Vec2> clickAt;     // window pixels, origin top left; clicked after one second of game time
     std::filesystem::path screenshotDir;  // a PNG of the last frame when set
+    // The advert service of the window build (the game's house adverts); unset keeps the recorder.
+    std::function<std::unique_ptr<eng::AdService>(eng::Runtime&)> makeAds;
 };
 
 // Runs the game in a window; returns the exit code, or -1 when no window can be opened.
