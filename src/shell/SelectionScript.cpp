@@ -12,6 +12,7 @@ void SelectionScript::SceneLoad(int scene) {
     GameManager::showAds = false;
     LoadingScene::sceneIndex = kFirstLevel;
     select = rt.ui().currentSelectedGameObject();
+    selectId_ = select ? select->id() : 0;
     if (select) {
         eng::ObjectId self = gameObject()->id();
         rt.tweens()
@@ -19,8 +20,9 @@ void SelectionScript::SceneLoad(int scene) {
             .setEase(eng::Ease::Linear)
             .onComplete([this, &rt, self] {
                 if (!rt.findObject(self)) return;
-                // The newest press is reset, whichever tween ends first.
-                if (select && rt.findObject(select->id())) select->localScale = {1, 1, 0};
+                // The newest press is reset, whichever tween ends first; by id, as
+                // that button may have gone since.
+                if (eng::GameObject* last = rt.findObject(selectId_)) last->localScale = {1, 1, 0};
                 rt.scenes().loadScene(0);
             });
     } else {

@@ -11,4 +11,7 @@ public:
     static constexpr float kPressTime = 0.1f;
 
     void SceneLoad(int scene);
+
+private:
+    eng::ObjectId selectId_ = 0;
 };

@@ -97,6 +97,17 @@ TEST(SelectionScript, OfTwoQuickPressesTheLastDecidesAndTheFirstStaysEnlarged) {
     EXPECT_LT(w->scaleAtLoad["Level8"].x, 1.05f);
 }
 
+TEST(SelectionScript, AnEarlierPressStillLeavesWhenTheNewerButtonIsGone) {
+    GameHarness g;
+    openSelection(g);
+    g.click("Canvas/Level5");
+    g.click("Canvas/Level8");
+    g.rt().destroy(g.find("Canvas/Level8")); // its own tween goes with it
+    g.frames(8);
+    EXPECT_EQ(g.rt().scenes().activeBuildIndex(), 0);
+    EXPECT_EQ(SelectionScript::scene_Id, 8);
+}
+
 TEST(SelectionScript, ThePressWaitsWhileTimeIsStopped) {
     GameHarness g;
     openSelection(g);
