@@ -1,5 +1,6 @@
 #include "canvas/ScrubSponge.hpp"
 
+#include "canvas/VoskelMasking.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
@@ -8,11 +9,15 @@ void ScrubSponge::start() { rest_ = gameObject()->position(); }
 
 void ScrubSponge::update() {
     eng::Runtime& rt = runtime();
+    const eng::Input& in = rt.input();
+    const bool finger = in.touchCount() > 0;
+    // Runs before the canvas in the frame, so the switch counts at once.
+    if (canvas) canvas->enableTouch = finger;
     eng::Camera* cam = rt.mainCamera();
     if (!cam) return;
-    const eng::Input& in = rt.input();
-    if (in.mouseButton() && !rt.ui().isPointerOverGameObject()) {
-        eng::Vec3 p = cam->screenToWorld(in.mousePosition());
+    const int pointer = finger ? in.touch(0).fingerId : -1;
+    if (in.pointerHeld() && !rt.ui().isPointerOverGameObject(pointer)) {
+        eng::Vec3 p = cam->screenToWorld(in.pointerPosition());
         p.z = rest_.z;
         gameObject()->setPosition(p);
         return;
@@ -23,4 +28,6 @@ void ScrubSponge::update() {
     gameObject()->setPosition(left <= step || left == 0 ? rest_ : at + d * (step / left));
 }
 
-RW_COMPONENT(ScrubSponge) { t.field("returnSpeed", &ScrubSponge::returnSpeed); }
+RW_COMPONENT(ScrubSponge) {
+    t.field("returnSpeed", &ScrubSponge::returnSpeed).field("canvas", &ScrubSponge::canvas);
+}

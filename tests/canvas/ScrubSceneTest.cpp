@@ -21,21 +21,25 @@ struct ScrubScene {
     }
     VoskelMasking* canvas() { return g.component<VoskelMasking>("Dirt"); }
     ScrubProgress* progress() { return g.component<ScrubProgress>("Controller"); }
-    // Rubs back and forth over the picture with the pointer held, row by row.
-    void rub(int rows, int passesPerRow = 1) {
+    // Rubs back and forth over the picture with the pointer held, row by row:
+    // with the mouse (finger -1) or a finger on a touch screen.
+    void rub(int rows, int passesPerRow = 1, int finger = -1) {
         auto& in = g.rt().input();
-        in.mouseDown(g.screenOf(eng::Vec3{-2.9f, 1.9f, 0}));
+        auto down = [&](eng::Vec2 p) { finger < 0 ? in.mouseDown(p) : in.touchDown(finger, p); };
+        auto move = [&](eng::Vec2 p) { finger < 0 ? in.mouseMove(p) : in.touchMove(finger, p); };
+        auto up = [&](eng::Vec2 p) { finger < 0 ? in.mouseUp(p) : in.touchUp(finger, p); };
+        down(g.screenOf(eng::Vec3{-2.9f, 1.9f, 0}));
         g.frame();
         for (int r = 0; r < rows; ++r) {
             const float y = 1.9f - 3.8f * r / std::max(rows - 1, 1);
             for (int p = 0; p < passesPerRow; ++p)
                 for (int s = 0; s <= 20; ++s) {
                     const float x = (r + p) % 2 == 0 ? -2.9f + 5.8f * s / 20 : 2.9f - 5.8f * s / 20;
-                    in.mouseMove(g.screenOf(eng::Vec3{x, y, 0}));
+                    move(g.screenOf(eng::Vec3{x, y, 0}));
                     g.frame();
                 }
         }
-        in.mouseUp(g.screenOf(eng::Vec3{0, 0, 0}));
+        up(g.screenOf(eng::Vec3{0, 0, 0}));
         g.frame();
     }
 };
@@ -73,4 +77,18 @@ TEST(ScrubScene, ALittleRubbingIsNotEnough) {
     s.rub(1);
     EXPECT_FALSE(s.progress()->done());
     EXPECT_FALSE(s.g.find("Canvas/Next")->activeSelf());
+}
+
+TEST(ScrubScene, AFingerScrubsToo) {
+    ScrubScene s;
+    s.g.rt().input().touchDown(0, s.g.screenOf(eng::Vec3{1, 1, 0}));
+    s.g.frame();
+    EXPECT_NEAR(s.g.find("Sponge")->position().x, 1, 1e-3) << "the sponge sits under the finger";
+    s.g.rt().input().touchUp(0, s.g.screenOf(eng::Vec3{1, 1, 0}));
+    s.g.frames(2);
+    EXPECT_FALSE(s.canvas()->enableTouch) << "back to the mouse once the finger is lifted";
+
+    s.rub(10, 2, 0);
+    EXPECT_TRUE(s.progress()->done()) << "latest progress " << s.progress()->latest();
+    EXPECT_TRUE(s.g.find("Canvas/Next")->activeSelf());
 }
