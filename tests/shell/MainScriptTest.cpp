@@ -1,4 +1,5 @@
 #include "ads/AdsScript.hpp"
+#include "engine/Particles.hpp"
 #include "engine/Ui.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
@@ -251,4 +252,62 @@ TEST(MainScript, AMalformedApplicationIdOpensNothing) {
     EXPECT_EQ(line.level, eng::LogLevel::Error);
     EXPECT_NE(line.text.find("'org.recycleworkshop.game&referrer=x' is not an application id"), std::string::npos)
         << line.text;
+}
+
+struct ClickCase {
+    const char* name;
+    const char* button;
+    const char* panel; // shown before the press; nullptr for none
+    bool consent;      // first launch: the consent panel is up
+    int effect;
+};
+
+class MenuClick : public testing::TestWithParam<ClickCase> {};
+
+// Each button's click: btn_Sound 4 and its own burst, at the button.
+TEST_P(MenuClick, PlaysItsSoundAndEffectAtTheButton) {
+    const ClickCase& c = GetParam();
+    GameHarness g;
+    if (!c.consent) g.rt().settings().setInt("PRIVACY", 2);
+    openMenu(g);
+    finishSlides(g);
+    if (c.panel) g.find(c.panel)->setActive(true);
+    eng::Vec3 at = eng::worldPositionOf(*g.find(c.button));
+    std::size_t before = clicks(g).size();
+    g.click(c.button);
+    ASSERT_EQ(clicks(g).size(), before + 1);
+    EXPECT_EQ(clicks(g).back(), "btn_4");
+    const char* bursts[] = {"GameManager/Effects/00ClickSparkle", "GameManager/Effects/01ConfettiPop"};
+    for (int i = 0; i < 2; ++i) {
+        auto* effect = g.component<eng::ParticleSystem>(bursts[i]);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->isPlaying(), i == c.effect) << bursts[i];
+    }
+    eng::Vec3 burst = g.find(bursts[c.effect])->position();
+    EXPECT_NEAR(burst.x, at.x, 1e-3);
+    EXPECT_NEAR(burst.y, at.y, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, MenuClick,
+    testing::Values(ClickCase{"OkButton", "PanelCanvas/PrivacyPolicy/Card/OkButton", kPolicy, false, 0},
+                    ClickCase{"RateUsStore", "MenuCanvas/RateUs", nullptr, false, 0},
+                    ClickCase{"RateUsWeb", "MenuCanvas/WebPage", nullptr, false, 0},
+                    ClickCase{"PrivacyPanel", "MenuCanvas/Privacy", nullptr, false, 1},
+                    ClickCase{"PrivacyPage", "PanelCanvas/StartPrivacy/Card/PolicyButton", nullptr, true, 1},
+                    ClickCase{"PrivacyOk", "PanelCanvas/StartPrivacy/Card/OkButton", nullptr, true, 1},
+                    ClickCase{"ExitNo", "ExitCanvas/ExitPanel/Card/No", kExit, false, 1},
+                    ClickCase{"ExitYes", "ExitCanvas/ExitPanel/Card/Yes", kExit, false, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MainScript, TheExitItemOpensThePromptAndQuitsNothing) {
+    GameHarness g;
+    g.rt().settings().setInt("PRIVACY", 2);
+    openMenu(g);
+    finishSlides(g);
+    g.click("MenuCanvas/Exit");
+    EXPECT_TRUE(showing(g, kExit));
+    EXPECT_EQ(exitCanvas(g)->sortingLayer, eng::SortingLayer::Top);
+    EXPECT_EQ(clicks(g).back(), "btn_3");
+    EXPECT_EQ(g.app().quitRequests, 0);
 }
