@@ -38,7 +38,7 @@ public:
     const Touch& touch(int index) const { return touches_[static_cast<std::size_t>(index)]; }
     const std::vector<Touch>& touches() const { return touches_; }
 
-    // The mouse's left button (SDL also reports a finger on a touch screen as the mouse).
+    // The mouse's left button. A finger is a touch, never the mouse.
     bool mouseButtonDown() const { return mouse_.pressed; }
     bool mouseButton() const { return mouse_.held; }
     bool mouseButtonUp() const { return mouse_.released; }
