@@ -89,19 +89,23 @@ def build(gun, tall):
     first_colour = parts[0][3]
     mats = [{"name": PAINT_NAMES[c], "color": c} for (_, _, _, c, _) in parts]
 
+    # The finger holds the pipe at its nozzle end: the picture hangs to the left
+    # of the pipe's position, so the spray, which stays on as the pipe flies
+    # off to the left when the gun is done, leaves the screen with it.
     pipe = {
         "name": "Pipe", "position": [-12.0, 0.41],
-        "components": [sprite("spray_pipe", (3.2, 1.1), 10), collider((3.2, 1.1), False)],
+        "components": [sprite("spray_pipe", (3.2, 1.1), 10, pivot=[1, 0.5]),
+                       collider((2.8, 1.1), False, (-1.2, 0))],
         "children": [
-            {"name": "Spray", "position": [2.55, 0], "active": False,
+            {"name": "Spray", "position": [0.75, 0], "active": False,
              "components": [
                  sprite("spray_mist", (2.0, 1.4), 9, color=first_colour + "d0"),
                  {"type": "ParticleSystem", "looping": True, "rate": 30, "count": 6, "playOnAwake": True,
-                  "sprite": "sparkle_particle", "direction": 0, "spread": 40, "speed": [1.5, 3],
-                  "lifetime": [0.3, 0.6], "size": [0.15, 0.3], "material": {"name": PAINT_NAMES[first_colour],
+                  "sprite": "sparkle_particle", "direction": 0, "spread": 40, "speed": [1.5, 2.2],
+                  "lifetime": [0.3, 0.5], "size": [0.15, 0.3], "material": {"name": PAINT_NAMES[first_colour],
                                                                              "color": first_colour},
                   "sortingLayer": "Mold", "sortingOrder": 12}]},
-            {"name": "Nozzle", "position": [1.55, 0],
+            {"name": "Nozzle", "position": [-0.05, 0],
              "components": [sprite("spray_nozzle", (0.9, 0.9), 11), collider((1.1, 1.1), False, (0.45, 0))]},
         ]}
 
