@@ -190,6 +190,11 @@ public:
         return !setup.ownTarget;
     }
     static bool region(const GameObject* it, const GameObject* t) { return insideRegion(it, t); }
+    static bool overlap(const GameObject* a, const GameObject* b) { return overlapping(a, b); }
+    bool hits(Vec3 p) {
+        location = p;
+        return touched(item);
+    }
     // Hold-to-scroll, as the levels with scroll buttons use it.
     GameObject* left = nullptr;
     GameObject* right = nullptr;
@@ -302,6 +307,27 @@ TEST(DragKitSettings, TheRegionTestIsStrictOnAllFourSides) {
         r.item->setPosition({t.x + c.dx, t.y + c.dy, 0});
         EXPECT_EQ(KitProbe::region(r.item, r.target), c.in) << c.dx << ", " << c.dy;
     }
+}
+
+TEST(DragKitSettings, BoundsThatOnlyTouchOverlapAndAnEdgeTouchHits) {
+    ProbeRig r({});
+    r.item->localScale = {1, 1, 1};
+    r.target->getComponent<eng::BoxCollider2D>()->setEnabled(true);
+    r.target->setPosition({3, 0, 0}); // bounds x 2.5..3.5, y -0.5..0.5
+    struct Case {
+        Vec3 item;
+        bool itemOn, overlap;
+    } cases[] = {{{2, 0, 0}, true, true},       {{2, 1, 0}, true, true},    {{1.75f, 0, 0}, true, false},
+                 {{2, 1.25f, 0}, true, false}, {{2.5f, 0, 0}, false, false}};
+    for (const Case& c : cases) {
+        r.item->setPosition(c.item);
+        r.item->getComponent<eng::BoxCollider2D>()->setEnabled(c.itemOn);
+        EXPECT_EQ(KitProbe::overlap(r.item, r.target), c.overlap) << c.item.x << ", " << c.item.y;
+    }
+    r.item->getComponent<eng::BoxCollider2D>()->setEnabled(true);
+    r.item->setPosition({0, 0, 0});
+    EXPECT_TRUE(r.probe->hits({0.5f, -0.5f, 0}));
+    EXPECT_FALSE(r.probe->hits({0.5f, -0.625f, 0}));
 }
 
 TEST(DragKitSettings, TheFlaggedAcceptFormsReadTheirFlagOppositeWays) {
