@@ -190,7 +190,8 @@ def build(gun, tall):
 
     canvas = {
         "name": "Canvas",
-        "components": [{"type": "Canvas", "sortingLayer": "Default", "sortingOrder": 20}],
+        "components": [{"type": "Canvas", "renderMode": "camera", "worldCamera": {"ref": "Main Camera"},
+                        "sortingLayer": "Default", "sortingOrder": 20}],
         "children": [
             {"name": "Next", "active": False, "position": [-120, 120],
              "components": [
