@@ -19,17 +19,10 @@ namespace gun_rig {
 using eng::GameObject;
 using eng::Vec3;
 
-struct GunRig {
-    testing_support::GameHarness g;
-
-    explicit GunRig(int buildIndex = 5) {
-        // The manager the loading screen would have made on the way in.
-        GameObject* gm = g.rt().scenes().instantiate(g.rt().scenes().prefab("GameManager"));
-        g.rt().scenes().dontDestroyOnLoad(gm);
-        LoadingScene::is_Create = true;
-        g.startAt(buildIndex);
-        g.frame();
-    }
+// The moves, on any game that is in a gun workshop scene.
+struct GunMoves {
+    testing_support::GameHarness& g;
+    explicit GunMoves(testing_support::GameHarness& game) : g(game) {}
 
     GunMaking& level() { return *g.component<GunMaking>("GunMaking"); }
     GameManager& gm() { return *GameManager::Instance(g.rt()); }
@@ -109,6 +102,21 @@ struct GunRig {
             g.frame();
             if (!level().filling() && f > 70) break;
         }
+    }
+};
+
+struct OwnedHarness {
+    testing_support::GameHarness harness;
+};
+
+struct GunRig : OwnedHarness, GunMoves {
+    explicit GunRig(int buildIndex = 5) : GunMoves(harness) {
+        // The manager the loading screen would have made on the way in.
+        GameObject* gm = g.rt().scenes().instantiate(g.rt().scenes().prefab("GameManager"));
+        g.rt().scenes().dontDestroyOnLoad(gm);
+        LoadingScene::is_Create = true;
+        g.startAt(buildIndex);
+        g.frame();
     }
 };
 

@@ -1,0 +1,72 @@
+// A child's road through the game on the real content: launch, consent, the
+// menu, the selection, the grinder's stand-in, a whole gun workshop, the horse
+// house and back to the selection.
+#include "levels/GunRig.hpp"
+#include "shell/GameManager.hpp"
+#include "shell/SelectionScript.hpp"
+#include "support/GameHarness.hpp"
+
+using testing_support::GameHarness;
+
+namespace {
+
+// Clicks a control once it is there and the menu's slides have settled.
+void clickWhenShown(GameHarness& g, const std::string& path, int settleFrames = 30) {
+    for (int i = 0; i < 600 && !(g.find(path) && g.find(path)->activeInHierarchy()); ++i) g.frame();
+    ASSERT_NE(g.find(path), nullptr) << path;
+    g.frames(settleFrames);
+    g.click(path);
+}
+
+} // namespace
+
+TEST(WholeGame, FromLaunchThroughAGunWorkshopToTheHorseHouseAndBack) {
+    testing_support::TempDir dir;
+    GameHarness g(dir.file("settings.json"));
+    g.launch();
+
+    ASSERT_TRUE(g.runUntilScene(1));
+    clickWhenShown(g, "PanelCanvas/StartPrivacy/Card/OkButton");
+    EXPECT_EQ(g.rt().settings().getInt("PRIVACY"), 1);
+    EXPECT_EQ(g.rt().settings().getInt("ConsentSet"), 1);
+    EXPECT_EQ(g.ads().count("initialize(consent)"), 1);
+
+    g.frames(4 * 60); // the six menu items slide in
+    g.click("MenuCanvas/Play");
+    ASSERT_TRUE(g.runUntilScene(0));
+    ASSERT_TRUE(g.runUntilScene(2));
+
+    clickWhenShown(g, "Canvas/Level5");
+    EXPECT_EQ(SelectionScript::scene_Id, 5);
+    ASSERT_TRUE(g.runUntilScene(0));
+    ASSERT_TRUE(g.runUntilScene(3)) << "every choice starts at the grinder";
+
+    clickWhenShown(g, "Canvas/Next");
+    ASSERT_TRUE(g.runUntilScene(0));
+    ASSERT_TRUE(g.runUntilScene(5));
+    g.frame();
+
+    gun_rig::GunMoves gun(g);
+    gun.placeAllParts();
+    gun.sprayAll();
+    gun.clickNext();
+    g.frames(10);
+    gun.turnAndFill(1);
+    gun.turnAndFill(2);
+    clickWhenShown(g, "Canvas/Next", 5);
+    ASSERT_TRUE(g.runUntilScene(0));
+    ASSERT_TRUE(g.runUntilScene(7));
+
+    clickWhenShown(g, "Canvas/Next");
+    ASSERT_TRUE(g.runUntilScene(0));
+    ASSERT_TRUE(g.runUntilScene(2));
+
+    EXPECT_EQ(g.rt().scenes().entered(), (std::vector<int>{0, 1, 0, 2, 0, 3, 0, 5, 0, 7, 0, 2}));
+    int errors = 0;
+    for (auto& l : g.rt().log().lines()) errors += l.level == eng::LogLevel::Error;
+    EXPECT_EQ(errors, 0);
+    // Every finished step was rewarded: praise played more than once along the way.
+    int praise = 0;
+    for (auto& e : g.audio().events) praise += e.action == "oneShot" && e.clip.rfind("praise_", 0) == 0;
+    EXPECT_GT(praise, 5);
+}
