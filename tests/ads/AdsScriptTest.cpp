@@ -2,6 +2,7 @@
 #include "engine/Camera.hpp"
 #include "shell/GameController.hpp"
 #include "shell/GameManager.hpp"
+#include "shell/LoadingScene.hpp"
 #include "support/GameHarness.hpp"
 #include "support/PlainScenes.hpp"
 
@@ -139,6 +140,23 @@ INSTANTIATE_TEST_SUITE_P(Consent, AdsLaterLaunch,
                                          LaterLaunch{"NotAccepted", 0, "initialize(no consent)"},
                                          LaterLaunch{"OtherValue", 2, "initialize(no consent)"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The loading screen shows the banner itself, so it hides it when its bar is
+// full and a level without a banner starts clear of the strip.
+TEST(AdsScript, MenuBannerIsGoneWhenALevelStarts) {
+    GameHarness g;
+    g.rt().settings().setInt("PRIVACY", 2);
+    firstLoadingScreen(g);
+    ASSERT_TRUE(g.runUntilScene(1));
+    g.frame();
+    ASSERT_EQ(g.ads().count("showBanner"), 1);
+    LoadingScene::sceneIndex = 3;
+    g.rt().scenes().loadScene(0);
+    ASSERT_TRUE(g.runUntilScene(3));
+    g.frame();
+    EXPECT_EQ(g.ads().calls.back(), "hideBanner");
+    EXPECT_EQ(g.ads().count("showBanner"), 2);
+}
 
 TEST(AdsScript, OfflineMenuStillLaysOutButRequestsNothing) {
     GameHarness g;

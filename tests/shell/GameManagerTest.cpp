@@ -5,6 +5,7 @@
 #include "support/GameHarness.hpp"
 #include "support/PlainScenes.hpp"
 
+#include <algorithm>
 #include <set>
 
 using testing_support::GameHarness;
@@ -189,9 +190,14 @@ TEST_F(ManagerTest, SoundToggleSilencesItsOwnClickButNotItsBurst) {
 
 TEST_F(ManagerTest, OpenPopupStopsTimeAndPausesTheSceneSound) {
     gm->AudioWaterLoop(15, true);
+    gm->AudioSourceLoop(13, true);
+    gm->AudioFireLoop(5, true);
     eng::GameObject* mover = g.find("Mover");
     std::size_t m = mark();
     openPopup();
+    EXPECT_EQ(since(m), (std::vector<std::string>{"FireLoop stop other_5", "Loop stop other_13",
+                                                  "WaterLoop stop other_15", "SceneSound stop scene_sound",
+                                                  "OtherSound oneShot btn_0"}));
     EXPECT_EQ(g.rt().time().timeScale, 0.0f);
     EXPECT_TRUE(GameManager::is_Setting);
     EXPECT_EQ(canvas()->sortingLayer, eng::SortingLayer::Top);
@@ -245,7 +251,14 @@ TEST_F(ManagerTest, HomeDuringAWaterLoopKeepsItPausedForLater) {
     gm->IndicatorMove({1, 1}, {0, 0, 45}, true);
     gm->ArrowIndecator({0, 0}, {0, 0, 0}, true);
     openPopup();
+    std::size_t pressed = mark();
     g.click(kPanel + "Home");
+    // Scene sound first, then the general and fire loops, then the click. (Waking
+    // the paused scene channel may replay it once more; only the order counts.)
+    auto order = since(pressed);
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    EXPECT_EQ(order, (std::vector<std::string>{"SceneSound play scene_sound", "Loop stop", "FireLoop stop",
+                                               "OtherSound oneShot btn_1"}));
     ASSERT_EQ(g.rt().scenes().activeBuildIndex(), 0) << "the loading screen comes right after the press";
     EXPECT_EQ(LoadingScene::sceneIndex, 1);
     EXPECT_TRUE(GameManager::showAds);
