@@ -90,8 +90,7 @@ struct ParticleSprite {
 // the order of their effects, oldest first within an effect.
 std::vector<ParticleSprite> collectParticleSprites(Runtime& runtime);
 
-// Steps every particle system after the tweens. Installed by the first
-// particle system that wakes.
+// Steps every particle system after the tweens. The runtime installs it.
 class ParticleSimulation : public FrameSystem {
 public:
     void tick(Runtime& runtime, float scaledDelta) override;
