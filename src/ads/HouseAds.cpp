@@ -30,7 +30,7 @@ void HouseAds::initialize(bool consent) {
 
 bool HouseAds::buildView() {
     try {
-        auto object = eng::SceneLoader::instantiate(runtime_, runtime_.scenes().prefab("HouseAds"));
+        auto object = eng::SceneLoader::instantiate(runtime_, runtime_.scenes().sceneTemplate("HouseAds"));
         eng::GameObject* root = runtime_.scenes().keepAlive().adoptRoot(std::move(object));
         view_ = root->getComponent<HouseAdsView>();
         if (!view_) {

@@ -16,7 +16,7 @@ void ScrubSponge::update() {
     eng::Camera* cam = rt.mainCamera();
     if (!cam) return;
     const int pointer = finger ? in.touch(0).fingerId : -1;
-    if (in.pointerHeld() && !rt.ui().isPointerOverGameObject(pointer)) {
+    if (in.pointerHeld() && !rt.ui().isPointerOverUi(pointer)) {
         eng::Vec3 p = cam->screenToWorld(in.pointerPosition());
         p.z = rest_.z;
         gameObject()->setPosition(p);

@@ -14,7 +14,7 @@ class Camera;
 class EventSystem;
 class LineRenderer;
 class MeshRenderer;
-struct Prefab;
+struct SceneTemplate;
 } // namespace eng
 
 // Values 2, 3 and 5 are kept for scenes that name them; they draw nothing.
@@ -59,7 +59,7 @@ public:
     std::vector<eng::TexturePtr> customBrushes;
     int selectedBrush = 0;
     // Line Drawing
-    const eng::Prefab* previewLineCircle = nullptr;
+    const eng::SceneTemplate* previewLineCircle = nullptr;
     bool snapLinesToGrid = false;
     int gridResolution = 128;
     // Overrides

@@ -66,8 +66,8 @@ void VoskelMasking::TouchPaint() {
     // Without an event system (reported at set-up) there is no UI to guard against.
     if (eventSystem) {
         for (const eng::Touch& t : in.touches())
-            if (eventSystem->isPointerOverGameObject(t.fingerId)) return;
-        if (eventSystem->currentSelectedGameObject()) return;
+            if (eventSystem->isPointerOverUi(t.fingerId)) return;
+        if (eventSystem->selectedObject()) return;
     }
     for (i = 0; i < in.touchCount(); ++i) {
         touch = in.touch(i);
@@ -118,7 +118,7 @@ void VoskelMasking::TouchPaint() {
 
 void VoskelMasking::MousePaint() {
     const eng::Input& in = runtime().input();
-    if (eventSystem && (eventSystem->isPointerOverGameObject() || eventSystem->currentSelectedGameObject())) return;
+    if (eventSystem && (eventSystem->isPointerOverUi() || eventSystem->selectedObject())) return;
     const eng::Vec2 screen = isFollowObject && objectToFollow && cam ? cam->worldToScreen(objectToFollow->position())
                                                                      : in.mousePosition();
     if (in.mouseButtonDown() && useLockArea && !castRay(screen)) return;

@@ -20,7 +20,7 @@ public:
     virtual void onEnable() {}
     virtual void onDisable() {}
     // The game is closing (window closed, quit requested, end of a headless run).
-    virtual void onApplicationQuit() {}
+    virtual void onQuit() {}
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);

@@ -5,11 +5,11 @@
 
 namespace eng {
 
-bool EventSystem::isPointerOverGameObject(int fingerId) const {
-    return runtime().ui().isPointerOverGameObject(fingerId);
+bool EventSystem::isPointerOverUi(int fingerId) const {
+    return runtime().ui().isPointerOverUi(fingerId);
 }
 
-GameObject* EventSystem::currentSelectedGameObject() const { return runtime().ui().currentSelectedGameObject(); }
+GameObject* EventSystem::selectedObject() const { return runtime().ui().selectedObject(); }
 
 void EventSystem::setSelectedGameObject(GameObject* o) { runtime().ui().setSelected(o); }
 

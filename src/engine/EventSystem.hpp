@@ -8,8 +8,8 @@ namespace eng {
 class EventSystem : public Component {
 public:
     // Finger -1 is the mouse.
-    bool isPointerOverGameObject(int fingerId = -1) const;
-    GameObject* currentSelectedGameObject() const;
+    bool isPointerOverUi(int fingerId = -1) const;
+    GameObject* selectedObject() const;
     void setSelectedGameObject(GameObject* o);
 };
 

@@ -34,7 +34,7 @@ float GameObject::worldRotationZ() const {
     return z;
 }
 
-Vec2 GameObject::lossyScale() const {
+Vec2 GameObject::worldScale() const {
     Vec2 s{1, 1};
     for (const GameObject* o = this; o; o = o->parent_) s = {s.x * o->localScale.x, s.y * o->localScale.y};
     return s;

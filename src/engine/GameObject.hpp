@@ -45,7 +45,7 @@ public:
     float worldRotationZ() const;
     Vec3 eulerAngles() const;
     void setEulerAngles(Vec3 world);
-    Vec2 lossyScale() const;
+    Vec2 worldScale() const;
     // Maps a point given in this object's local space into world space.
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;

@@ -12,7 +12,7 @@ namespace eng {
 
 class GameObject;
 class Runtime;
-struct Prefab;
+struct SceneTemplate;
 
 // Thrown for content that cannot be used; what() names file, JSON path and reason.
 class ContentError : public std::runtime_error {
@@ -39,7 +39,7 @@ public:
     GameObject* resolve(const std::string& refPath, const std::string& jsonPath) const;
     void setResolver(std::function<GameObject*(const std::string&)> r) { resolver_ = std::move(r); }
 
-    const Prefab& loadTemplate(const std::string& name, const std::string& jsonPath);
+    const SceneTemplate& loadTemplate(const std::string& name, const std::string& jsonPath);
 
 private:
     Runtime& runtime_;

@@ -14,7 +14,7 @@
 
 namespace eng {
 
-struct Prefab;
+struct SceneTemplate;
 using Json = nlohmann::json;
 
 // How a field type is read from a scene file. Specialise for new value types.
@@ -87,8 +87,8 @@ template <class T> struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Comp
 };
 
 // {"template": "Name"}: a template from content/templates.
-template <> struct FieldCodec<const Prefab*> {
-    static void read(const Json& j, const Prefab*& out, LoadContext& ctx, const std::string& path);
+template <> struct FieldCodec<const SceneTemplate*> {
+    static void read(const Json& j, const SceneTemplate*& out, LoadContext& ctx, const std::string& path);
 };
 
 template <class T> struct FieldCodec<std::vector<T>> {

@@ -147,7 +147,7 @@ void Runtime::notifyQuit() {
         for (auto& c : o.components())
             if (c->awoken_) all.push_back(c.get());
     });
-    for (Component* c : all) c->onApplicationQuit();
+    for (Component* c : all) c->onQuit();
 }
 
 void Runtime::destroy(GameObject* o) {

@@ -30,15 +30,15 @@ GameObject* LoadContext::resolve(const std::string& refPath, const std::string& 
     return o;
 }
 
-const Prefab& LoadContext::loadTemplate(const std::string& name, const std::string& jsonPath) {
+const SceneTemplate& LoadContext::loadTemplate(const std::string& name, const std::string& jsonPath) {
     try {
-        return runtime_.scenes().prefab(name);
+        return runtime_.scenes().sceneTemplate(name);
     } catch (const ContentError& e) {
         fail(jsonPath, std::string("template '") + name + "' is unusable: " + e.what());
     }
 }
 
-void FieldCodec<const Prefab*>::read(const Json& j, const Prefab*& out, LoadContext& ctx, const std::string& path) {
+void FieldCodec<const SceneTemplate*>::read(const Json& j, const SceneTemplate*& out, LoadContext& ctx, const std::string& path) {
     out = nullptr;
     if (j.is_null()) return;
     if (!j.is_object() || j.size() != 1 || !j.contains("template") || !j["template"].is_string())
@@ -76,8 +76,8 @@ public:
         if (j.contains("template")) {
             std::string t;
             FieldCodec<std::string>::read(j["template"], t, ctx_, path + "/template");
-            const Prefab& prefab = ctx_.loadTemplate(t, path + "/template");
-            o = SceneLoader::instantiate(ctx_.runtime(), prefab);
+            const SceneTemplate& sceneTemplate = ctx_.loadTemplate(t, path + "/template");
+            o = SceneLoader::instantiate(ctx_.runtime(), sceneTemplate);
             if (j.contains("components") || j.contains("children"))
                 ctx_.fail(path, "a template copy takes only name, active, layer, position, rotation and scale");
         } else {
@@ -189,7 +189,7 @@ std::unique_ptr<Scene> SceneLoader::loadScene(Runtime& runtime, const std::files
     return parseScene(runtime, text.str(), shown, name, buildIndex);
 }
 
-std::unique_ptr<Prefab> SceneLoader::loadPrefab(Runtime& runtime, const std::filesystem::path& file,
+std::unique_ptr<SceneTemplate> SceneLoader::readTemplate(Runtime& runtime, const std::filesystem::path& file,
                                                 const std::string& name) {
     std::string shown = "templates/" + file.filename().string();
     json j = readJsonFile(file, shown);
@@ -197,14 +197,14 @@ std::unique_ptr<Prefab> SceneLoader::loadPrefab(Runtime& runtime, const std::fil
     if (!j.is_object() || !j.contains("object")) ctx.fail("", "a template file is an object with \"format\" and \"object\"");
     if (!j.contains("format") || j["format"] != kFormat)
         ctx.fail("/format", "expected \"format\": " + std::to_string(kFormat));
-    auto prefab = std::make_unique<Prefab>(Prefab{name, shown, j["object"]});
+    auto sceneTemplate = std::make_unique<SceneTemplate>(SceneTemplate{name, shown, j["object"]});
     // Build once to find every error now rather than when a copy is made.
-    instantiate(runtime, *prefab);
-    return prefab;
+    instantiate(runtime, *sceneTemplate);
+    return sceneTemplate;
 }
 
-std::unique_ptr<GameObject> SceneLoader::instantiate(Runtime& runtime, const Prefab& prefab) {
-    LoadContext ctx(runtime, prefab.file);
+std::unique_ptr<GameObject> SceneLoader::instantiate(Runtime& runtime, const SceneTemplate& sceneTemplate) {
+    LoadContext ctx(runtime, sceneTemplate.file);
     Builder b(ctx);
     std::unique_ptr<GameObject> root;
     GameObject* rootPtr = nullptr;
@@ -212,7 +212,7 @@ std::unique_ptr<GameObject> SceneLoader::instantiate(Runtime& runtime, const Pre
         if (!rootPtr) return nullptr;
         return p.empty() || p == "." ? rootPtr : rootPtr->findPath(p);
     });
-    root = b.object(prefab.object, "/object");
+    root = b.object(sceneTemplate.object, "/object");
     rootPtr = root.get();
     ctx.runDeferred();
     return root;

@@ -13,7 +13,7 @@ namespace eng {
 class Runtime;
 
 // A template of content/templates: one object tree that scenes copy.
-struct Prefab {
+struct SceneTemplate {
     std::string name;
     std::string file;
     nlohmann::json object;
@@ -30,9 +30,9 @@ public:
     // Parses text as a scene; `file` only names it in messages.
     static std::unique_ptr<Scene> parseScene(Runtime& runtime, const std::string& text, const std::string& file,
                                              const std::string& name, int buildIndex);
-    static std::unique_ptr<Prefab> loadPrefab(Runtime& runtime, const std::filesystem::path& file,
+    static std::unique_ptr<SceneTemplate> readTemplate(Runtime& runtime, const std::filesystem::path& file,
                                               const std::string& name);
-    static std::unique_ptr<GameObject> instantiate(Runtime& runtime, const Prefab& prefab);
+    static std::unique_ptr<GameObject> instantiate(Runtime& runtime, const SceneTemplate& sceneTemplate);
 };
 
 nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string& shownName);

@@ -54,7 +54,7 @@ void SceneManager::applyPending() {
     if (!error.empty()) runtime_.log().error("Scene " + std::to_string(index) + " not loaded: " + error);
 }
 
-void SceneManager::dontDestroyOnLoad(GameObject* o) {
+void SceneManager::keepAcrossScenes(GameObject* o) {
     if (!o || o->scene() == &keepAlive_) return;
     while (o->parent()) o = o->parent(); // the whole tree stays
     Scene* from = o->scene();
@@ -62,26 +62,26 @@ void SceneManager::dontDestroyOnLoad(GameObject* o) {
     keepAlive_.adoptRoot(from->releaseRoot(o));
 }
 
-GameObject* SceneManager::instantiate(const Prefab& prefab) {
-    auto copy = SceneLoader::instantiate(runtime_, prefab);
+GameObject* SceneManager::instantiate(const SceneTemplate& sceneTemplate) {
+    auto copy = SceneLoader::instantiate(runtime_, sceneTemplate);
     Scene* into = active_ ? active_.get() : &keepAlive_;
     GameObject* o = into->adoptRoot(std::move(copy));
     runtime_.awakeTree(*o);
     return o;
 }
 
-const Prefab& SceneManager::prefab(const std::string& name) {
-    auto it = prefabs_.find(name);
-    if (it != prefabs_.end()) {
+const SceneTemplate& SceneManager::sceneTemplate(const std::string& name) {
+    auto it = templates_.find(name);
+    if (it != templates_.end()) {
         if (!it->second) throw ContentError("templates/" + name + ".json: /: the template contains itself");
         return *it->second;
     }
-    prefabs_[name] = nullptr; // marks it as being read
+    templates_[name] = nullptr; // marks it as being read
     try {
-        auto p = SceneLoader::loadPrefab(runtime_, runtime_.contentDir() / "templates" / (name + ".json"), name);
-        return *(prefabs_[name] = std::move(p));
+        auto p = SceneLoader::readTemplate(runtime_, runtime_.contentDir() / "templates" / (name + ".json"), name);
+        return *(templates_[name] = std::move(p));
     } catch (...) {
-        prefabs_.erase(name);
+        templates_.erase(name);
         throw;
     }
 }

@@ -10,7 +10,7 @@
 namespace eng {
 
 class Runtime;
-struct Prefab;
+struct SceneTemplate;
 
 // The build list, the active scene and the objects kept alive across scene changes.
 class SceneManager {
@@ -39,14 +39,14 @@ public:
     // Build indices of every scene entered, in order.
     const std::vector<int>& entered() const { return entered_; }
 
-    void dontDestroyOnLoad(GameObject* object);
+    void keepAcrossScenes(GameObject* object);
     // A copy of a template, placed among the active scene's roots and woken.
-    GameObject* instantiate(const Prefab& prefab);
-    const Prefab& prefab(const std::string& name);
+    GameObject* instantiate(const SceneTemplate& sceneTemplate);
+    const SceneTemplate& sceneTemplate(const std::string& name);
 
     // First active object with this name, keep-alive objects first.
     GameObject* find(const std::string& name) const;
-    template <class T> T* findObjectOfType() const;
+    template <class T> T* findComponent() const;
 
 private:
     Runtime& runtime_;
@@ -55,10 +55,10 @@ private:
     Scene keepAlive_{"keep-alive", -1};
     std::optional<int> pending_;
     std::vector<int> entered_;
-    std::map<std::string, std::unique_ptr<Prefab>> prefabs_;
+    std::map<std::string, std::unique_ptr<SceneTemplate>> templates_;
 };
 
-template <class T> T* SceneManager::findObjectOfType() const {
+template <class T> T* SceneManager::findComponent() const {
     for (const Scene* s : {&keepAlive_, static_cast<const Scene*>(active_.get())}) {
         if (!s) continue;
         for (auto& root : s->roots())

@@ -25,7 +25,7 @@ bool parseSortingLayer(const std::string& n, SortingLayer& out) {
 
 // Box of a centred rectangle of `size` under the object's scale and z rotation.
 static Bounds rotatedBox(const GameObject& o, Vec2 size, Vec2 offset) {
-    Vec2 s = o.lossyScale();
+    Vec2 s = o.worldScale();
     float hw = std::abs(size.x * s.x) / 2, hh = std::abs(size.y * s.y) / 2;
     float r = o.worldRotationZ() * kDegToRad, c = std::abs(std::cos(r)), sn = std::abs(std::sin(r));
     Vec3 centre = o.transformPoint({offset.x, offset.y, 0});

@@ -70,13 +70,13 @@ Vec3 worldPositionOf(const GameObject& o) {
     return w;
 }
 
-GameObject* UiEvents::currentSelectedGameObject() const {
+GameObject* UiEvents::selectedObject() const {
     return runtime_ ? runtime_->findObject(selected_) : nullptr;
 }
 
 void UiEvents::setSelected(GameObject* o) { selected_ = o ? o->id() : 0; }
 
-bool UiEvents::isPointerOverGameObject(int fingerId) const {
+bool UiEvents::isPointerOverUi(int fingerId) const {
     if (fingerId < 0) return mouseOverUi_;
     return std::find(fingersOverUi_.begin(), fingersOverUi_.end(), fingerId) != fingersOverUi_.end();
 }

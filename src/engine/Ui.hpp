@@ -102,10 +102,10 @@ class UiEvents {
 public:
     void process(Runtime& runtime);
 
-    GameObject* currentSelectedGameObject() const;
+    GameObject* selectedObject() const;
     void setSelected(GameObject* o);
     // A touch (or the mouse, finger -1) is over a control that catches touches.
-    bool isPointerOverGameObject(int fingerId = -1) const;
+    bool isPointerOverUi(int fingerId = -1) const;
     // The topmost control that catches touches at a screen point.
     GameObject* raycast(Runtime& runtime, Vec2 screen) const;
 

@@ -21,7 +21,7 @@ void ComingSoon::Continue() {
     LoadingScene::sceneIndex = next;
     rt.scenes().loadScene(0);
     if (GameManager* gm = GameManager::Instance(rt)) {
-        eng::GameObject* pressed = rt.ui().currentSelectedGameObject();
+        eng::GameObject* pressed = rt.ui().selectedObject();
         gm->ButtonSound(1, 0, pressed ? eng::worldPositionOf(*pressed) : gameObject()->position());
     }
 }

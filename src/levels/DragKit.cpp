@@ -220,6 +220,6 @@ void DragKit::hideHint() {
 }
 
 Vec3 DragKit::pressedControlPosition() const {
-    if (GameObject* o = runtime().ui().currentSelectedGameObject()) return eng::worldPositionOf(*o);
+    if (GameObject* o = runtime().ui().selectedObject()) return eng::worldPositionOf(*o);
     return next_Btn ? eng::worldPositionOf(*next_Btn) : Vec3{};
 }

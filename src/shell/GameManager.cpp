@@ -11,7 +11,7 @@ GameManager* GameManager::Instance(eng::Runtime& rt) {
     // The cache is only trusted while its object is alive in this runtime.
     if (_instance && rt.findObject(_instanceObject) == nullptr) _instance = nullptr;
     if (!_instance) {
-        _instance = rt.scenes().findObjectOfType<GameManager>();
+        _instance = rt.scenes().findComponent<GameManager>();
         _instanceObject = _instance ? _instance->gameObject()->id() : 0;
     }
     return _instance;
@@ -56,7 +56,7 @@ void GameManager::playEffect(int id, eng::Vec3 pos) {
 }
 
 eng::Vec3 GameManager::pressedPosition() const {
-    eng::GameObject* pressed = runtime().ui().currentSelectedGameObject();
+    eng::GameObject* pressed = runtime().ui().selectedObject();
     return pressed ? eng::worldPositionOf(*pressed) : eng::Vec3{};
 }
 
@@ -148,7 +148,7 @@ void GameManager::Music() {
         if (start) music->play();
         else music->stop();
     }
-    eng::GameObject* pressed = runtime().ui().currentSelectedGameObject();
+    eng::GameObject* pressed = runtime().ui().selectedObject();
     eng::Vec3 pos = pressedPosition();
     if (pressed) {
         pressed->setActive(false);
@@ -162,7 +162,7 @@ void GameManager::Sound() {
     bool on = !isSound;
     for (eng::AudioSource* c : {otherSound_Audio, taskSound_Audio, goodJob_Audio})
         if (c) c->setEnabled(on);
-    eng::GameObject* pressed = runtime().ui().currentSelectedGameObject();
+    eng::GameObject* pressed = runtime().ui().selectedObject();
     eng::Vec3 pos = pressedPosition();
     if (pressed) {
         pressed->setActive(false);

@@ -17,7 +17,7 @@ void LoadingScene::start() {
 
     if (!is_Create && game_Manager) {
         eng::GameObject* manager = rt.scenes().instantiate(*game_Manager);
-        rt.scenes().dontDestroyOnLoad(manager);
+        rt.scenes().keepAcrossScenes(manager);
         is_Create = true;
     }
 

@@ -2,7 +2,7 @@
 #include "engine/Component.hpp"
 
 namespace eng {
-struct Prefab;
+struct SceneTemplate;
 }
 class AdsScript;
 
@@ -11,7 +11,7 @@ class AdsScript;
 class LoadingScene : public eng::Component {
 public:
     AdsScript* ads_Script = nullptr;
-    const eng::Prefab* game_Manager = nullptr;
+    const eng::SceneTemplate* game_Manager = nullptr;
     eng::GameObject* FillingBar = nullptr;
     eng::GameObject* LoadingBg = nullptr;
     eng::GameObject* numText = nullptr;

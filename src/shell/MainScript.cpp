@@ -59,7 +59,7 @@ void MainScript::ShowExitPanel() {
     setExitCanvasLayer(true);
 }
 
-void MainScript::onApplicationQuit() {
+void MainScript::onQuit() {
     runtime().settings().setInt(PRIVACY, 2);
     runtime().log().info("Exit");
 }
@@ -120,7 +120,7 @@ void MainScript::ExitGame(bool is_Active) {
 void MainScript::clickSound(int effect) {
     GameManager* gm = GameManager::Instance(runtime());
     if (!gm) return;
-    eng::GameObject* pressed = runtime().ui().currentSelectedGameObject();
+    eng::GameObject* pressed = runtime().ui().selectedObject();
     gm->ButtonSound(4, effect, eng::worldPositionOf(pressed ? *pressed : *gameObject()));
 }
 

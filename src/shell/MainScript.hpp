@@ -34,7 +34,7 @@ public:
     void awake() override;
     void start() override;
     void update() override;
-    void onApplicationQuit() override;
+    void onQuit() override;
 
 private:
     void clickSound(int effect);

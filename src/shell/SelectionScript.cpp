@@ -11,7 +11,7 @@ void SelectionScript::SceneLoad(int scene) {
     scene_Id = scene;
     GameManager::showAds = false;
     LoadingScene::sceneIndex = kFirstLevel;
-    select = rt.ui().currentSelectedGameObject();
+    select = rt.ui().selectedObject();
     selectId_ = select ? select->id() : 0;
     if (select) {
         eng::ObjectId self = gameObject()->id();

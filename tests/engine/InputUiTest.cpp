@@ -76,10 +76,10 @@ TEST(UiEvents, PressAndReleaseOverOneButtonClicksAndSelectsIt) {
     g.rt().input().mouseDown(play);
     g.frame();
     EXPECT_TRUE(g.component<eng::Button>("Menu/Play")->pressed());
-    EXPECT_TRUE(g.rt().ui().isPointerOverGameObject());
+    EXPECT_TRUE(g.rt().ui().isPointerOverUi());
     g.rt().input().mouseUp(play);
     g.frame();
-    EXPECT_EQ(g.rt().ui().currentSelectedGameObject(), g.find("Menu/Play"));
+    EXPECT_EQ(g.rt().ui().selectedObject(), g.find("Menu/Play"));
 
     // Pressed on one button and released over another: no click.
     g.rt().input().mouseDown(play);
@@ -93,7 +93,7 @@ TEST(UiEvents, PressAndReleaseOverOneButtonClicksAndSelectsIt) {
     for (auto& c : spy->calls)
         if (c != "update" && c != "awake" && c != "start") clicks.push_back(c);
     EXPECT_EQ(clicks, (std::vector<std::string>{"Count(2)"}));
-    EXPECT_EQ(g.rt().ui().currentSelectedGameObject(), g.find("Menu/Play"));
+    EXPECT_EQ(g.rt().ui().selectedObject(), g.find("Menu/Play"));
 }
 
 TEST(UiLayout, AnchoredPositionsScaleWithTheLetterboxedPicture) {

@@ -129,7 +129,7 @@ TEST(SceneLoader, EveryShippedSceneAndTemplateLoads) {
     }
     for (auto& entry : std::filesystem::directory_iterator(g.rt().contentDir() / "templates")) {
         try {
-            g.rt().scenes().prefab(entry.path().stem().string());
+            g.rt().scenes().sceneTemplate(entry.path().stem().string());
         } catch (const eng::ContentError& e) {
             ADD_FAILURE() << e.what();
         }

@@ -237,8 +237,8 @@ struct ProbeRig {
     GameObject* target = nullptr;
 
     explicit ProbeRig(KitProbe::Setup s) {
-        eng::Prefab prefab{"Probe", "templates/Probe.json", nlohmann::json::parse(kProbeObjects)};
-        GameObject* root = g.rt().scenes().instantiate(prefab); // no scene: kept alive
+        eng::SceneTemplate sceneTemplate{"Probe", "templates/Probe.json", nlohmann::json::parse(kProbeObjects)};
+        GameObject* root = g.rt().scenes().instantiate(sceneTemplate); // no scene: kept alive
         item = root->findPath("Holder/Item");
         target = root->findPath("Target");
         probe = root->addComponent<KitProbe>(s);

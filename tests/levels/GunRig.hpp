@@ -112,8 +112,8 @@ struct OwnedHarness {
 struct GunRig : OwnedHarness, GunMoves {
     explicit GunRig(int buildIndex = 5) : GunMoves(harness) {
         // The manager the loading screen would have made on the way in.
-        GameObject* gm = g.rt().scenes().instantiate(g.rt().scenes().prefab("GameManager"));
-        g.rt().scenes().dontDestroyOnLoad(gm);
+        GameObject* gm = g.rt().scenes().instantiate(g.rt().scenes().sceneTemplate("GameManager"));
+        g.rt().scenes().keepAcrossScenes(gm);
         LoadingScene::is_Create = true;
         g.startAt(buildIndex);
         g.frame();

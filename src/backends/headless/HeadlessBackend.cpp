@@ -49,7 +49,7 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
     std::error_code ec;
     for (auto& entry : std::filesystem::directory_iterator(contentDir / "templates", ec)) {
         try {
-            rt.scenes().prefab(entry.path().stem().string());
+            rt.scenes().sceneTemplate(entry.path().stem().string());
         } catch (const eng::ContentError& e) {
             out << e.what() << "\n";
             ++problems;

@@ -283,7 +283,7 @@ void FrameRenderer::drawSprite(eng::Camera& cam, const eng::Component& comp) {
     };
     // Target pixels per local unit along each side.
     float ppu = pixelsPerUnit(cam, target_.sy);
-    eng::Vec2 ls = o.lossyScale();
+    eng::Vec2 ls = o.worldScale();
     float pxX = ppu * std::abs(ls.x * turn.x), pxY = ppu * std::abs(ls.y * turn.y);
 
     if (s.sprite.empty()) {
@@ -498,6 +498,7 @@ void FrameRenderer::drawControl(const eng::Canvas& canvas, eng::GameObject& o) {
                                                              : TextCache::Align::Center;
         int wrap = std::max(1, static_cast<int>(rect.w * target_.sx));
         TextCache::Entry e = text_.get(txt->text, px, txt->bold, wrap, align);
+        if (!text_.problem().empty() && current_) warnOnce(*current_, text_.problem());
         if (e.texture) {
             float w = e.width / target_.sx, h = e.height / target_.sy;
             float tx = txt->align == eng::Text::Align::Left    ? x0

@@ -6,13 +6,13 @@ namespace render {
 
 namespace {
 constexpr long kKeepFrames = 120;
-constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 } // namespace
 
 const char* TextCache::fontFile(bool bold) { return bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"; }
 
-TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
+TextCache::TextCache(SDL_Renderer* renderer, std::string fontDir) : renderer_(renderer), fontDir_(std::move(fontDir)) {
     ttfStarted_ = TTF_Init() == 0;
+    if (!ttfStarted_) problem_ = std::string("text is not drawn: ") + TTF_GetError();
 }
 
 TextCache::~TextCache() {
@@ -27,10 +27,12 @@ TTF_Font* TextCache::font(int pixelSize, bool bold) {
     auto key = std::make_pair(pixelSize, bold);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second.get();
-    FontPtr f(TTF_OpenFont((std::string(kFontDir) + fontFile(bold)).c_str(), pixelSize));
+    std::string file = fontDir_ + fontFile(bold);
+    FontPtr f(TTF_OpenFont(file.c_str(), pixelSize));
     if (!f && bold) return font(pixelSize, false);
     if (!f) {
         fontMissing_ = true;
+        problem_ = "text is not drawn: no font " + file + " (" + TTF_GetError() + ")";
         return nullptr;
     }
     return fonts_.emplace(key, std::move(f)).first->second.get();

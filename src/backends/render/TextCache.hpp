@@ -18,13 +18,15 @@ public:
         int width = 0, height = 0;
     };
 
-    explicit TextCache(SDL_Renderer* renderer);
+    explicit TextCache(SDL_Renderer* renderer, std::string fontDir = "/usr/share/fonts/truetype/dejavu/");
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
     ~TextCache();
 
     // False when no font could be opened (the text is then not drawn).
     bool available();
+    // Why text is not drawn (the font that could not be opened), or empty.
+    const std::string& problem() const { return problem_; }
     // `wrapWidth` 0: one line per line of the text.
     Entry get(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align);
     void endFrame();
@@ -40,6 +42,8 @@ private:
         long lastUsed = 0;
     };
     SDL_Renderer* renderer_;
+    std::string fontDir_;
+    std::string problem_;
     bool ttfStarted_ = false;
     bool fontMissing_ = false;
     std::map<std::pair<int, bool>, FontPtr> fonts_;

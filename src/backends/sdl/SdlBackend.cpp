@@ -4,6 +4,7 @@
 #include "backends/render/FrameRenderer.hpp"
 #include "backends/render/Offscreen.hpp"
 #include "backends/sdl/MixerAudio.hpp"
+#include "backends/sdl/SdlEvents.hpp"
 #include "engine/ArtImages.hpp"
 #include "engine/Runtime.hpp"
 
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
-#include <map>
 
 namespace sdl {
 
@@ -57,24 +57,6 @@ bool invisibleDriver() {
     return !(asked && std::strcmp(asked, d) == 0);
 }
 
-// Touch fingers as small ids, reused once lifted.
-class Fingers {
-public:
-    int down(SDL_FingerID f) {
-        int id = 0;
-        while (std::any_of(ids_.begin(), ids_.end(), [&](auto& p) { return p.second == id; })) ++id;
-        return ids_[f] = id;
-    }
-    int find(SDL_FingerID f) const {
-        auto it = ids_.find(f);
-        return it == ids_.end() ? -1 : it->second;
-    }
-    void up(SDL_FingerID f) { ids_.erase(f); }
-
-private:
-    std::map<SDL_FingerID, int> ids_;
-};
-
 struct ScriptedClick {
     std::optional<eng::Vec2> at;
     int stage = 0; // 0 waiting, 1 pressed, 2 done
@@ -101,6 +83,7 @@ int run(const Options& o) {
     if (!session.ok || invisibleDriver()) return -1;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0"); // the mouse is the mouse, never a finger too
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     render::WindowPtr window(SDL_CreateWindow("Recycle Workshop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -148,7 +131,7 @@ int run(const Options& o) {
         return 1;
     }
 
-    Fingers fingers;
+    EventFeed events;
     ScriptedClick click{o.clickAt};
     std::vector<eng::Vec2> presses; // engine positions of pointer presses, for scripted runs
     bool overlay = false, closed = false;
@@ -156,7 +139,10 @@ int run(const Options& o) {
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     double running = 0; // seconds of unscaled game time
-    float frameTime = static_cast<float>(kFrameSeconds);
+    // The overlay shows the mean of the last 15 frames: a number that changes
+    // every frame cannot be read, and its text would be drawn anew each time.
+    float frameTime = static_cast<float>(kFrameSeconds), frameSum = 0;
+    int framesSummed = 0;
 
     while (!closed && !rt.quitRequested()) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
@@ -171,49 +157,17 @@ int run(const Options& o) {
             click.stage = 2;
         }
 
-        // Window pixels (origin top left) to engine pixels (origin bottom left).
         eng::Vec2 out = outputSize();
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window.get(), &ww, &wh);
-        auto fromWindow = [&](float x, float y) {
-            return eng::Vec2{x * out.x / std::max(ww, 1), out.y - y * out.y / std::max(wh, 1)};
-        };
-        auto fromTouch = [&](float nx, float ny) { return eng::Vec2{nx * out.x, (1 - ny) * out.y}; };
-        eng::Input& in = rt.input();
+        events.setSizes(out, ww, wh);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-            case SDL_QUIT: closed = true; break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                // Touches come as finger events; SDL's copies of them as a mouse are skipped.
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                if (e.type == SDL_MOUSEBUTTONDOWN) in.mouseDown(fromWindow(e.button.x, e.button.y));
-                else in.mouseUp(fromWindow(e.button.x, e.button.y));
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) in.mouseMove(fromWindow(e.motion.x, e.motion.y));
-                break;
-            case SDL_FINGERDOWN: in.touchDown(fingers.down(e.tfinger.fingerId), fromTouch(e.tfinger.x, e.tfinger.y)); break;
-            case SDL_FINGERMOTION:
-                if (int id = fingers.find(e.tfinger.fingerId); id >= 0) in.touchMove(id, fromTouch(e.tfinger.x, e.tfinger.y));
-                break;
-            case SDL_FINGERUP:
-                if (int id = fingers.find(e.tfinger.fingerId); id >= 0) {
-                    in.touchUp(id, fromTouch(e.tfinger.x, e.tfinger.y));
-                    fingers.up(e.tfinger.fingerId);
-                }
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.scancode == SDL_SCANCODE_F1 && !e.key.repeat) overlay = !overlay;
-                break;
-            case SDL_KEYUP:
-                if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
-                    in.backKey();
-                break;
-            default: break;
-            }
+            WindowAction action = events.feed(e, rt.input());
+            if (action == WindowAction::Quit) closed = true;
+            else if (action == WindowAction::ToggleOverlay) overlay = !overlay;
         }
+        events.endEvents();
         if (closed) break;
         if (out.x >= 1 && out.y >= 1 && !(out == rt.screenSize())) rt.setScreenSize(out);
 
@@ -234,8 +188,9 @@ int run(const Options& o) {
         // A cap for drivers without vsync; with vsync the present has waited already.
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(freq);
         if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
-        frameTime = static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
+        frameSum += static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
                                        static_cast<double>(freq));
+        if (++framesSummed == 15) frameTime = frameSum / 15, frameSum = 0, framesSummed = 0;
     }
     rt.notifyQuit();
 
