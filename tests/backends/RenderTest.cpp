@@ -272,3 +272,15 @@ TEST(Render, DebugOverlayNamesTheObjectUnderThePointer) {
     EXPECT_GT(p[1], 200);
     EXPECT_LT(p[0], 100);
 }
+
+TEST(Render, PictureWiderThanTheLargestTextureIsStillDrawn) {
+    GameHarness g;
+    TempDir dir;
+    // 60 world units at 72.3 px each: over 4096 px wide, as a backdrop on a big screen.
+    startScene(g, dir, R"(
+        {"name": "Back", "components": [{"type": "SpriteRenderer", "sprite": "bg_menu", "size": [60, 12]}]})");
+    Drawn d(g);
+    Shot s = d.shot();
+    int notBack = s.count(0, 0, s.w, s.h, [](eng::Color32 c) { return !same(c, kBack); });
+    EXPECT_GT(notBack, s.w * s.h / 2) << "the backdrop covers the picture";
+}

@@ -138,7 +138,9 @@ ArtCache::Entry ArtCache::get(const std::string& name, float scale) {
 ArtCache::Entry ArtCache::forSize(const std::string& name, float width, float height) {
     auto [nw, nh] = naturalSize(name);
     int w = static_cast<int>(std::lround(width)), h = static_cast<int>(std::lround(height));
-    if (nw <= 0 || nh <= 0 || w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return {};
+    if (nw <= 0 || nh <= 0 || w < 1 || h < 1) return {};
+    // Bigger than a texture may be: the largest raster there is, stretched.
+    if (w > kMaxSide || h > kMaxSide) return get(name, std::max(width / nw, height / nh));
     return make(name, w, h, nw, {name, -w, h});
 }
 

@@ -44,7 +44,8 @@ public:
     // A raster with at least `scale` raster pixels per art pixel.
     Entry get(const std::string& name, float scale);
     // A picture drawn big and unturned (a backdrop) is rasterised at exactly
-    // its drawn size, so it is copied rather than stretched.
+    // its drawn size, so it is copied rather than stretched (beyond the
+    // largest texture side: the largest raster, stretched).
     Entry forSize(const std::string& name, float width, float height);
     // Call once per drawn frame: forgets rasters unused for a few seconds.
     void endFrame();
