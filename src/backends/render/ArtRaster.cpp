@@ -70,9 +70,10 @@ eng::ArtImages::Rasterise svgToBytes() {
 ArtCache::ArtCache(SDL_Renderer* renderer, std::filesystem::path artDir)
     : renderer_(renderer), artDir_(std::move(artDir)) {}
 
-std::pair<int, int> ArtCache::naturalSize(const std::string& name) {
+std::pair<int, int> ArtCache::naturalSize(std::string_view name) {
     auto it = natural_.find(name);
-    if (it == natural_.end()) it = natural_.emplace(name, svgNaturalSize(artDir_ / (name + ".svg"))).first;
+    if (it == natural_.end())
+        it = natural_.emplace(std::string(name), svgNaturalSize(artDir_ / (std::string(name) + ".svg"))).first;
     return it->second;
 }
 
@@ -82,12 +83,14 @@ constexpr int kMaxSide = 4096;
 constexpr long kKeepFrames = 300;
 } // namespace
 
-ArtCache::Entry ArtCache::make(const std::string& name, int w, int h, int nw,
-                               const std::tuple<std::string, int, int>& key) {
-    auto it = textures_.find(key);
-    if (it == textures_.end()) {
+ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std::pair<int, int> key) {
+    auto named = textures_.find(name);
+    if (named == textures_.end()) named = textures_.try_emplace(std::string(name)).first;
+    auto& sizes = named->second;
+    auto it = sizes.find(key);
+    if (it == sizes.end()) {
         Slot slot;
-        if (SurfacePtr surface = rasteriseSvg(artDir_ / (name + ".svg"), w, h)) {
+        if (SurfacePtr surface = rasteriseSvg(artDir_ / (std::string(name) + ".svg"), w, h)) {
             // Opaque inside, with at most a soft outermost ring (a backdrop
             // scaled by an odd factor): the ring is made solid and the picture
             // is then copied without blending.
@@ -117,13 +120,13 @@ ArtCache::Entry ArtCache::make(const std::string& name, int w, int h, int nw,
                 slot.entry = {slot.texture.get(), w, h, static_cast<float>(w) / static_cast<float>(nw), opaque};
             }
         }
-        it = textures_.emplace(key, std::move(slot)).first;
+        it = sizes.emplace(key, std::move(slot)).first;
     }
     it->second.lastUsed = frame_;
     return it->second.entry;
 }
 
-ArtCache::Entry ArtCache::get(const std::string& name, float scale) {
+ArtCache::Entry ArtCache::get(std::string_view name, float scale) {
     auto [nw, nh] = naturalSize(name);
     if (nw <= 0 || nh <= 0 || !(scale > 0)) return {};
     // Never larger than the biggest texture side, whatever the zoom.
@@ -132,22 +135,32 @@ ArtCache::Entry ArtCache::get(const std::string& name, float scale) {
     float s = std::exp2(static_cast<float>(step) / kStepsPerDoubling);
     int w = std::clamp(static_cast<int>(std::lround(nw * s)), 1, kMaxSide);
     int h = std::clamp(static_cast<int>(std::lround(nh * s)), 1, kMaxSide);
-    return make(name, w, h, nw, {name, step, 0});
+    return make(name, w, h, nw, {step, 0});
 }
 
-ArtCache::Entry ArtCache::forSize(const std::string& name, float width, float height) {
+ArtCache::Entry ArtCache::forSize(std::string_view name, float width, float height) {
     auto [nw, nh] = naturalSize(name);
     int w = static_cast<int>(std::lround(width)), h = static_cast<int>(std::lround(height));
     if (nw <= 0 || nh <= 0 || w < 1 || h < 1) return {};
     // Bigger than a texture may be: the largest raster there is, stretched.
     if (w > kMaxSide || h > kMaxSide) return get(name, std::max(width / nw, height / nh));
-    return make(name, w, h, nw, {name, -w, h});
+    return make(name, w, h, nw, {-w, h});
 }
 
 void ArtCache::endFrame() {
     ++frame_;
-    for (auto it = textures_.begin(); it != textures_.end();)
-        it = frame_ - it->second.lastUsed > kKeepFrames ? textures_.erase(it) : std::next(it);
+    for (auto named = textures_.begin(); named != textures_.end();) {
+        auto& sizes = named->second;
+        for (auto it = sizes.begin(); it != sizes.end();)
+            it = frame_ - it->second.lastUsed > kKeepFrames ? sizes.erase(it) : std::next(it);
+        named = sizes.empty() ? textures_.erase(named) : std::next(named);
+    }
+}
+
+std::size_t ArtCache::size() const {
+    std::size_t n = 0;
+    for (const auto& [name, sizes] : textures_) n += sizes.size();
+    return n;
 }
 
 } // namespace render

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <tuple>
+#include <string_view>
 #include <utility>
 
 namespace render {
@@ -40,16 +40,16 @@ public:
     ArtCache& operator=(const ArtCache&) = delete;
 
     // Art pixels of a picture at its natural size; {0, 0} when it is missing.
-    std::pair<int, int> naturalSize(const std::string& name);
+    std::pair<int, int> naturalSize(std::string_view name);
     // A raster with at least `scale` raster pixels per art pixel.
-    Entry get(const std::string& name, float scale);
+    Entry get(std::string_view name, float scale);
     // A picture drawn big and unturned (a backdrop) is rasterised at exactly
     // its drawn size, so it is copied rather than stretched (beyond the
     // largest texture side: the largest raster, stretched).
-    Entry forSize(const std::string& name, float width, float height);
+    Entry forSize(std::string_view name, float width, float height);
     // Call once per drawn frame: forgets rasters unused for a few seconds.
     void endFrame();
-    std::size_t size() const { return textures_.size(); }
+    std::size_t size() const;
 
 private:
     struct Slot {
@@ -59,11 +59,11 @@ private:
     };
     SDL_Renderer* renderer_;
     std::filesystem::path artDir_;
-    std::map<std::string, std::pair<int, int>> natural_;
-    Entry make(const std::string& name, int width, int height, int naturalWidth,
-               const std::tuple<std::string, int, int>& key);
-    // (name, step, 0) for rasters by scale, (name, width, height) with width < 0 for exact sizes.
-    std::map<std::tuple<std::string, int, int>, Slot> textures_;
+    // Looked up by name without making a string: drawing asks every frame for every sprite.
+    std::map<std::string, std::pair<int, int>, std::less<>> natural_;
+    Entry make(std::string_view name, int width, int height, int naturalWidth, std::pair<int, int> key);
+    // Per name: (step, 0) for rasters by scale, (-width, height) for exact sizes.
+    std::map<std::string, std::map<std::pair<int, int>, Slot>, std::less<>> textures_;
     long frame_ = 0;
 };
 

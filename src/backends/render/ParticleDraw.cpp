@@ -14,7 +14,7 @@ void FrameRenderer::drawParticle(eng::Camera& cam, const eng::ParticleSprite& p)
     auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     SDL_Color color{byte(p.color.r), byte(p.color.g), byte(p.color.b), byte(p.color.a)};
     if (color.a == 0 || p.size.x <= 0 || p.size.y <= 0 || p.sprite.empty()) return;
-    const std::string name(p.sprite);
+    const std::string_view name = p.sprite;
     auto [nw, nh] = art_.naturalSize(name);
     if (nw <= 0 || nh <= 0) return;
     float ppu = cam.orthographicSize > 0 ? cam.viewport().h / (cam.orthographicSize * 2) * target_.sy : 0;
