@@ -8,7 +8,8 @@ class Runtime;
 // Base of everything attached to a scene object. The runtime calls awake once
 // when the object is first active, start once before its first update, update
 // every frame while the object is active and the component enabled, and
-// onDestroy when the object goes away.
+// onDestroy when the object goes away. onEnable/onDisable follow setEnabled
+// once the component has started (before that, start does the setting up).
 class Component {
 public:
     virtual ~Component() = default;

@@ -157,6 +157,8 @@ void TreeAccess::setUp(Component& c, const std::string& typeName, bool enabled) 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    // Before its start the component has nothing to resume or pause; start sets it up.
+    if (!started_) return;
     if (on)
         onEnable();
     else

@@ -14,24 +14,38 @@ void Routines::start(const Component* owner, Routine routine) {
     h.promise().scheduler = this;
     h.promise().wakeAt = now_;
     running_.push_back(std::make_unique<Running>(Running{owner, std::move(routine)}));
-    h.resume();
+    resume(*running_.back());
+}
+
+void Routines::resume(Running& r) {
+    r.resuming = true;
+    r.routine.handle_.resume();
+    r.resuming = false;
+    if (r.stopped && r.routine.handle_) r.routine.handle_.destroy(), r.routine.handle_ = nullptr;
 }
 
 void Routines::stopOwnedBy(const Component* owner) {
-    for (auto& r : running_)
-        if (r && r->owner == owner) r->owner = nullptr, r->routine.handle_.destroy(), r->routine.handle_ = nullptr;
+    for (auto& r : running_) {
+        if (!r || r->owner != owner || !r->routine.handle_) continue;
+        r->owner = nullptr;
+        if (r->resuming)
+            r->stopped = true;
+        else
+            r->routine.handle_.destroy(), r->routine.handle_ = nullptr;
+    }
 }
 
 void Routines::tick(double now) {
     now_ = now;
     std::size_t count = running_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        auto h = running_[i]->routine.handle_;
-        if (!h || h.done()) continue;
-        if (h.promise().wakeAt <= now) h.resume(); // may start more routines
+        Running& r = *running_[i];
+        auto h = r.routine.handle_;
+        if (!h || h.done() || r.stopped) continue;
+        if (h.promise().wakeAt <= now) resume(r); // may start or stop routines
     }
     std::erase_if(running_, [](const std::unique_ptr<Running>& r) {
-        return !r->routine.handle_ || r->routine.handle_.done();
+        return !r->resuming && (!r->routine.handle_ || r->routine.handle_.done());
     });
 }
 

@@ -59,7 +59,10 @@ private:
     struct Running {
         const Component* owner;
         Routine routine;
+        bool resuming = false; // its code is on the stack: stopping waits until it suspends
+        bool stopped = false;
     };
+    void resume(Running& r);
     std::vector<std::unique_ptr<Running>> running_;
     double now_ = 0;
 };

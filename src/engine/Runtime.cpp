@@ -18,8 +18,7 @@ Runtime::Runtime(RuntimeConfig config)
 Runtime::~Runtime() {
     // Components see onDestroy at shutdown too, so they can release what they own.
     for (Scene* s : {&scenes_.keepAlive(), scenes_.activeScene()})
-        if (s)
-            for (auto& root : s->roots()) retireTree(*root);
+        if (s) retireScene(*s);
     tweens_.killAll();
     routines_.stopAll();
 }
@@ -75,7 +74,8 @@ void Runtime::awakeTree(GameObject& root) {
             if (!c->awoken_) fresh.push_back(c.get());
     });
     for (Component* c : fresh) {
-        if (c->awoken_) continue;
+        // An earlier wake may have switched this object off: it wakes when switched on.
+        if (c->awoken_ || !c->gameObject()->activeInHierarchy()) continue;
         c->awoken_ = true;
         c->awake();
     }
@@ -93,13 +93,15 @@ void Runtime::startPending() {
         });
         if (toWake.empty() && toStart.empty()) return;
         for (Component* c : toWake) {
+            if (c->awoken_ || !c->gameObject()->activeInHierarchy()) continue;
             c->awoken_ = true;
             c->awake();
         }
         // Everything woken this round gets its start in the next round, so all
         // wakes of a batch come before its starts.
         for (Component* c : toStart) {
-            if (c->started_ || c->gameObject()->destroyed()) continue;
+            // An earlier start may have switched it off; it starts once switched on again.
+            if (c->started_ || c->gameObject()->destroyed() || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
             c->start();
         }
@@ -125,8 +127,9 @@ void Runtime::step(float unscaledDelta) {
     tweens_.tick(time_.deltaTime());
     for (auto& s : systems_) s->tick(*this, time_.deltaTime());
 
-    for (ObjectId id : doomed_) {
-        GameObject* o = findObject(id);
+    // By index: an onDestroy may destroy more objects, which go in this pass too.
+    for (std::size_t i = 0; i < doomed_.size(); ++i) {
+        GameObject* o = findObject(doomed_[i]);
         if (!o) continue;
         retireTree(*o);
         Scene* s = o->scene();
@@ -153,6 +156,19 @@ void Runtime::notifyQuit() {
 void Runtime::destroy(GameObject* o) {
     if (!o || o->destroyed()) return;
     doomed_.push_back(o->id());
+}
+
+void Runtime::retireScene(Scene& scene) {
+    // Until every root is done: an onDestroy may add roots or move one away.
+    for (bool again = true; again;) {
+        again = false;
+        for (std::size_t i = 0; i < scene.roots().size(); ++i) {
+            GameObject& root = *scene.roots()[i];
+            if (root.destroyed()) continue;
+            retireTree(root);
+            again = true;
+        }
+    }
 }
 
 void Runtime::retireTree(GameObject& root) {

@@ -102,6 +102,8 @@ public:
     void forEachObject(const std::function<void(GameObject&)>& f);
     // Ends the components of a tree that is about to be deleted.
     void retireTree(GameObject& root);
+    // Ends every root tree of a scene that is about to be deleted.
+    void retireScene(Scene& scene);
 
     bool quitRequested() const { return quitRequested_; }
     void requestQuit() { quitRequested_ = true; }

@@ -37,12 +37,16 @@ std::string SceneManager::loadNow(int index) {
         return e.what();
     }
     if (active_) {
-        for (auto& root : active_->roots()) runtime_.retireTree(*root);
+        runtime_.retireScene(*active_);
         active_.reset();
     }
     active_ = std::move(next);
     entered_.push_back(index);
-    for (auto& root : active_->roots()) runtime_.awakeTree(*root);
+    // A wake may add roots or move its object to the keep-alive set: wake the
+    // roots the file made; anything added later wakes in the next frame.
+    std::vector<GameObject*> roots;
+    for (auto& root : active_->roots()) roots.push_back(root.get());
+    for (GameObject* root : roots) runtime_.awakeTree(*root);
     return {};
 }
 

@@ -73,6 +73,12 @@ Tween& Tweens::color(GameObject* o, std::function<Color()> get, std::function<vo
     return add(o, d, [set, from, to](float e, float) { set(lerp(from, to, e)); });
 }
 
+void Tweens::killAll() {
+    for (auto& t : tweens_) t->killed_ = true;
+    // A completion may call this while tick walks the list: tick drops them.
+    if (!ticking_) tweens_.clear();
+}
+
 void Tweens::killTarget(const GameObject* target) {
     for (auto& t : tweens_)
         if (t->target_ == target) t->killed_ = true;
@@ -91,6 +97,7 @@ bool Tweens::isTweening(const GameObject* target) const {
 }
 
 void Tweens::tick(float dt) {
+    ticking_ = true;
     std::size_t count = tweens_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Tween* t = tweens_[i].get();
@@ -106,6 +113,7 @@ void Tweens::tick(float dt) {
             }
         }
     }
+    ticking_ = false;
     std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return !t->active(); });
 }
 

@@ -52,7 +52,7 @@ public:
                  float duration);
 
     void killTarget(const GameObject* target);
-    void killAll() { tweens_.clear(); }
+    void killAll();
     std::size_t activeCount() const;
     bool isTweening(const GameObject* target) const;
 
@@ -62,6 +62,7 @@ public:
 private:
     Tween& add(GameObject* target, float duration, std::function<void(float, float)> apply);
     std::vector<std::unique_ptr<Tween>> tweens_;
+    bool ticking_ = false;
 };
 
 } // namespace eng
