@@ -2,6 +2,10 @@
 
 #include "engine/GameObject.hpp"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 namespace eng {
 
 Registry& Registry::instance() {
@@ -49,7 +53,18 @@ void typeMismatch(LoadContext& ctx, const std::string& path, const char* expecte
 
 float readFloat(const Json& j, LoadContext& ctx, const std::string& path) {
     if (!j.is_number()) typeMismatch(ctx, path, "a number", j);
-    return j.get<float>();
+    float f = j.get<float>();
+    if (!std::isfinite(f)) ctx.fail(path, "expected a number that fits a float");
+    return f;
+}
+
+int readInt(const Json& j, LoadContext& ctx, const std::string& path) {
+    if (!j.is_number_integer()) typeMismatch(ctx, path, "an integer", j);
+    bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= std::numeric_limits<int>::max()
+                                       : j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                             j.get<std::int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) ctx.fail(path, "expected an integer that fits 32 bits");
+    return j.get<int>();
 }
 
 std::string refPath(const Json& j, LoadContext& ctx, const std::string& path) {
@@ -110,7 +125,9 @@ void FieldCodec<Color32>::read(const Json& j, Color32& out, LoadContext& ctx, co
     if (!j.is_array() || j.size() != 4) detail::typeMismatch(ctx, path, "an array of 4 bytes", j);
     uint8_t b[4];
     for (int i = 0; i < 4; ++i) {
-        if (!j[i].is_number_integer() || j[i].get<int>() < 0 || j[i].get<int>() > 255)
+        if (!j[i].is_number_integer() || (j[i].is_number_unsigned() ? j[i].get<std::uint64_t>() > 255
+                                                                     : j[i].get<std::int64_t>() < 0 ||
+                                                                           j[i].get<std::int64_t>() > 255))
             ctx.fail(path + "/" + std::to_string(i), "expected an integer from 0 to 255");
         b[i] = static_cast<uint8_t>(j[i].get<int>());
     }

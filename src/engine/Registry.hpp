@@ -23,6 +23,8 @@ template <class T, class Enable = void> struct FieldCodec;
 namespace detail {
 [[noreturn]] void typeMismatch(LoadContext& ctx, const std::string& path, const char* expected, const Json& got);
 float readFloat(const Json& j, LoadContext& ctx, const std::string& path);
+// An integer that fits an int; larger ones are refused rather than wrapped.
+int readInt(const Json& j, LoadContext& ctx, const std::string& path);
 std::string refPath(const Json& j, LoadContext& ctx, const std::string& path);
 } // namespace detail
 
@@ -34,8 +36,7 @@ template <> struct FieldCodec<bool> {
 };
 template <> struct FieldCodec<int> {
     static void read(const Json& j, int& out, LoadContext& ctx, const std::string& path) {
-        if (!j.is_number_integer()) detail::typeMismatch(ctx, path, "an integer", j);
-        out = j.get<int>();
+        out = detail::readInt(j, ctx, path);
     }
 };
 template <> struct FieldCodec<float> {

@@ -67,8 +67,12 @@ class Builder {
 public:
     explicit Builder(LoadContext& ctx) : ctx_(ctx) {}
 
-    std::unique_ptr<GameObject> object(const json& j, const std::string& path) {
+    // Far deeper than any scene needs, and shallow enough for the stack.
+    static constexpr int kMaxDepth = 100;
+
+    std::unique_ptr<GameObject> object(const json& j, const std::string& path, int depth = 0) {
         if (!j.is_object()) ctx_.fail(path, "expected an object");
+        if (depth > kMaxDepth) ctx_.fail(path, "objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
         for (auto& [key, value] : j.items())
             if (!kObjectKeys.count(key)) ctx_.fail(path + "/" + key, "unknown object key '" + key + "'");
 
@@ -107,7 +111,7 @@ public:
             const json& ch = j["children"];
             if (!ch.is_array()) ctx_.fail(path + "/children", "expected an array");
             for (std::size_t i = 0; i < ch.size(); ++i)
-                adopt(*o, object(ch[i], path + "/children/" + std::to_string(i)));
+                adopt(*o, object(ch[i], path + "/children/" + std::to_string(i), depth + 1));
         }
         return o;
     }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -56,9 +57,12 @@ void Settings::load() {
     if (j.is_discarded() || !j.is_object()) return warn("not a JSON object");
     for (auto& [key, value] : j.items()) {
         if (!value.is_number_integer()) return warn("value of \"" + key + "\" is not an integer");
-        long long v = value.get<long long>();
-        if (v < INT32_MIN || v > INT32_MAX) return warn("value of \"" + key + "\" is out of range");
-        values_[key] = static_cast<int>(v);
+        // Read unsigned apart: a value past the signed range would wrap to a small one.
+        bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= INT32_MAX
+                                               : value.get<std::int64_t>() >= INT32_MIN &&
+                                                     value.get<std::int64_t>() <= INT32_MAX;
+        if (!fits) return warn("value of \"" + key + "\" is out of range");
+        values_[key] = value.get<int>();
     }
 }
 

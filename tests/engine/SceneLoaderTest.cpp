@@ -62,6 +62,17 @@ const BrokenScene kBroken[] = {
     {"buttonTargetLacksComponent",
      R"({"name": "A", "components": [{"type": "Button", "onClick": [{"target": {"ref": "A"}, "component": "ProbeTarget", "method": "Hit"}]}]})",
      "/objects/0/components/0/onClick/0/target: object 'A' has no ProbeTarget"},
+    {"componentIsANumber", R"({"name": "A", "components": [7]})",
+     "scenes/test.json: /objects/0/components/0: a component needs a \"type\""},
+    {"childrenIsAnObject", R"({"name": "A", "children": {"name": "B"}})",
+     "scenes/test.json: /objects/0/children: expected an array"},
+    {"childIsAString", R"({"name": "A", "children": ["B"]})", "scenes/test.json: /objects/0/children/0: expected an object"},
+    {"hugeInt", R"({"name": "A", "layer": 4294967297})", "/objects/0/layer: expected an integer that fits 32 bits"},
+    {"hugeUnsignedInt", R"({"name": "A", "components": [{"type": "Canvas", "sortingOrder": 18446744073709551615}]})",
+     "/objects/0/components/0/sortingOrder: expected an integer that fits 32 bits"},
+    {"hugeByte", R"({"name": "A", "components": [{"type": "VoskelMasking", "paintColor": [0, 0, 0, 4294967551]}]})",
+     "/objects/0/components/0/paintColor/3: expected an integer from 0 to 255"},
+    {"hugeFloat", R"({"name": "A", "position": [1e39, 0]})", "/objects/0/position/0: expected a number that fits a float"},
 };
 
 class SceneLoaderErrors : public testing::TestWithParam<BrokenScene> {};
@@ -134,4 +145,20 @@ TEST(SceneLoader, EveryShippedSceneAndTemplateLoads) {
             ADD_FAILURE() << e.what();
         }
     }
+}
+
+TEST(SceneLoader, DeepNestingIsRefusedNotACrash) {
+    GameHarness g;
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += R"({"name": "N", "children": [)";
+    deep += R"({"name": "Leaf"})";
+    for (int i = 0; i < 100000; ++i) deep += "]}";
+    std::string error = loadError(g, deep);
+    EXPECT_NE(error.find("objects nest deeper than"), std::string::npos) << error.substr(0, 300);
+    // An ordinary depth still loads.
+    std::string fine;
+    for (int i = 0; i < 40; ++i) fine += R"({"name": "N", "children": [)";
+    fine += R"({"name": "Leaf"})";
+    for (int i = 0; i < 40; ++i) fine += "]}";
+    EXPECT_EQ(loadError(g, fine), "");
 }

@@ -32,7 +32,7 @@ TEST(Settings, RoundTripThroughTheFile) {
 }
 
 TEST(Settings, DamagedFilesAreReportedAndReplaced) {
-    const char* damaged[] = {"{\"PRIVACY\": 1", "[1, 2]", "{\"PRIVACY\": \"yes\"}", "{\"PRIVACY\": 99999999999}", ""};
+    const char* damaged[] = {"{\"PRIVACY\": 1", "[1, 2]", "{\"PRIVACY\": \"yes\"}", "{\"PRIVACY\": 99999999999}", "{\"PRIVACY\": 18446744073709551615}", ""};
     for (const char* text : damaged) {
         TempDir dir;
         eng::Log log;
