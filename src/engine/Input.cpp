@@ -17,6 +17,7 @@ void Input::beginFrame() {
     for (auto& f : fingers_) {
         f.began = false;
         f.last = f.position;
+        if (f.liftNext) f.ended = true, f.liftNext = false;
     }
     mouse_.pressed = mouse_.released = false;
     touchPointer_.pressed = touchPointer_.released = false;
@@ -41,9 +42,11 @@ void Input::beginFrame() {
             if (!multiTouchEnabled && anyDown) continue;
             if (it != fingers_.end()) fingers_.erase(it);
             fingers_.push_back({e.finger, e.position, e.position, true, false});
-        } else if (it != fingers_.end() && !it->ended) {
+        } else if (it != fingers_.end() && !it->ended && !it->liftNext) {
             it->position = e.position;
-            if (e.kind == Event::Up) it->ended = true;
+            // A tap within one frame reads Began now and Ended next frame, so
+            // readers of touches see both.
+            if (e.kind == Event::Up) (it->began ? it->liftNext : it->ended) = true;
         }
     }
     queue_.clear();
@@ -63,13 +66,19 @@ void Input::beginFrame() {
 
     // The primary touch is the first finger in the list.
     if (!fingers_.empty()) {
-        const Finger& f = fingers_.front();
+        Finger& f = fingers_.front();
         touchPointer_.position = f.position;
-        touchPointer_.pressed = f.began;
+        touchPointer_.pressed = f.began || f.pressPending;
         touchPointer_.released = f.ended;
         touchPointer_.held = !f.ended;
-        // A finger that went down and up within one frame still reads as a press.
-        if (f.began && f.ended) touchPointer_.held = true;
+        f.pressPending = false;
+        // A finger put down as the primary one lifts takes over next frame with its own press.
+        if (f.ended)
+            for (std::size_t i = 1; i < fingers_.size(); ++i)
+                if (!fingers_[i].ended) {
+                    fingers_[i].pressPending = fingers_[i].began;
+                    break;
+                }
     } else {
         touchPointer_.held = false;
     }

@@ -67,6 +67,8 @@ private:
         int id;
         Vec2 position, last;
         bool began = false, ended = false;
+        bool liftNext = false;     // lifted in the frame it began: Ended shows the frame after
+        bool pressPending = false; // began as the primary finger lifted: its press shows next frame
     };
 
     const Pointer& primary() const { return touchPointer_.held || touchPointer_.released ? touchPointer_ : mouse_; }

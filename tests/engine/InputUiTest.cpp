@@ -51,6 +51,56 @@ TEST(Input, TouchesWithMultiTouchOnAndOff) {
     }
 }
 
+TEST(Input, TapsWithinOneFrameShowEveryPhase) {
+    // The mouse: press, hold and release all in the one frame.
+    eng::Input in;
+    in.mouseDown({5, 5});
+    in.mouseUp({5, 5});
+    in.beginFrame();
+    EXPECT_TRUE(in.pointerPressed() && in.pointerHeld() && in.pointerReleased());
+    in.beginFrame();
+    EXPECT_FALSE(in.pointerPressed() || in.pointerHeld() || in.pointerReleased());
+
+    // A finger: Began (pressed and held) in that frame, Ended (released) in the next.
+    in.touchDown(1, {8, 8});
+    in.touchUp(1, {9, 8});
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touch(0).phase, eng::TouchPhase::Began);
+    EXPECT_TRUE(in.pointerPressed() && in.pointerHeld());
+    EXPECT_FALSE(in.pointerReleased());
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touch(0).phase, eng::TouchPhase::Ended);
+    EXPECT_EQ(in.touch(0).position, (eng::Vec2{9, 8}));
+    EXPECT_TRUE(in.pointerReleased());
+    EXPECT_FALSE(in.pointerPressed() || in.pointerHeld());
+    in.beginFrame();
+    EXPECT_EQ(in.touchCount(), 0);
+    EXPECT_FALSE(in.pointerReleased());
+}
+
+TEST(Input, AFingerPutDownAsTheFirstLiftsTakesOverWithAPress) {
+    for (bool multi : {true, false}) {
+        eng::Input in;
+        in.multiTouchEnabled = multi;
+        in.touchDown(0, {1, 1});
+        in.beginFrame();
+        in.touchUp(0, {1, 1});
+        in.touchDown(1, {50, 50});
+        in.beginFrame();
+        EXPECT_TRUE(in.pointerReleased()) << multi; // the first finger's release is kept
+        EXPECT_EQ(in.pointerPosition(), (eng::Vec2{1, 1}));
+        in.beginFrame();
+        EXPECT_TRUE(in.pointerPressed()) << multi; // and the new one still gets its press
+        EXPECT_TRUE(in.pointerHeld());
+        EXPECT_EQ(in.pointerPosition(), (eng::Vec2{50, 50}));
+        in.beginFrame();
+        EXPECT_FALSE(in.pointerPressed());
+        EXPECT_TRUE(in.pointerHeld());
+    }
+}
+
 TEST(UiEvents, PressAndReleaseOverOneButtonClicksAndSelectsIt) {
     GameHarness g;
     g.startAt(0);
