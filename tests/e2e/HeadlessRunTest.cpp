@@ -1,3 +1,4 @@
+#include "backends/headless/InputScript.hpp"
 #include "support/GameHarness.hpp"
 
 #include <nlohmann/json.hpp>
@@ -65,4 +66,22 @@ TEST(HeadlessRun, ABadInputScriptOrFlagIsRefused) {
     EXPECT_NE(r.out.find("/events/0/frame: expected a frame number from 1"), std::string::npos) << r.out;
     EXPECT_EQ(runGame("--headless --frames lots").exitCode, 2);
     EXPECT_EQ(runGame("--bogus").exitCode, 2);
+}
+
+TEST(HeadlessRun, ScriptNumbersTooLargeOrOfTheWrongKindAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"frame": 4294967297, "action": "press", "screen": [1, 1]})", "/events/0/frame: expected a frame number from 1"},
+        {R"({"frame": 2, "action": 5, "screen": [1, 1]})", "/events/0/action: expected"},
+        {R"({"frame": 2, "action": "press", "finger": 18446744073709551615, "screen": [1, 1]})",
+         "/events/0/finger: expected 0 or more"},
+    };
+    for (auto& [event, message] : cases) {
+        std::string error;
+        try {
+            headless::InputScript::parse(std::string(R"({"events": [)") + event + "]}", "in.json");
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(std::string("in.json: ") + message), std::string::npos) << event << " -> " << error;
+    }
 }

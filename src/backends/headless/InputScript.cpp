@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -30,15 +31,20 @@ InputScript InputScript::parse(const std::string& text, const std::string& shown
     json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) fail("/", "not valid JSON");
     if (!j.is_object() || !j.contains("events") || !j["events"].is_array()) fail("/events", "expected an array");
+    // Whole numbers that fit an int; larger ones would wrap to a small one.
+    auto whole = [](const json& v, long long min) {
+        return v.is_number_integer() && !(v.is_number_unsigned() && v.get<std::uint64_t>() > INT32_MAX) &&
+               v.get<long long>() >= min && v.get<long long>() <= INT32_MAX;
+    };
     InputScript s;
     for (std::size_t i = 0; i < j["events"].size(); ++i) {
         const json& e = j["events"][i];
         std::string p = "/events/" + std::to_string(i);
-        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<int>() < 1)
+        if (!e.is_object() || !e.contains("frame") || !whole(e["frame"], 1))
             fail(p + "/frame", "expected a frame number from 1");
         ScriptEvent ev;
         ev.frame = e["frame"].get<int>();
-        std::string action = e.value("action", "");
+        std::string action = e.contains("action") && e["action"].is_string() ? e["action"].get<std::string>() : "";
         if (action == "press") ev.action = ScriptEvent::Press;
         else if (action == "move") ev.action = ScriptEvent::Move;
         else if (action == "release") ev.action = ScriptEvent::Release;
@@ -46,7 +52,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& shown
         else if (action == "back") ev.action = ScriptEvent::Back;
         else fail(p + "/action", "expected \"press\", \"move\", \"release\", \"tap\" or \"back\"");
         if (e.contains("finger")) {
-            if (!e["finger"].is_number_integer() || e["finger"].get<int>() < 0) fail(p + "/finger", "expected 0 or more");
+            if (!whole(e["finger"], 0)) fail(p + "/finger", "expected 0 or more");
             ev.finger = e["finger"].get<int>();
         }
         if (ev.action != ScriptEvent::Back) {
