@@ -1,7 +1,10 @@
 #include "ads/AdsScript.hpp"
 #include "engine/Sprite.hpp"
+#include "shell/GameController.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
+#include "shell/SelectionScript.hpp"
+#include "shell/Statics.hpp"
 #include "support/GameHarness.hpp"
 
 using testing_support::GameHarness;
@@ -136,4 +139,32 @@ TEST(LoadingScene, HidesTheBannerItShowedWhenFull) {
     bar(g)->size = {4.79f, 0.42f};
     g.frame();
     EXPECT_EQ(g.ads().count("hideBanner"), 1);
+}
+
+TEST(Statics, StartValuesAndOneResetPutsEveryFlagBack) {
+    auto expectStartValues = [] {
+        EXPECT_EQ(GameController::Counter, 0);
+        EXPECT_FALSE(GameController::stop);
+        EXPECT_FALSE(GameController::isRate_US);
+        EXPECT_FALSE(GameManager::showAds);
+        EXPECT_TRUE(GameManager::Ads_Intialize);
+        EXPECT_FALSE(GameManager::is_Setting);
+        EXPECT_FALSE(AdsScript::is_Active);
+        EXPECT_FALSE(AdsScript::is_Ads);
+        EXPECT_EQ(LoadingScene::sceneIndex, 1);
+        EXPECT_FALSE(LoadingScene::is_Create);
+        EXPECT_EQ(SelectionScript::scene_Id, 0);
+    };
+    game::resetStatics();
+    expectStartValues();
+    GameController::Counter = 5;
+    GameController::stop = GameController::isRate_US = true;
+    GameManager::showAds = GameManager::is_Setting = true;
+    GameManager::Ads_Intialize = false;
+    AdsScript::is_Active = AdsScript::is_Ads = true;
+    LoadingScene::sceneIndex = 7;
+    LoadingScene::is_Create = true;
+    SelectionScript::scene_Id = 9;
+    game::resetStatics();
+    expectStartValues();
 }
