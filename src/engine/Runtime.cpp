@@ -172,14 +172,20 @@ void Runtime::retireScene(Scene& scene) {
 }
 
 void Runtime::retireTree(GameObject& root) {
-    root.visit([&](GameObject& o) {
-        tweens_.killTarget(&o);
-        for (auto& c : o.components()) {
-            routines_.stopOwnedBy(c.get());
+    // The whole tree first: an onDestroy may move an object out of it, and
+    // then the walk would skip the next one.
+    std::vector<GameObject*> tree;
+    root.visit([&](GameObject& o) { tree.push_back(&o); });
+    for (GameObject* o : tree) {
+        for (auto& c : o->components())
             if (c->awoken_) c->onDestroy();
-        }
-        o.destroyed_ = true;
-    });
+        o->destroyed_ = true;
+    }
+    // Last, so tweens and routines an onDestroy started end too.
+    for (GameObject* o : tree) {
+        tweens_.killTarget(o);
+        for (auto& c : o->components()) routines_.stopOwnedBy(c.get());
+    }
 }
 
 } // namespace eng

@@ -203,3 +203,42 @@ TEST(LifecycleEdges, ATweenCompletionMayKillEveryTween) {
     EXPECT_FALSE(later);
     EXPECT_EQ(g.rt().tweens().activeCount(), 0u);
 }
+
+TEST(LifecycleEdges, AnOnDestroyThatMovesOrTweensObjectsLeavesNothingDangling) {
+    GameHarness g;
+    g.startAt(0);
+    eng::GameObject* parent = spawn(g, "Parent");
+    auto child = [&](const char* name) {
+        auto o = std::make_unique<eng::GameObject>(g.rt(), name);
+        eng::GameObject* raw = o.get();
+        eng::TreeAccess::adopt(*parent, std::move(o));
+        return raw->addComponent<Hooked>();
+    };
+    Hooked* a = child("A");
+    Hooked* b = child("B");
+    Hooked* c = child("C");
+    std::vector<std::string> gone;
+    // A leaves for the scene's roots as it goes; B starts a tween on itself and a routine.
+    a->onGone = [&](Hooked& h) {
+        gone.push_back("A");
+        h.gameObject()->setParent(nullptr);
+    };
+    b->onGone = [&](Hooked& h) {
+        gone.push_back("B");
+        g.rt().tweens().localMove(h.gameObject(), {9, 9, 0}, 1.0f);
+        auto r = [](Hooked* owner) -> eng::Routine {
+            co_await eng::WaitSeconds{0.2f};
+            owner->calls.push_back("routine after destroy");
+        };
+        g.rt().routines().start(&h, r(&h));
+    };
+    c->onGone = [&](Hooked&) { gone.push_back("C"); };
+    g.rt().tweens().localMove(c->gameObject(), {5, 5, 0}, 1.0f); // C is tweening when the parent goes
+    g.frame();
+    g.rt().destroy(parent);
+    g.frame();
+    g.frames(60); // a tween or routine left on a freed object would touch freed memory here
+    EXPECT_EQ(gone, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(g.rt().tweens().activeCount(), 0u);
+    EXPECT_EQ(g.rt().routines().count(), 0u);
+}
