@@ -5,6 +5,8 @@
 #include "shell/LoadingScene.hpp"
 #include "support/GameHarness.hpp"
 
+#include <fstream>
+
 using testing_support::GameHarness;
 
 #include "support/ProbeTarget.hpp"
@@ -161,4 +163,31 @@ TEST(SceneLoader, DeepNestingIsRefusedNotACrash) {
     fine += R"({"name": "Leaf"})";
     for (int i = 0; i < 40; ++i) fine += "]}";
     EXPECT_EQ(loadError(g, fine), "");
+}
+
+TEST(SceneLoader, ATemplateThatContainsItselfIsRefusedEveryTime) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir.file("templates"));
+    auto tmpl = [&](const char* name, const char* childTemplate) {
+        std::ofstream(dir.file("templates") / (std::string(name) + ".json"))
+            << R"({"format": 1, "object": {"name": ")" << name << R"(", "children": [{"template": ")" << childTemplate
+            << R"("}]}})";
+    };
+    tmpl("Loop", "Loop");
+    tmpl("Ping", "Pong");
+    tmpl("Pong", "Ping");
+    eng::RuntimeConfig config;
+    config.contentDir = dir.path;
+    eng::Runtime rt(config);
+    for (const char* name : {"Loop", "Ping", "Loop"}) {
+        std::string error;
+        try {
+            eng::SceneLoader::parseScene(rt, std::string(R"({"format": 1, "objects": [{"template": ")") + name + "\"}]}",
+                                         "scenes/test.json", "test", 0);
+        } catch (const eng::ContentError& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find("scenes/test.json: /objects/0/template: template '"), std::string::npos) << error;
+        EXPECT_NE(error.find("the template contains itself"), std::string::npos) << error;
+    }
 }
