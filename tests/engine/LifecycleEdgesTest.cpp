@@ -41,10 +41,6 @@ struct Hooked : eng::Component {
     }
 };
 
-eng::GameObject* spawn(GameHarness& g, const std::string& name) {
-    return g.rt().scenes().activeScene()->adoptRoot(std::make_unique<eng::GameObject>(g.rt(), name));
-}
-
 int countOf(const std::vector<std::string>& calls, const std::string& what) {
     return static_cast<int>(std::count(calls.begin(), calls.end(), what));
 }
@@ -72,8 +68,8 @@ TEST(LifecycleEdges, AnOnDestroyThatDestroysOthersTakesThemAlongSafely) {
     GameHarness g;
     g.startAt(0);
     std::vector<eng::GameObject*> others;
-    for (int i = 0; i < 20; ++i) others.push_back(spawn(g, "Other" + std::to_string(i)));
-    auto* first = spawn(g, "First")->addComponent<Hooked>();
+    for (int i = 0; i < 20; ++i) others.push_back(g.spawn("Other" + std::to_string(i)));
+    auto* first = g.spawn("First")->addComponent<Hooked>();
     first->onGone = [&](Hooked&) {
         for (auto* o : others) g.rt().destroy(o); // grows the list being walked
     };
@@ -115,7 +111,7 @@ TEST(LifecycleEdges, WakingAndEndingScenesMayAddAndMoveRoots) {
 TEST(LifecycleEdges, ARoutineMayStopItselfAndItsOwnersOtherRoutines) {
     GameHarness g;
     g.startAt(0);
-    auto* h = spawn(g, "Runner")->addComponent<Hooked>();
+    auto* h = g.spawn("Runner")->addComponent<Hooked>();
     int after = 0;
     auto selfStopping = [](Hooked* owner, int* afterStop) -> eng::Routine {
         co_await eng::WaitSeconds{0.1f};
@@ -135,7 +131,7 @@ TEST(LifecycleEdges, ARoutineMayStopItselfAndItsOwnersOtherRoutines) {
         owner->runtime().routines().stopOwnedBy(owner);
         co_await eng::WaitSeconds{0.1f};
     };
-    auto* h2 = spawn(g, "Quitter")->addComponent<Hooked>();
+    auto* h2 = g.spawn("Quitter")->addComponent<Hooked>();
     g.rt().routines().start(h2, immediate(h2));
     g.frames(60);
     EXPECT_EQ(after, 1);
@@ -145,9 +141,9 @@ TEST(LifecycleEdges, ARoutineMayStopItselfAndItsOwnersOtherRoutines) {
 TEST(LifecycleEdges, StartSkipsComponentsSwitchedOffEarlierInTheSameBatch) {
     GameHarness g;
     g.startAt(0);
-    auto* a = spawn(g, "A")->addComponent<Hooked>();
-    auto* b = spawn(g, "B")->addComponent<Hooked>();
-    auto* c = spawn(g, "C")->addComponent<Hooked>();
+    auto* a = g.spawn("A")->addComponent<Hooked>();
+    auto* b = g.spawn("B")->addComponent<Hooked>();
+    auto* c = g.spawn("C")->addComponent<Hooked>();
     a->onStart = [&](Hooked&) {
         b->setEnabled(false);
         c->gameObject()->setActive(false);
@@ -167,7 +163,7 @@ TEST(LifecycleEdges, ObjectsWokenLateAndSoundsEnabledBeforeTheirStart) {
     GameHarness g;
     g.startAt(0);
     // Inactive from the start: nothing wakes until it is switched on.
-    eng::GameObject* sleeper = spawn(g, "Sleeper");
+    eng::GameObject* sleeper = g.spawn("Sleeper");
     sleeper->setActive(false);
     auto* s = sleeper->addComponent<Hooked>();
     g.frame();
@@ -180,7 +176,7 @@ TEST(LifecycleEdges, ObjectsWokenLateAndSoundsEnabledBeforeTheirStart) {
     EXPECT_EQ(s->calls, (std::vector<std::string>{"awake", "start", "update"}));
 
     // A channel switched off in the scene and switched on before its start plays once.
-    eng::GameObject* speaker = spawn(g, "Speaker");
+    eng::GameObject* speaker = g.spawn("Speaker");
     auto* src = speaker->addComponent<eng::AudioSource>();
     src->clip.name = "click";
     src->playOnAwake = true;
@@ -195,7 +191,7 @@ TEST(LifecycleEdges, ObjectsWokenLateAndSoundsEnabledBeforeTheirStart) {
 TEST(LifecycleEdges, ATweenCompletionMayKillEveryTween) {
     GameHarness g;
     g.startAt(0);
-    eng::GameObject* o = spawn(g, "Mover");
+    eng::GameObject* o = g.spawn("Mover");
     bool later = false;
     g.rt().tweens().localMove(o, {1, 0, 0}, 0.1f).onComplete([&] { g.rt().tweens().killAll(); });
     g.rt().tweens().localMove(o, {2, 0, 0}, 0.1f).onComplete([&] { later = true; });
@@ -207,7 +203,7 @@ TEST(LifecycleEdges, ATweenCompletionMayKillEveryTween) {
 TEST(LifecycleEdges, AnOnDestroyThatMovesOrTweensObjectsLeavesNothingDangling) {
     GameHarness g;
     g.startAt(0);
-    eng::GameObject* parent = spawn(g, "Parent");
+    eng::GameObject* parent = g.spawn("Parent");
     auto child = [&](const char* name) {
         auto o = std::make_unique<eng::GameObject>(g.rt(), name);
         eng::GameObject* raw = o.get();

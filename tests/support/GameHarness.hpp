@@ -61,6 +61,11 @@ public:
         return rt_.scenes().activeBuildIndex() == index;
     }
 
+    // A bare object among the active scene's roots.
+    eng::GameObject* spawn(const std::string& name) {
+        return rt_.scenes().activeScene()->adoptRoot(std::make_unique<eng::GameObject>(rt_, name));
+    }
+
     // Objects by path in the active scene, then among the keep-alive objects.
     eng::GameObject* find(const std::string& path) {
         eng::GameObject* o = rt_.scenes().activeScene() ? rt_.scenes().activeScene()->findPath(path) : nullptr;
