@@ -30,12 +30,23 @@ std::string Runtime::start() {
 }
 
 Camera* Runtime::mainCamera() const {
+    // Asked for by every control's layout, so the last answer is kept while it
+    // stays true; its object's id tells whether the camera is still alive.
+    if (cachedCamera_) {
+        GameObject* o = findObject(cachedCameraObject_);
+        if (o && o->activeInHierarchy() && cachedCamera_->enabled() && cachedCamera_->isMain) return cachedCamera_;
+        cachedCamera_ = nullptr;
+    }
     Camera* found = nullptr;
     auto* self = const_cast<Runtime*>(this);
     self->forEachObject([&](GameObject& o) {
         if (found || !o.activeInHierarchy()) return;
         if (auto* c = o.getComponent<Camera>(); c && c->enabled() && c->isMain) found = c;
     });
+    if (found) {
+        cachedCamera_ = found;
+        cachedCameraObject_ = found->gameObject()->id();
+    }
     return found;
 }
 

@@ -128,6 +128,8 @@ private:
     std::vector<ObjectId> doomed_;
     bool quitRequested_ = false;
     bool quitNotified_ = false;
+    mutable Camera* cachedCamera_ = nullptr;
+    mutable ObjectId cachedCameraObject_ = 0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     SceneManager scenes_; // last: its scenes' objects unregister from the maps above
 };

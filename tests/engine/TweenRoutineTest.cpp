@@ -1,3 +1,4 @@
+#include "engine/Camera.hpp"
 #include "engine/Routine.hpp"
 #include "engine/Tween.hpp"
 #include "support/GameHarness.hpp"
@@ -6,10 +7,6 @@
 using testing_support::GameHarness;
 
 namespace {
-
-eng::GameObject* spawn(GameHarness& g, const char* name) {
-    return g.rt().scenes().activeScene()->adoptRoot(std::make_unique<eng::GameObject>(g.rt(), name));
-}
 
 eng::Routine waitThenRecord(ProbeTarget* p, float seconds) {
     p->calls.push_back("begin");
@@ -22,7 +19,7 @@ eng::Routine waitThenRecord(ProbeTarget* p, float seconds) {
 TEST(Tweens, EndExactlyOnTargetAndChainCompletions) {
     GameHarness g;
     g.startAt(0);
-    eng::GameObject* o = spawn(g, "Mover");
+    eng::GameObject* o = g.spawn("Mover");
     std::vector<std::string> done;
     g.rt().tweens().localMove(o, {2, 0, 0}, 0.5f).setEase(eng::Ease::Linear).onComplete([&] {
         done.push_back("move");
@@ -43,7 +40,7 @@ TEST(Tweens, EndExactlyOnTargetAndChainCompletions) {
 TEST(Tweens, DefaultEasingIsOutQuadAndStoppedTimeHolds) {
     GameHarness g;
     g.startAt(0);
-    eng::GameObject* o = spawn(g, "Grower");
+    eng::GameObject* o = g.spawn("Grower");
     g.rt().tweens().scale(o, {3, 3, 1}, 1.0f);
     g.frames(30); // half the time, three quarters of the way: 1 + 2 * 0.75
     EXPECT_NEAR(o->localScale.x, 2.5f, 1e-3);
@@ -58,7 +55,7 @@ TEST(Tweens, DefaultEasingIsOutQuadAndStoppedTimeHolds) {
 TEST(Tweens, DieWithTheirTarget) {
     GameHarness g;
     g.startAt(0);
-    eng::GameObject* o = spawn(g, "Doomed");
+    eng::GameObject* o = g.spawn("Doomed");
     bool completed = false;
     g.rt().tweens().move(o, {5, 5, 0}, 0.2f).onComplete([&] { completed = true; });
     g.rt().destroy(o);
@@ -70,7 +67,7 @@ TEST(Tweens, DieWithTheirTarget) {
 TEST(Routines, WaitScaledGameTimeAndEndWithTheirOwner) {
     GameHarness g;
     g.startAt(0);
-    eng::GameObject* o = spawn(g, "Waiter");
+    eng::GameObject* o = g.spawn("Waiter");
     auto* p = o->addComponent<ProbeTarget>();
     g.rt().routines().start(p, waitThenRecord(p, 0.5f));
     EXPECT_EQ(p->calls, (std::vector<std::string>{"begin"})); // ran to its first wait at once
@@ -94,10 +91,26 @@ TEST(Routines, WaitScaledGameTimeAndEndWithTheirOwner) {
 TEST(Lifecycle, WakeStartUpdateDestroyInOrderAndLoadsAfterTheFrame) {
     GameHarness g;
     g.startAt(0);
-    eng::GameObject* o = spawn(g, "Spy");
+    eng::GameObject* o = g.spawn("Spy");
     std::vector<std::string> journal;
     o->addComponent<ProbeTarget>()->journal = &journal;
     g.rt().scenes().loadScene(0); // asked for during the frame below
     g.frame();
     EXPECT_EQ(journal, (std::vector<std::string>{"awake", "start", "update", "onDestroy"}));
+}
+
+TEST(MainCamera, FollowsTheCameraThatIsLiveNow) {
+    GameHarness g;
+    g.startAt(0);
+    eng::Camera* first = g.rt().mainCamera();
+    ASSERT_NE(first, nullptr);
+    first->setEnabled(false);
+    EXPECT_EQ(g.rt().mainCamera(), nullptr);
+    first->setEnabled(true);
+    EXPECT_EQ(g.rt().mainCamera(), first);
+    g.rt().scenes().loadScene(1);
+    g.frame();
+    eng::Camera* next = g.rt().mainCamera();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->gameObject()->scene(), g.rt().scenes().activeScene());
 }
