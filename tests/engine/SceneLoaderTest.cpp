@@ -191,3 +191,85 @@ TEST(SceneLoader, ATemplateThatContainsItselfIsRefusedEveryTime) {
         EXPECT_NE(error.find("the template contains itself"), std::string::npos) << error;
     }
 }
+
+namespace {
+
+// A content folder with one template to copy: two colliders on the root, a sprite on a child.
+struct PieceTemplate {
+    testing_support::TempDir dir;
+    std::unique_ptr<eng::Runtime> rt;
+
+    PieceTemplate() {
+        std::filesystem::create_directories(dir.file("templates"));
+        std::ofstream(dir.file("templates") / "Piece.json") << R"({"format": 1, "object": {"name": "Piece",
+            "components": [{"type": "BoxCollider2D", "size": [1, 1]}, {"type": "BoxCollider2D", "size": [2, 2]}],
+            "children": [{"name": "Look", "components": [{"type": "SpriteRenderer", "color": "#ff0000"}]}]}})";
+        eng::RuntimeConfig config;
+        config.contentDir = dir.path;
+        rt = std::make_unique<eng::Runtime>(config);
+    }
+
+    std::string error(const std::string& override) {
+        try {
+            parse(override);
+        } catch (const eng::ContentError& e) {
+            return e.what();
+        }
+        return "";
+    }
+    std::unique_ptr<eng::Scene> parse(const std::string& override) {
+        return eng::SceneLoader::parseScene(*rt, R"({"format": 1, "objects": [
+            {"name": "Target"},
+            {"template": "Piece", "name": "Copy", "override": )" + override + "}]}",
+                                            "scenes/test.json", "test", 0);
+    }
+};
+
+} // namespace
+
+TEST(SceneLoader, ATemplateCopyOverridesComponentFieldsByTypeIndexAndPath) {
+    PieceTemplate t;
+    auto scene = t.parse(R"({"BoxCollider2D[1]": {"size": [3, 4]}, "Look/SpriteRenderer": {"color": "#00ff00",
+        "enabled": false}, "BoxCollider2D": {"offset": [0.5, 0]}})");
+    eng::GameObject* copy = scene->findRoot("Copy");
+    std::vector<eng::BoxCollider2D*> colliders;
+    for (auto& c : copy->components())
+        if (auto* box = dynamic_cast<eng::BoxCollider2D*>(c.get())) colliders.push_back(box);
+    ASSERT_EQ(colliders.size(), 2u);
+    EXPECT_EQ(colliders[0]->size, (eng::Vec2{1, 1}));
+    EXPECT_EQ(colliders[0]->offset, (eng::Vec2{0.5f, 0}));
+    EXPECT_EQ(colliders[1]->size, (eng::Vec2{3, 4}));
+    auto* look = copy->findPath("Look")->getComponent<eng::SpriteRenderer>();
+    EXPECT_FLOAT_EQ(look->color.g, 1);
+    EXPECT_FALSE(look->enabled());
+
+    // Each copy starts from the template, not from the copy before it.
+    auto again = t.parse("{}");
+    EXPECT_FLOAT_EQ(again->findRoot("Copy")->findPath("Look")->getComponent<eng::SpriteRenderer>()->color.g, 0);
+}
+
+TEST(SceneLoader, AnOverrideOfWhatTheTemplateLacksIsRefusedWithItsPath) {
+    struct Case {
+        const char* override;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"SpriteRenderer": {"color": "#00ff00"}})", "/objects/1/override/SpriteRenderer: template 'Piece' has 0 'SpriteRenderer' at '.', so no index 0"},
+        {R"({"BoxCollider2D[2]": {"size": [1, 1]}})", "/objects/1/override/BoxCollider2D[2]: template 'Piece' has 2 'BoxCollider2D' at '.', so no index 2"},
+        {R"({"Shadow/SpriteRenderer": {}})", "/objects/1/override/Shadow/SpriteRenderer: template 'Piece' has no object at 'Shadow'"},
+        {R"({"Look/Sprite": {}})", "/objects/1/override/Look/Sprite: unknown component type 'Sprite'"},
+        {R"({"BoxCollider2D": {"colour": 1}})", "/objects/1/override/BoxCollider2D/colour: 'BoxCollider2D' has no field 'colour'"},
+        {R"({"BoxCollider2D[x]": {}})", "/objects/1/override/BoxCollider2D[x]: expected \"Type\" or \"Type[index]\""},
+        {R"({"BoxCollider2D": 3})", "/objects/1/override/BoxCollider2D: expected an object of fields"},
+        {R"([])", "/objects/1/override: expected an object"},
+    };
+    PieceTemplate t;
+    for (const Case& c : cases) {
+        std::string error = t.error(c.override);
+        EXPECT_NE(error.find(std::string("scenes/test.json: ") + c.message), std::string::npos)
+            << c.override << "\n got: " << error;
+    }
+    GameHarness g;
+    EXPECT_NE(loadError(g, R"({"name": "A", "override": {}})").find("/objects/0/override: only a template copy takes"),
+              std::string::npos);
+}
