@@ -1,6 +1,7 @@
 #pragma once
 // The plastic-material scene (build index 8) with the persistent game manager
 // in place, and the moves a child makes in it.
+#include "ads/AdsScript.hpp"
 #include "engine/Animation.hpp"
 #include "engine/Collider2D.hpp"
 #include "engine/Sprite.hpp"
@@ -99,7 +100,9 @@ struct OwnedHarness {
 };
 
 struct PlasticRig : OwnedHarness, PlasticMoves {
-    PlasticRig() : PlasticMoves(harness) {
+    // `menuSeen`: as after the main menu, so the scene lays out the settings button.
+    explicit PlasticRig(bool menuSeen = false) : PlasticMoves(harness) {
+        AdsScript::is_Active = menuSeen;
         // The manager the loading screen would have made on the way in.
         GameObject* manager = g.rt().scenes().instantiate(g.rt().scenes().sceneTemplate("GameManager"));
         g.rt().scenes().keepAcrossScenes(manager);

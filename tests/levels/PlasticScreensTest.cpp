@@ -10,7 +10,7 @@ using plastic_rig::PlasticRig;
 
 TEST(PlasticScreens, EveryStageCanBeDrawn) {
     const char* dir = std::getenv("RW_SHOT_DIR");
-    PlasticRig r;
+    PlasticRig r(true);
     render::OffscreenRenderer drawer(RW_CONTENT_DIR);
     int n = 0;
     auto shot = [&](const std::string& stage) {
