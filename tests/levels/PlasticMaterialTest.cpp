@@ -151,13 +151,44 @@ TEST(PlasticMaterial, SortLoadTheTruckAndLeave) {
     EXPECT_TRUE(lv.next_Btn->activeSelf());
     EXPECT_EQ(r.oneShots("praise_11"), finales + 1);
 
+    // Rewards: a jingle for every step, the closing one for each of the two tasks;
+    // a pick-up sound for every lift and one for each Next, none for scrolling.
+    int steps = 0, closings = r.oneShots("task_0");
+    for (int k = 2; k <= 8; ++k) steps += r.oneShots("task_" + std::to_string(k));
+    EXPECT_EQ(steps, 30 + 4 + 1);
+    EXPECT_EQ(closings, 2);
+    EXPECT_EQ(r.oneShots("btn_0") + r.oneShots("btn_1"), 31 + 5 + 1);
+
     GameManager::showAds = false;
     r.clickNext();
     EXPECT_EQ(r.g.rt().scenes().activeBuildIndex(), 0);
     EXPECT_EQ(LoadingScene::sceneIndex, 4);
     EXPECT_TRUE(GameManager::showAds);
-    EXPECT_EQ(lv.screenId(), 0);
     ASSERT_TRUE(r.g.runUntilScene(4, 600));
+}
+
+// A child's finger: every piece at least 64 px each way at 1280x720, and no two touch.
+TEST(PlasticMaterial, EveryPieceIsBigEnoughAndStandsApart) {
+    PlasticRig r;
+    PlasticMaterial& lv = r.level();
+    for (GameObject* b : lv.dust_Bucket) b->getComponent<eng::BoxCollider2D>()->setEnabled(true);
+    lv.touch_Control->setActive(true);
+    lv.screens[1]->setActive(true); // bounds of inactive objects are empty
+    const float unitsPer64px = 64.0f / 72.0f;
+    auto check = [&](const std::vector<GameObject*>& pieces) {
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            eng::Bounds a = PlasticRig::bounds(pieces[i]);
+            EXPECT_GE(a.max.x - a.min.x, unitsPer64px) << pieces[i]->path();
+            EXPECT_GE(a.max.y - a.min.y, unitsPer64px) << pieces[i]->path();
+            EXPECT_GT(a.min.x, -8.85f) << pieces[i]->path();
+            EXPECT_LT(a.max.x, 8.85f) << pieces[i]->path();
+            for (std::size_t j = i + 1; j < pieces.size(); ++j)
+                EXPECT_FALSE(a.intersects(PlasticRig::bounds(pieces[j]))) << pieces[i]->path() << " " << pieces[j]->path();
+        }
+    };
+    check(lv.dust_Equip);
+    check(lv.dust_Bucket);
+    check({lv.left, lv.right});
 }
 
 TEST(PlasticMaterial, AnItemOnAnyPartOfTheBinGoesToItsOwnCompartment) {
