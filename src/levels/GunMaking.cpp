@@ -5,7 +5,7 @@
 #include "engine/Particles.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Sprite.hpp"
-#include "shell/GameController.hpp"
+#include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
 

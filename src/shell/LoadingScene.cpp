@@ -1,6 +1,6 @@
 #include "shell/LoadingScene.hpp"
 
-#include "ads/AdsScript.hpp"
+#include "core/AdsPlacement.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"

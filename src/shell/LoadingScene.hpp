@@ -4,13 +4,13 @@
 namespace eng {
 struct SceneTemplate;
 }
-class AdsScript;
+class AdsPlacement;
 
 // The loading screen: every scene change passes through it. It creates the
 // persistent game manager once, fills its bar and then loads `sceneIndex`.
 class LoadingScene : public eng::Component {
 public:
-    AdsScript* ads_Script = nullptr;
+    AdsPlacement* ads_Script = nullptr;
     const eng::SceneTemplate* game_Manager = nullptr;
     eng::GameObject* FillingBar = nullptr;
     eng::GameObject* LoadingBg = nullptr;

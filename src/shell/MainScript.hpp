@@ -1,5 +1,5 @@
 #pragma once
-#include "ads/StoreLink.hpp"
+#include "core/StoreLink.hpp"
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
 

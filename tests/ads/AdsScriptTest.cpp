@@ -1,6 +1,6 @@
 #include "ads/AdsScript.hpp"
 #include "engine/Camera.hpp"
-#include "shell/GameController.hpp"
+#include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
 #include "support/GameHarness.hpp"

@@ -1,10 +1,10 @@
 #include "ads/AdsScript.hpp"
 #include "engine/Sprite.hpp"
-#include "shell/GameController.hpp"
+#include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
 #include "shell/SelectionScript.hpp"
-#include "shell/Statics.hpp"
+#include "game/Statics.hpp"
 #include "support/GameHarness.hpp"
 
 using testing_support::GameHarness;
