@@ -23,6 +23,9 @@ std::string loadError(GameHarness& g, const std::string& objects) {
     return "";
 }
 
+// Longer than a file name may be: the system refuses it rather than finding nothing.
+#define LONG_NAME "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+
 struct BrokenScene {
     const char* name;
     const char* objects;
@@ -75,6 +78,23 @@ const BrokenScene kBroken[] = {
     {"hugeByte", R"({"name": "A", "components": [{"type": "VoskelMasking", "paintColor": [0, 0, 0, 4294967551]}]})",
      "/objects/0/components/0/paintColor/3: expected an integer from 0 to 255"},
     {"hugeFloat", R"({"name": "A", "position": [1e39, 0]})", "/objects/0/position/0: expected a number that fits a float"},
+    {"pastADouble", R"({"name": "A", "position": [1e400, 0]})", "scenes/test.json: /: [json.exception.out_of_range"},
+    {"longClipName", R"({"name": "A", "components": [{"type": "AudioSource", "clip": ")" LONG_NAME R"("}]})",
+     "/objects/0/components/0/clip: no sound audio/xxxx"},
+    {"longArtName", R"({"name": "A", "components": [{"type": "SpriteRenderer", "sprite": ")" LONG_NAME R"("}]})",
+     "/objects/0/components/0/sprite: no picture art/xxxx"},
+    {"longMeshArt", R"({"name": "A", "components": [{"type": "MeshRenderer", "material": {"textures": {"_MainTex": {"art": ")" LONG_NAME R"("}}}}]})",
+     "/_MainTex/art: no picture art/xxxx"},
+    {"climbingArt", R"({"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "../art/bg_menu"}]})",
+     "/objects/0/components/0/sprite: '../art/bg_menu' is not a name inside art/"},
+    {"absoluteClip", R"({"name": "A", "components": [{"type": "AudioSource", "clip": "/tmp/x"}]})",
+     "/objects/0/components/0/clip: '/tmp/x' is not a name inside audio/"},
+    {"climbingTemplate", R"({"template": "../templates/GameManager"})",
+     "/objects/0/template: template '../templates/GameManager' is unusable: templates/: '../templates/GameManager' is not a name inside templates/"},
+    {"hugeTexture", R"({"name": "A", "components": [{"type": "MeshRenderer", "material": {"textures": {"_MainTex": {"art": "scrub_dirt", "size": [1e30, 4]}}}}]})",
+     "/_MainTex/size: expected a size from 1 to 4096 pixels"},
+    {"negativeTexture", R"({"name": "A", "components": [{"type": "MeshRenderer", "material": {"textures": {"_MainTex": {"art": "scrub_dirt", "size": [-9.2e18, 4]}}}}]})",
+     "/_MainTex/size: expected a size from 1 to 4096 pixels"},
 };
 
 class SceneLoaderErrors : public testing::TestWithParam<BrokenScene> {};
