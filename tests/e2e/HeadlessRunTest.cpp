@@ -74,6 +74,8 @@ TEST(HeadlessRun, ScriptNumbersTooLargeOrOfTheWrongKindAreRefused) {
         {R"({"frame": 2, "action": 5, "screen": [1, 1]})", "/events/0/action: expected"},
         {R"({"frame": 2, "action": "press", "finger": 18446744073709551615, "screen": [1, 1]})",
          "/events/0/finger: expected 0 or more"},
+        {R"({"frame": 2, "action": "press", "screen": [1e39, 1]})", "/events/0/screen: expected [x, y] within 1000000"},
+        {R"({"frame": 2, "action": "move", "world": [3, -2e6]})", "/events/0/world: expected [x, y] within 1000000"},
     };
     for (auto& [event, message] : cases) {
         std::string error;

@@ -2,11 +2,13 @@
 
 #include "engine/Camera.hpp"
 #include "engine/Collider2D.hpp"
+#include "engine/Input.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Ui.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -59,6 +61,9 @@ InputScript InputScript::parse(const std::string& text, const std::string& shown
             auto point = [&](const json& v, const std::string& vp) {
                 if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
                     fail(vp, "expected [x, y]");
+                for (const json& c : v)
+                    if (!(std::fabs(c.get<double>()) <= eng::Input::kFarthest))
+                        fail(vp, "expected [x, y] within 1000000 of the origin");
                 return eng::Vec2{v[0].get<float>(), v[1].get<float>()};
             };
             if (e.contains("screen")) {
