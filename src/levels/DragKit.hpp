@@ -26,6 +26,8 @@ public:
     // the level's own per-frame work.
     void update() override;
 
+    // A press (the level picks what it lifts), a move (carries the held item
+    // and runs the drop tests) and a release (returns the held item to place).
     virtual void OnTouchBegin() = 0;
     virtual void OnTouchMoved();
     virtual void OnTouchEnded();

@@ -35,6 +35,9 @@ struct LayoutCase {
 // hidden, home at the origin, so "unchanged" and "shown" can be told apart.
 class AdsLayout : public testing::TestWithParam<LayoutCase> {};
 
+// Cases print as their names in gtest's output, not as raw bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << "scene " << c.scene; }
+
 TEST_P(AdsLayout, PlacesTheSettingsButtonAndPanelForTheScene) {
     const LayoutCase& c = GetParam();
     GameHarness g;
@@ -109,6 +112,8 @@ struct LaterLaunch {
     const char* initCall;
 };
 
+void PrintTo(const LaterLaunch& c, std::ostream* os) { *os << c.name; }
+
 class AdsLaterLaunch : public testing::TestWithParam<LaterLaunch> {};
 
 TEST_P(AdsLaterLaunch, FirstMenuVisitStartsTheServiceAndShowsAdsInTheSameStep) {
@@ -178,6 +183,8 @@ struct InterstitialCase {
     int adsId;
     bool shown;
 };
+
+void PrintTo(const InterstitialCase& c, std::ostream* os) { *os << c.name; }
 
 class AdsInterstitial : public testing::TestWithParam<InterstitialCase> {};
 

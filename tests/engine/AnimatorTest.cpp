@@ -276,6 +276,9 @@ const BrokenAnimation kBrokenAnimations[] = {
      "/states/0/looping: unknown key 'looping'"},
 };
 
+// Cases print as their names in gtest's output, not as raw bytes.
+void PrintTo(const BrokenAnimation& c, std::ostream* os) { *os << c.name; }
+
 class AnimatorLoadErrors : public testing::TestWithParam<BrokenAnimation> {};
 
 } // namespace

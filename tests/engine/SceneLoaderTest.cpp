@@ -32,6 +32,9 @@ struct BrokenScene {
     const char* message;
 };
 
+// Cases print as their names in gtest's output, not as raw bytes.
+void PrintTo(const BrokenScene& c, std::ostream* os) { *os << c.name; }
+
 const BrokenScene kBroken[] = {
     {"syntax", R"({"name": "A",})", "scenes/test.json: /: syntax error at byte"},
     {"unknownType", R"({"name": "A", "components": [{"type": "Nope"}]})",

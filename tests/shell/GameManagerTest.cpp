@@ -219,6 +219,9 @@ struct CloseCase {
     bool cross;
 };
 
+// Cases print as their names in gtest's output, not as raw bytes.
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
 class PopupClose : public ManagerTest, public testing::WithParamInterface<CloseCase> {};
 
 TEST_P(PopupClose, TimeComesBackAndOnlyCrossResumesTheSound) {
@@ -335,6 +338,8 @@ struct BadIndex {
     const char* stillHeard; // the part of the call that must still happen ("" for none)
     int stillEffect;        // effect that must still play, -1 for none
 };
+
+void PrintTo(const BadIndex& c, std::ostream* os) { *os << c.name; }
 
 class ManagerBadIndex : public ManagerTest, public testing::WithParamInterface<BadIndex> {};
 

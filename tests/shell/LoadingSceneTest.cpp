@@ -78,6 +78,9 @@ struct PrivacyCase {
     int after; // 0: absent
 };
 
+// Cases print as their names in gtest's output, not as raw bytes.
+static void PrintTo(const PrivacyCase& c, std::ostream* os) { *os << c.name; }
+
 class LoadingPrivacy : public testing::TestWithParam<PrivacyCase> {};
 
 TEST_P(LoadingPrivacy, BannerLoadOnlyWhenConsentIsFresh) {

@@ -176,6 +176,9 @@ struct InterstitialCase {
     bool expected;
 };
 
+// Cases print as their names in gtest's output, not as raw bytes.
+static void PrintTo(const InterstitialCase& c, std::ostream* os) { *os << c.name; }
+
 class MenuInterstitial : public testing::TestWithParam<InterstitialCase> {};
 
 TEST_P(MenuInterstitial, OnlyAfterTheSlidesOfAHomeButtonReturn) {
@@ -261,6 +264,8 @@ struct ClickCase {
     bool consent;      // first launch: the consent panel is up
     int effect;
 };
+
+static void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 
 class MenuClick : public testing::TestWithParam<ClickCase> {};
 
