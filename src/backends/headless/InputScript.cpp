@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -137,9 +138,22 @@ void InputScript::apply(eng::Runtime& rt, int frame) const {
         default: break;
         }
     };
-    for (const ScriptEvent& e : events) {
+    if (indexed_ != events.size()) {
+        byFrame_.clear();
+        for (std::size_t i = 0; i < events.size(); ++i) byFrame_[events[i].frame].push_back(i);
+        // A tap's release comes with the next frame's events, in file order among them.
+        for (std::size_t i = 0; i < events.size(); ++i)
+            if (events[i].action == ScriptEvent::Tap) {
+                auto& at = byFrame_[events[i].frame + 1];
+                at.insert(std::upper_bound(at.begin(), at.end(), i), i);
+            }
+        indexed_ = events.size();
+    }
+    auto found = byFrame_.find(frame);
+    if (found == byFrame_.end()) return;
+    for (std::size_t index : found->second) {
+        const ScriptEvent& e = events[index];
         bool tapRelease = e.action == ScriptEvent::Tap && e.frame + 1 == frame;
-        if (e.frame != frame && !tapRelease) continue;
         if (e.action == ScriptEvent::Back) {
             in.backKey();
             continue;
