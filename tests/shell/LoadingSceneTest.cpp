@@ -62,6 +62,17 @@ TEST(LoadingScene, FullBarIsClampedAndABadDestinationKeepsTheGameHere) {
     EXPECT_EQ(g.rt().log().lines().size(), 1u);
 }
 
+TEST(LoadingScene, ReplayPressedOnTheLoadingScreenEndsInTheMenuNotALoop) {
+    GameHarness g;
+    g.launch();
+    g.frame();
+    LoadingScene::sceneIndex = 9;
+    GameManager::Instance(g.rt())->SceneLoad(false); // replay here: the destination becomes 0
+    ASSERT_EQ(LoadingScene::sceneIndex, 0);
+    ASSERT_TRUE(g.runUntilScene(1, 1000));
+    EXPECT_EQ(g.rt().scenes().entered(), (std::vector<int>{0, 0, 1}));
+}
+
 TEST(LoadingScene, StoppedTimeNeverFillsTheBar) {
     GameHarness g;
     g.launch();
