@@ -38,18 +38,22 @@ std::string SceneManager::loadNow(int index) {
     } catch (const ContentError& e) {
         return e.what();
     }
+    enter(std::move(next));
+    return {};
+}
+
+void SceneManager::enter(std::unique_ptr<Scene> next) {
     if (active_) {
         runtime_.retireScene(*active_);
         active_.reset();
     }
     active_ = std::move(next);
-    entered_.push_back(index);
+    entered_.push_back(active_->buildIndex());
     // A wake may add roots or move its object to the keep-alive set: wake the
     // roots the file made; anything added later wakes in the next frame.
     std::vector<GameObject*> roots;
     for (auto& root : active_->roots()) roots.push_back(root.get());
     for (GameObject* root : roots) runtime_.awakeTree(*root);
-    return {};
 }
 
 void SceneManager::applyPending() {
