@@ -3,6 +3,7 @@
 #include "engine/Animation.hpp"
 #include "engine/Collider2D.hpp"
 #include "engine/Particles.hpp"
+#include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Sprite.hpp"
 #include "shell/GameController.hpp"

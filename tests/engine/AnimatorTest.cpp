@@ -1,4 +1,5 @@
 #include "engine/Animation.hpp"
+#include "engine/Registry.hpp"
 #include "engine/SceneLoader.hpp"
 #include "engine/Sprite.hpp"
 #include "support/GameHarness.hpp"
