@@ -25,9 +25,12 @@ bool parseProperty(const std::string& n, AnimProperty& out) {
 
 void onlyKeys(const Json& j, std::initializer_list<const char*> allowed, LoadContext& ctx, const std::string& path) {
     if (!j.is_object()) ctx.fail(path, "expected an object");
-    for (auto& [key, value] : j.items())
+    for (const auto& item : j.items()) {
+        // Named, not a structured binding: clang 14 cannot capture one in a lambda.
+        const std::string& key = item.key();
         if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }) == allowed.end())
             ctx.fail(path + "/" + key, "unknown key '" + key + "'");
+    }
 }
 
 // Reads the value half of a key; the first key of a track fixes its shape.
