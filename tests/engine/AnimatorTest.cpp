@@ -291,4 +291,4 @@ TEST_P(AnimatorLoadErrors, RefusedWithPathAndReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Snippets, AnimatorLoadErrors, testing::ValuesIn(kBrokenAnimations),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });

@@ -142,8 +142,8 @@ void FrameRenderer::draw(eng::Runtime& rt) {
                 if (cv->renderMode == eng::Canvas::RenderMode::ScreenSpaceCamera && cam) world.push_back(item);
                 else overlays.push_back(item);
             } else if (dynamic_cast<eng::Image*>(comp) || dynamic_cast<eng::Text*>(comp)) {
-                if (const eng::Canvas* cv = eng::canvasOf(o)) {
-                    auto& list = controls[cv];
+                if (const eng::Canvas* owner = eng::canvasOf(o)) {
+                    auto& list = controls[owner];
                     if (list.empty() || list.back() != &o) list.push_back(&o);
                 }
             }
