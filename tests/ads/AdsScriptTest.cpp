@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LayoutCase{2, true, {10, 17}, {10, -130}, true, true, {190, -50}},
                     LayoutCase{3, true, {10, 17}, {10, -130}, true, true, {155, 17}},
                     LayoutCase{5, true, {10, 17}, {10, -130}, true, true, {155, 17}}),
-    [](const auto& info) { return "Scene" + std::to_string(info.param.scene); });
+    [](const auto& test) { return "Scene" + std::to_string(test.param.scene); });
 
 TEST(AdsScript, FirstMenuVisitLaysOutButStartsNoAdsWithoutPrivacy) {
     GameHarness g;
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Consent, AdsLaterLaunch,
                          testing::Values(LaterLaunch{"Accepted", 1, "initialize(consent)"},
                                          LaterLaunch{"NotAccepted", 0, "initialize(no consent)"},
                                          LaterLaunch{"OtherValue", 2, "initialize(no consent)"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The loading screen shows the banner itself, so it hides it when its bar is
 // full and a level without a banner starts clear of the strip.
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdsInterstitial,
                          testing::Values(InterstitialCase{"OwnScene", false, 3, true},
                                          InterstitialCase{"AfterHomeOrReplay", true, 3, false},
                                          InterstitialCase{"OtherScene", false, 4, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AdsScript, NoAdsBeforeTheServiceStarted) {
     GameHarness g;

@@ -111,7 +111,7 @@ TEST_P(SceneLoaderErrors, RefusedWithFilePathAndReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Snippets, SceneLoaderErrors, testing::ValuesIn(kBroken),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SceneLoader, ResolvesForwardReferencesAndTemplateCopies) {
     GameHarness g;

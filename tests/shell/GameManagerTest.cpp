@@ -245,7 +245,7 @@ TEST_P(PopupClose, TimeComesBackAndOnlyCrossResumesTheSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PopupClose, testing::Values(CloseCase{"SettingFalse", false}, CloseCase{"Cross", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ManagerTest, HomeDuringAWaterLoopKeepsItPausedForLater) {
     gm->AudioWaterLoop(15, true);
@@ -375,6 +375,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadIndex{"Click", [](GameManager& m) { m.ButtonclickSound(8); }, "btn_Sound[8]", "", -1},
         BadIndex{"Loop", [](GameManager& m) { m.AudioSourceLoop(40, true); }, "other_Sound[40]",
                  "SceneSound play scene_sound", -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

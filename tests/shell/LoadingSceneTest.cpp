@@ -109,7 +109,7 @@ TEST_P(LoadingPrivacy, BannerLoadOnlyWhenConsentIsFresh) {
 INSTANTIATE_TEST_SUITE_P(States, LoadingPrivacy,
                          testing::Values(PrivacyCase{"consented", 1, true, 2}, PrivacyCase{"requested", 2, false, 2},
                                          PrivacyCase{"absent", 0, false, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LoadingScene, AdvertCaptionWaitsForANetwork) {
     GameHarness g;
