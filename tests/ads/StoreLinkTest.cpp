@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IdCase{"QueryCharacters", "org.game&id=evil", false}, IdCase{"Space", "org.game id", false},
                     IdCase{"PathCharacters", "org.game/../x", false}, IdCase{"NonAsciiLetter", "org.gäme", false},
                     IdCase{"TrailingNewline", "org.game\n", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(StoreLink, EncodingKeepsUnreservedAndEscapesTheRest) {
     EXPECT_EQ(store::percentEncode("org.recycle_workshop-1~"), "org.recycle_workshop-1~");

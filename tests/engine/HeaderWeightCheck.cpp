@@ -4,7 +4,7 @@
 #include "ads/AdsScript.hpp"
 #include "ads/HouseAds.hpp"
 #include "ads/RateUsScript.hpp"
-#include "ads/StoreLink.hpp"
+#include "core/StoreLink.hpp"
 #include "canvas/CanvasBrushImage.hpp"
 #include "canvas/CanvasBrushSize.hpp"
 #include "canvas/CanvasCircle.hpp"
@@ -56,12 +56,12 @@
 #include "levels/DragKit.hpp"
 #include "levels/GunMaking.hpp"
 #include "shell/AnimationScript.hpp"
-#include "shell/GameController.hpp"
+#include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
 #include "shell/MainScript.hpp"
 #include "shell/SelectionScript.hpp"
-#include "shell/Statics.hpp"
+#include "game/Statics.hpp"
 
 #ifdef INCLUDE_NLOHMANN_JSON_HPP_
 #error "a component header includes nlohmann/json.hpp; use engine/RegistryFwd.hpp"

@@ -80,7 +80,7 @@ TEST_P(LevelChoice, GoesToTheGrinderFirstAndRemembersTheChoice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BuildIndices, LevelChoice, testing::Range(3, 10),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+                         [](const auto& test) { return "Level" + std::to_string(test.param); });
 
 TEST(SelectionScript, OfTwoQuickPressesTheLastDecidesAndTheFirstStaysEnlarged) {
     GameHarness g;
