@@ -4,7 +4,7 @@
 Same style and rules as tools/make_art.py, whose drawing helpers it uses:
 100 viewBox units = 1 world unit, one outline colour, no text.
 
-    python3 tools/make_plastic_art.py [out_dir]      (default: content/art)
+    python3 tools/make_plastic_art.py [content_dir]   (writes content_dir/art; default: content/)
 """
 import os
 import random
@@ -256,7 +256,7 @@ def buckets():
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "art")
+    out = os.path.join(sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content"), "art")
     os.makedirs(out, exist_ok=True)
     A.FILES.clear()
     for fn in (waste, yard, rack, bin_parts, sky_far, street, props, truck_parts, buckets):

@@ -8,10 +8,12 @@ scrolls under a parked truck, five buckets on the pavement.
 
     python3 tools/make_plastic_scene.py [content_dir]
 """
-import json
 import random
 import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from format_json import dumps  # noqa: E402  (the shared content layout)
 
 # kind (the item's name), picture, size; the collider is the picture's box.
 KINDS = {"Item": ("plastic_bottle", (0.9, 1.3)),
@@ -262,41 +264,12 @@ def scene():
             ]}
 
 
-# ---------------------------------------------------------------- compact JSON
-
-def dump(v, indent=0, used=0, width=110):
-    """Short values on one line, longer ones broken up by key or element.
-    `used` is how much of the line a key already takes."""
-    flat = json.dumps(v, separators=(", ", ": "))
-    if indent + used + len(flat) <= width or not isinstance(v, (dict, list)) or not v:
-        return flat
-    pad, inner = " " * indent, " " * (indent + 1)
-    if isinstance(v, dict):
-        parts = []
-        for k, x in v.items():
-            key = json.dumps(k) + ": "
-            parts.append(inner + key + dump(x, indent + 1, len(key), width))
-        return "{\n" + ",\n".join(parts) + "\n" + pad + "}"
-    if all(not isinstance(x, (dict, list)) for x in v):
-        # A long list of numbers or strings: several to a line.
-        lines, cur = [], ""
-        for x in v:
-            s = json.dumps(x)
-            if cur and indent + 2 + len(cur) + len(s) > width:
-                lines.append(cur)
-                cur = ""
-            cur = f"{cur}, {s}" if cur else s
-        lines.append(cur)
-        return "[\n" + ",\n".join(inner + ln for ln in lines) + "\n" + pad + "]"
-    return "[\n" + ",\n".join(inner + dump(x, indent + 1, 0, width) for x in v) + "\n" + pad + "]"
-
-
 def main():
     content = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content"
     for rel, data in (("scenes/plastic.json", scene()), ("templates/PlasticWaste.json", waste_template())):
         out = content / rel
         out.parent.mkdir(parents=True, exist_ok=True)
-        out.write_text(dump(data) + "\n")
+        out.write_text(dumps(data))
         print(out)
 
 

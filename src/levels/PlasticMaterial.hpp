@@ -28,16 +28,18 @@ public:
     eng::GameObject* dustpin_Pos = nullptr; // the loading place on the truck
     std::vector<eng::GameObject*> motors_Car; // entry 4: the truck; its child 0 animates it
 
+    // A press takes an item or the current bucket, or starts a scroll button.
     void OnTouchBegin() override;
+    // A release puts the held piece back and stops a scroll button.
     void OnTouchEnded() override;
-    // The drop test of the held item: the bin, then a jump to `pos1` and a settle at `pos2`.
+    // The held item over the bin is accepted: a jump to `pos1`, then a settle at `pos2` (local places).
     void ItemsCollection(eng::Vec2 pos1, eng::Vec2 pos2);
-    // Brings the truck in.
+    // Brings the truck (motors_Car[4]) to pos[4] in time[4] seconds.
     void MotorsCars();
-    // Hides the pop-up text after a moment.
+    // The timed routine that hides the pop-up text after 1.5 s.
     eng::Routine StartText();
 
-    // Read by tests.
+    // Read by tests: a scroll button is held.
     bool scrollingLeft() const { return isLeft; }
     bool scrollingRight() const { return isRight; }
 

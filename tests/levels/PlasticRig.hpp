@@ -6,7 +6,7 @@
 #include "engine/Collider2D.hpp"
 #include "engine/Sprite.hpp"
 #include "levels/PlasticMaterial.hpp"
-#include "shell/GameController.hpp"
+#include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
 #include "support/GameHarness.hpp"
