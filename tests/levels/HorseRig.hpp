@@ -1,0 +1,82 @@
+#pragma once
+// The horse-house farm (build index 7) with the persistent game manager in
+// place, and the moves a child makes in it.
+#include "ads/RateUsScript.hpp"
+#include "engine/Animation.hpp"
+#include "engine/Collider2D.hpp"
+#include "engine/Sprite.hpp"
+#include "levels/HorseHouse.hpp"
+#include "shell/GameController.hpp"
+#include "shell/GameManager.hpp"
+#include "shell/LoadingScene.hpp"
+#include "support/GameHarness.hpp"
+
+#include <string>
+#include <vector>
+
+namespace horse_rig {
+
+using eng::GameObject;
+using eng::Vec3;
+
+// The moves, on any game that is in the farm.
+struct HorseMoves {
+    testing_support::GameHarness& g;
+    explicit HorseMoves(testing_support::GameHarness& game) : g(game) {}
+
+    HorseHouse& level() { return *g.component<HorseHouse>("HorseHouse"); }
+    GameObject* camera() { return g.find("Main Camera"); }
+    float cameraX() { return camera()->position().x; }
+    GameObject* prompt() { return level().rate_Us; }
+    RateUsScript& rateUs() { return *prompt()->getComponent<RateUsScript>(); }
+    bool promptOpen() { return prompt()->activeInHierarchy() && rateUs().rateUsPopUp->activeInHierarchy(); }
+
+    // Every touchable "Body" on the farm, in scene order.
+    std::vector<GameObject*> bodies() {
+        std::vector<GameObject*> out;
+        for (std::size_t i = 0; i < g.find("Farm")->childCount(); ++i)
+            if (GameObject* b = g.find("Farm")->child(i)->child(0)) out.push_back(b);
+        return out;
+    }
+    static bool colliderOn(GameObject* o) { return o->getComponent<eng::BoxCollider2D>()->enabled(); }
+    GameObject* bar() { return g.find("Main Camera/BarFrame/Bar"); }
+    float barWidth() { return bar()->getComponent<eng::SpriteRenderer>()->size.x; }
+
+    void answer(bool rate) { g.click(rate ? "RateUs/PopUp/Card/Rate" : "RateUs/PopUp/Card/Later"); }
+
+    Vec3 arrowAt(const char* name) { return g.find(std::string("Main Camera/") + name)->position(); }
+    // Holds an arrow for `frames` frames (press included), then lets go.
+    void holdArrow(const char* name, int frames) {
+        Vec3 at = arrowAt(name);
+        g.pressAt(at);
+        for (int i = 1; i < frames; ++i) g.moveTo(arrowAt(name));
+        g.releaseAt(arrowAt(name));
+    }
+    // Brings a body into view (the arrows pan the camera), then taps it.
+    void touch(GameObject* body) {
+        float x = body->position().x;
+        for (int guard = 0; guard < 20 && std::abs(x - cameraX()) > 6.0f; ++guard) {
+            const char* arrow = x < cameraX() ? "Left" : "Right";
+            int frames = static_cast<int>(std::min(std::abs(x - cameraX()), 6.0f) / 2 * 60) + 1;
+            holdArrow(arrow, frames);
+        }
+        g.click(body->path());
+    }
+};
+
+struct OwnedHarness {
+    testing_support::GameHarness harness;
+};
+
+struct HorseRig : OwnedHarness, HorseMoves {
+    HorseRig() : HorseMoves(harness) {
+        // The manager the loading screen would have made on the way in.
+        GameObject* gm = g.rt().scenes().instantiate(g.rt().scenes().sceneTemplate("GameManager"));
+        g.rt().scenes().keepAcrossScenes(gm);
+        LoadingScene::is_Create = true;
+        g.startAt(7);
+        g.frame();
+    }
+};
+
+} // namespace horse_rig
