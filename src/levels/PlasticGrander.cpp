@@ -1,0 +1,11 @@
+#include "levels/PlasticGrander.hpp"
+
+PlasticGrander::PlasticGrander()
+    : DragKit(Settings{.remember = Remember::Local,
+                       .tweenLiftScale = true,
+                       .accept = Accept::Once,
+                       .releaseHides = ReleaseHides::Hand,
+                       .unmovedItem = "Bursh",
+                       .lastScreen = 2}) {}
+
+RW_COMPONENT(PlasticGrander) { describeDragKit(t); }
