@@ -263,7 +263,7 @@ def prompt(root, shown, scheduled):
     popup = {"name": "PopUp", "components": [{"type": "RectTransform", "sizeDelta": [1280, 723]}], "children": [card]}
     if not shown:
         popup["active"] = False
-    dim = image("Dim", (0, 0), (2600, 1500), color="#00000080" if shown else "#ffffff00", raycastTarget=shown)
+    dim = image("Dim", (0, 0), (2600, 1500), color="#00000080" if shown else "#00000000", raycastTarget=shown)
     script = {"type": "RateUsScript", "blackTexture": ref(at("Dim")), "rateUsCanvas": ref(at("")),
               "rateUsPopUp": ref(at("PopUp"))}
     if scheduled:

@@ -6,11 +6,14 @@
 #include "engine/Collider2D.hpp"
 #include "engine/Sprite.hpp"
 #include "levels/HorseHouse.hpp"
+#include "levels/ToolDrag.hpp"
 #include "shell/GameController.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
 #include "support/GameHarness.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -52,13 +55,12 @@ struct HorseMoves {
         for (int i = 1; i < frames; ++i) g.moveTo(arrowAt(name));
         g.releaseAt(arrowAt(name));
     }
-    // Brings a body into view (the arrows pan the camera), then taps it.
+    // Pans towards a body (as far as the camera goes), then taps it.
     void touch(GameObject* body) {
-        float x = body->position().x;
-        for (int guard = 0; guard < 20 && std::abs(x - cameraX()) > 6.0f; ++guard) {
-            const char* arrow = x < cameraX() ? "Left" : "Right";
-            int frames = static_cast<int>(std::min(std::abs(x - cameraX()), 6.0f) / 2 * 60) + 1;
-            holdArrow(arrow, frames);
+        float want = std::clamp(body->position().x, -HorseHouse::kPanLimit, HorseHouse::kPanLimit);
+        for (int guard = 0; guard < 10 && std::abs(want - cameraX()) > 0.5f; ++guard) {
+            int frames = static_cast<int>(std::abs(want - cameraX()) / HorseHouse::kPanSpeed * 60);
+            holdArrow(want < cameraX() ? "Left" : "Right", std::max(frames, 1));
         }
         g.click(body->path());
     }
