@@ -7,6 +7,8 @@
 #include "shell/GameController.hpp"
 #include "shell/GameManager.hpp"
 
+#include <functional>
+
 namespace {
 constexpr eng::Color kDimmed{0, 0, 0, 0.5f};
 constexpr eng::Color kClear{1, 1, 1, 0};
@@ -43,6 +45,8 @@ void RateUsScript::ShowRateUsPopUp() {
 void RateUsScript::HideRateUs() {
     GameController::isRate_US = true;
     blackTexture->raycastTarget = false;
+    // A dimming still under way would open the window again, with time stopped, after the answer.
+    runtime().tweens().killTarget(blackTexture->gameObject());
     fade(runtime(), blackTexture, kClear);
     rateUsCanvas->setActive(false);
     rateUsPopUp->setActive(false);

@@ -218,3 +218,15 @@ TEST(RateUsScript, ABadApplicationIdOpensNothingButStillCountsAsRated) {
     EXPECT_FALSE(r.windowShown());
     EXPECT_EQ(r.timeScale(), 1);
 }
+
+TEST(RateUsScript, AnAnswerDuringTheDimmingLeavesTimeRunning) {
+    PromptRig r;
+    r.enterSelection();
+    r.script().ShowRateUsPopUp();
+    r.script().rateUsPopUp->setActive(true); // as in a scene that opens with its window shown
+    r.g.frames(5);
+    r.g.click("RateUs/PopUp/Card/Later");
+    r.g.frames(60);
+    EXPECT_FALSE(r.windowShown());
+    EXPECT_EQ(r.timeScale(), 1);
+}

@@ -21,11 +21,12 @@ class HorseHouseRoad : public testing::TestWithParam<Road> {};
 
 } // namespace
 
-// The whole farm as a child plays it: the prompt, the arrows to both ends,
-// every body touched until the bar is full, and one of the exits.
+// The whole farm as a child plays it, arriving from the gun workshop: the
+// prompt, the arrows to both ends, every body touched until the bar is full,
+// and one of the exits.
 TEST_P(HorseHouseRoad, PromptArrowsBodiesAndExit) {
     const Road road = GetParam();
-    HorseRig r;
+    HorseRig r(HorseRig::From::GunWorkshop);
     HorseHouse& lv = r.level();
     ASSERT_GE(r.bodies().size(), 6u);
     EXPECT_TRUE(r.promptOpen());

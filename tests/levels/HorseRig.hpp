@@ -5,6 +5,7 @@
 #include "engine/Animation.hpp"
 #include "engine/Collider2D.hpp"
 #include "engine/Sprite.hpp"
+#include "levels/GunMaking.hpp"
 #include "levels/HorseHouse.hpp"
 #include "levels/ToolDrag.hpp"
 #include "shell/GameController.hpp"
@@ -71,12 +72,26 @@ struct OwnedHarness {
 };
 
 struct HorseRig : OwnedHarness, HorseMoves {
-    HorseRig() : HorseMoves(harness) {
+    enum class From { Direct, GunWorkshop };
+    explicit HorseRig(From from = From::Direct) : HorseMoves(harness) {
         // The manager the loading screen would have made on the way in.
         GameObject* gm = g.rt().scenes().instantiate(g.rt().scenes().sceneTemplate("GameManager"));
         g.rt().scenes().keepAcrossScenes(gm);
         LoadingScene::is_Create = true;
-        g.startAt(7);
+        if (from == From::Direct) {
+            g.startAt(7);
+            g.frame();
+            return;
+        }
+        // The gun workshop's way out: its Next button on the testing screen,
+        // then the loading screen.
+        g.startAt(5);
+        g.frame();
+        GunMaking* gun = g.component<GunMaking>("GunMaking");
+        gun->NEXTSCREEN();
+        gun->NEXTSCREEN();
+        EXPECT_EQ(LoadingScene::sceneIndex, 7);
+        EXPECT_TRUE(g.runUntilScene(7, 600));
         g.frame();
     }
 };
