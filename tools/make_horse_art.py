@@ -5,7 +5,7 @@ Same style and helpers as tools/make_art.py: 100 viewBox units = 1 world
 unit, the box tight to the drawing. Animals stand on the bottom edge of their
 box and face right, so the scene can pivot them on their feet.
 
-    python3 tools/make_horse_art.py [out_dir]      (default: content/art)
+    python3 tools/make_horse_art.py [content_dir]      (writes content_dir/art; default: content)
 """
 import os
 import sys
@@ -182,7 +182,7 @@ def draw():
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "art")
+    out = os.path.join(sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content"), "art")
     os.makedirs(out, exist_ok=True)
     A.FILES.clear()
     draw()

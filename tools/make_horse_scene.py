@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the horse-house farm (content/scenes/horsehouse.json) and the
+"""Writes the horse-house farm (content/scenes/horsehouse.json), the kinds of
+body on it (content/templates/HorsePony.json, HorseChicken.json, ...) and the
 scheduled rate-us prompt that other scenes copy
 (content/templates/RateUsPrompt.json).
 
@@ -11,9 +12,11 @@ waking the body again (AnimationScript), so a child can always fill the bar.
 
     python3 tools/make_horse_scene.py [content_dir]
 """
-import json
 import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from format_json import dumps  # noqa: E402  (the shared content layout)
 
 BAR = "Main Camera/BarFrame/Bar"
 BAR_START = 2.2  # drawn width of the fill at the start (full is 4.8)
@@ -202,27 +205,39 @@ FARM = [
 ]
 
 
-def body(name, kind, pos, order, tool_drag):
+def template_name(kind):
+    return "Horse" + kind.capitalize()
+
+
+def kind_template(kind):
+    """One kind of body as a template; the scene places the copies and wires them."""
     k = KINDS[kind]()
     idle, touch = k["states"][0]["name"], k["states"][1]["name"]
     cx, cy = k["centre"]
-    components = [{"type": "BoxCollider2D", "size": [r(k["box"][0]), r(k["box"][1])]}]
-    if tool_drag:
-        components.append({"type": "ToolDrag", "horse_House": ref("HorseHouse"), "death_Anim": touch,
-                           "fill_Bar": ref(BAR), "target": ref("Effect"), "col_Obj": ref("TapHint"),
-                           "next_Obj": ref(BAR)})
-    art = sprite(k["art"], k["size"], order)
+    art = sprite(k["art"], k["size"], k.get("order", 20))
     if k.get("pivot", "feet") == "feet":
         art["pivot"] = [0.5, 0]
-    return {
-        "name": name, "position": [r(pos[0]), r(pos[1])],
-        "components": [
-            {"type": "Animator", "defaultState": idle, "states": k["states"]},
-            {"type": "AnimationScript", "ch_Anim": idle}],
-        "children": [
-            {"name": "Body", "position": [r(cx), r(cy)], "components": components},
-            {"name": "Art", "components": [art]},
-            *k.get("extra", [])]}
+    return {"format": 1,
+            "comment": f"A {kind} on the horse-house farm; written by tools/make_horse_scene.py",
+            "object": {
+                "name": template_name(kind),
+                "components": [
+                    {"type": "Animator", "defaultState": idle, "states": k["states"]},
+                    {"type": "AnimationScript", "ch_Anim": idle}],
+                "children": [
+                    {"name": "Body", "position": [r(cx), r(cy)],
+                     "components": [{"type": "BoxCollider2D", "size": [r(k["box"][0]), r(k["box"][1])]},
+                                    {"type": "ToolDrag", "death_Anim": touch}]},
+                    {"name": "Art", "components": [art]},
+                    *k.get("extra", [])]}}
+
+
+def body(name, kind, pos, order):
+    return {"template": template_name(kind), "name": name, "position": [r(pos[0]), r(pos[1])],
+            "override": {
+                "Art/SpriteRenderer": {"sortingOrder": order},
+                "Body/ToolDrag": {"horse_House": ref("HorseHouse"), "fill_Bar": ref(BAR), "target": ref("Effect"),
+                                  "col_Obj": ref("TapHint"), "next_Obj": ref(BAR)}}}
 
 
 # ---- the rate-us prompt ---------------------------------------------------------
@@ -290,7 +305,7 @@ def round_button(name, x, face, icon, is_true):
     return b
 
 
-def scene(tool_drag):
+def scene():
     camera = {
         "name": "Main Camera", "position": [0, 0, -10],
         "components": [{"type": "Camera", "orthographicSize": 5, "background": "#8fd8ff"}],
@@ -333,7 +348,7 @@ def scene(tool_drag):
             {"name": "Meadow", "components": [sprite("bg_horse", (35.4, 10), -10)]},
             {"name": "Barn", "position": [-0.2, -3.0],
              "components": [sprite("horse_barn", (5.0, 4.6), 5, pivot=[0.5, 0.04])]},
-            {"name": "Farm", "children": [body(n, k, p, o, tool_drag) for (n, k, p, o) in FARM]},
+            {"name": "Farm", "children": [body(n, k, p, o) for (n, k, p, o) in FARM]},
             effect, hint, canvas, rate_us,
             {"name": "Ads", "components": [{"type": "AdsScript", "is_Banner": False, "ads_ID": -1}]},
         ]}
@@ -345,32 +360,15 @@ def template():
             "object": prompt("", shown=False, scheduled=True)}
 
 
-# ---- compact JSON -------------------------------------------------------------------
-
-def dump(v, indent=0, width=118):
-    """One line where it fits, else one entry per line: no number stands alone."""
-    flat = json.dumps(v, ensure_ascii=False)
-    pad = " " * indent
-    if len(flat) + indent <= width or not isinstance(v, (dict, list)) or not v:
-        return flat
-    inner = " " * (indent + 1)
-    if isinstance(v, dict):
-        items = [f"{inner}{json.dumps(k)}: {dump(x, indent + 1, width)}" for k, x in v.items()]
-        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
-    items = [inner + dump(x, indent + 1, width) for x in v]
-    return "[\n" + ",\n".join(items) + "\n" + pad + "]"
-
-
 def main():
-    args = [a for a in sys.argv[1:] if not a.startswith("--")]
-    content = Path(args[0]) if args else Path(__file__).resolve().parent.parent / "content"
-    tool_drag = "--no-tool-drag" not in sys.argv
-    out = content / "scenes" / "horsehouse.json"
-    out.write_text(dump(scene(tool_drag)) + "\n")
-    print(out)
-    out = content / "templates" / "RateUsPrompt.json"
-    out.write_text(dump(template()) + "\n")
-    print(out)
+    content = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content"
+    files = [("scenes", "horsehouse", scene()), ("templates", "RateUsPrompt", template())]
+    files += [("templates", template_name(kind), kind_template(kind)) for kind in KINDS]
+    for folder, name, data in files:
+        (content / folder).mkdir(parents=True, exist_ok=True)
+        out = content / folder / f"{name}.json"
+        out.write_text(dumps(data))
+        print(out)
 
 
 if __name__ == "__main__":

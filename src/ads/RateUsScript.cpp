@@ -1,10 +1,10 @@
 #include "ads/RateUsScript.hpp"
 
-#include "ads/StoreLink.hpp"
+#include "core/StoreLink.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Ui.hpp"
-#include "shell/GameController.hpp"
+#include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 
 #include <functional>

@@ -2,8 +2,9 @@
 
 #include "engine/Camera.hpp"
 #include "engine/Collider2D.hpp"
+#include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
-#include "shell/GameController.hpp"
+#include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
 

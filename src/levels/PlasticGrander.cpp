@@ -1,5 +1,7 @@
 #include "levels/PlasticGrander.hpp"
 
+#include "engine/Registry.hpp"
+
 PlasticGrander::PlasticGrander()
     : DragKit(Settings{.remember = Remember::Local,
                        .tweenLiftScale = true,

@@ -3,7 +3,7 @@
 #include "ads/RateUsScript.hpp"
 #include "engine/Particles.hpp"
 #include "engine/Ui.hpp"
-#include "shell/GameController.hpp"
+#include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
 #include "support/GameHarness.hpp"

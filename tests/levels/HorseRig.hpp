@@ -8,7 +8,7 @@
 #include "levels/GunMaking.hpp"
 #include "levels/HorseHouse.hpp"
 #include "levels/ToolDrag.hpp"
-#include "shell/GameController.hpp"
+#include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
 #include "support/GameHarness.hpp"
