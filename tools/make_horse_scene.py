@@ -155,7 +155,8 @@ def tree():
         t0 = 0.2 + 0.15 * i
         tracks += [
             track("localPosition", [(0, [ax, ay]), (t0, [ax, ay]), (t0 + 0.35, [ax, 0.2]), (t0 + 0.5, [ax, 0.5]),
-                                    (t0 + 0.65, [ax, 0.2]), (1.6, [ax, 0.2]), (1.61, [ax, ay])], target=f"Apple{i + 1}"),
+                                    (t0 + 0.65, [ax, 0.2]), (1.6, [ax, 0.2]), (1.61, [ax, ay])],
+                  target=f"Apple{i + 1}"),
             track("color", [(0, "#ffffffff"), (1.2, "#ffffffff"), (1.55, "#ffffff00"), (1.61, "#ffffffff")],
                   target=f"Apple{i + 1}")]
     shake = state("TreeShake", 1.7, tracks, events=[wake(1.7)])

@@ -82,9 +82,11 @@ namespace {
 void checkHorseHouse(const HorseHouse& h, eng::LoadContext& ctx, const std::string& path) {
     // A release clears an arrow's flag only by its name: a misnamed arrow would pan for ever.
     auto arrow = [&](const GameObject* o, const char* field, const char* name) {
-        if (!o) ctx.fail(path + "/" + field, std::string("the level needs its arrow \"") + name + "\"");
-        if (o->name != name) ctx.fail(path + "/" + field, std::string("the arrow must be named \"") + name + "\"");
-        if (!o->getComponent<eng::BoxCollider2D>()) ctx.fail(path + "/" + field, std::string("the arrow \"") + name + "\" needs a BoxCollider2D");
+        const std::string at = path + "/" + field;
+        const std::string quoted = std::string("\"") + name + "\"";
+        if (!o) ctx.fail(at, "the level needs its arrow " + quoted);
+        if (o->name != name) ctx.fail(at, "the arrow must be named " + quoted);
+        if (!o->getComponent<eng::BoxCollider2D>()) ctx.fail(at, "the arrow " + quoted + " needs a BoxCollider2D");
     };
     arrow(h.left, "left", kLeftName);
     arrow(h.right, "right", kRightName);

@@ -15,7 +15,8 @@ TEST(HorseScreens, EveryStageCanBeDrawn) {
     auto shot = [&](const std::string& stage) {
         std::string error;
         if (dir) {
-            std::string file = std::string(dir) + "/horse-" + (n < 10 ? "0" : "") + std::to_string(n) + "-" + stage + ".png";
+            std::string file =
+                std::string(dir) + "/horse-" + (n < 10 ? "0" : "") + std::to_string(n) + "-" + stage + ".png";
             EXPECT_TRUE(drawer.screenshot(r.g.rt(), file, error)) << error;
         } else {
             drawer.renderNow(r.g.rt());
@@ -37,7 +38,12 @@ TEST(HorseScreens, EveryStageCanBeDrawn) {
     }
     r.g.frames(20);
     shot("touched");
-    for (int i = 0; i < 40 && !r.level().home_Btn->activeSelf(); ++i) r.touch(r.bodies()[static_cast<std::size_t>(i) % r.bodies().size()]);
+    std::vector<horse_rig::GameObject*> bodies = r.bodies();
+    for (std::size_t i = 0; i < 60 && !r.level().home_Btn->activeSelf(); ++i) {
+        for (int f = 0; f < 200 && !HorseRig::colliderOn(bodies[i % bodies.size()]); ++f) r.g.frame();
+        r.touch(bodies[i % bodies.size()]);
+    }
+    EXPECT_TRUE(r.level().home_Btn->activeSelf());
     r.g.frames(20);
     shot("complete");
 }
