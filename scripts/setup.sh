@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game, the package and the tests need, when missing.
-# Quiet: one line naming what it installs; apt-get's own output is shown only when it fails.
+# Installs the Debian packages the build, the game, the package, the tests and the content generators
+# (tools/make_*) need, when missing. Quiet unless something is installed or fails.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang pkg-config python3
       libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core nlohmann-json3-dev
       googletest libgtest-dev libbenchmark-dev libcairo2-dev xvfb xauth
-      dpkg-dev librsvg2-bin desktop-file-utils appstream)
+      espeak-ng sox dpkg-dev librsvg2-bin desktop-file-utils appstream)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -16,11 +16,10 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "  apt-get update && apt-get install -y ${missing[*]}"
   exit 1
 fi
-echo "Installing ${missing[*]}"
-log=$(mktemp)
+echo "Installing: ${missing[*]}"
+log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 if ! { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"; } >"$log" 2>&1; then
   cat "$log"
-  echo "setup: apt-get failed"
   exit 1
 fi

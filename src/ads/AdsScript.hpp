@@ -5,8 +5,8 @@
 // and shows adverts where the scene asks for them.
 class AdsScript : public AdsPlacement {
 public:
-    bool is_Banner = false;
-    int ads_ID = -1;
+    bool is_Banner = false; // this scene shows the banner
+    int ads_ID = -1;        // build index at which this scene shows an interstitial; -1 never
 
     void awake() override;
     void start() override;

@@ -7,6 +7,6 @@ class AdsPlacement : public eng::Component {
 public:
     bool banner = false; // a banner was shown in this scene visit
 
-    static inline bool is_Active = false; // the ad service was started (consent given, online)
-    static inline bool is_Ads = false;    // adverts may be shown (cleared when the child leaves the menu)
+    static inline bool is_Active = false; // the menu was reached in this run: layout and adverts are on
+    static inline bool is_Ads = false;    // home or replay was pressed: a level skips its own interstitial
 };

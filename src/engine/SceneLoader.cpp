@@ -30,6 +30,30 @@ GameObject* LoadContext::resolve(const std::string& refPath, const std::string& 
     return o;
 }
 
+bool isContentName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) return false;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = name.find('/', start);
+        std::string_view step(name.data() + start, (end == std::string::npos ? name.size() : end) - start);
+        if (step.empty() || step == "." || step == "..") return false;
+        if (end == std::string::npos) return true;
+        start = end + 1;
+    }
+}
+
+bool fileExists(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::exists(file, ec);
+}
+
+void LoadContext::requireContentFile(const char* folder, const std::string& name, const char* extension,
+                                     const char* what, const std::string& jsonPath) const {
+    std::string shown = std::string(folder) + "/" + name + extension;
+    if (!isContentName(name)) fail(jsonPath, "'" + name + "' is not a name inside " + folder + "/");
+    if (!fileExists(runtime_.contentDir() / folder / (name + extension))) fail(jsonPath, std::string("no ") + what + " " + shown);
+}
+
 const SceneTemplate& LoadContext::loadTemplate(const std::string& name, const std::string& jsonPath) {
     try {
         return runtime_.scenes().sceneTemplate(name);
@@ -55,6 +79,8 @@ json readJsonFile(const std::filesystem::path& file, const std::string& shown) {
         return json::parse(text.str());
     } catch (const json::parse_error& e) {
         throw ContentError(shown + ": /: syntax error at byte " + std::to_string(e.byte) + ": " + e.what());
+    } catch (const json::exception& e) { // a number past a double's range, and the like
+        throw ContentError(shown + ": /: " + e.what());
     }
 }
 
@@ -209,6 +235,8 @@ std::unique_ptr<Scene> SceneLoader::parseScene(Runtime& runtime, const std::stri
         j = json::parse(text);
     } catch (const json::parse_error& e) {
         throw ContentError(file + ": /: syntax error at byte " + std::to_string(e.byte) + ": " + e.what());
+    } catch (const json::exception& e) {
+        throw ContentError(file + ": /: " + e.what());
     }
     LoadContext ctx(runtime, file);
     if (!j.is_object()) ctx.fail("", "a scene file is an object with \"format\" and \"objects\"");

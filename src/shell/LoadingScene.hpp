@@ -17,8 +17,8 @@ public:
     eng::GameObject* numText = nullptr;
     eng::GameObject* adsText = nullptr;
 
-    static inline int sceneIndex = 1;
-    static inline bool is_Create = false;
+    static inline int sceneIndex = 1;     // build index loaded when the bar is full
+    static inline bool is_Create = false; // the game manager exists for this run
 
     static constexpr float kFullWidth = 4.79f;
     static constexpr float kHeight = 0.42f;

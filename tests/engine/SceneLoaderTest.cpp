@@ -23,11 +23,17 @@ std::string loadError(GameHarness& g, const std::string& objects) {
     return "";
 }
 
+// Longer than a file name may be: the system refuses it rather than finding nothing.
+#define LONG_NAME "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+
 struct BrokenScene {
     const char* name;
     const char* objects;
     const char* message;
 };
+
+// Cases print as their names in gtest's output, not as raw bytes.
+void PrintTo(const BrokenScene& c, std::ostream* os) { *os << c.name; }
 
 const BrokenScene kBroken[] = {
     {"syntax", R"({"name": "A",})", "scenes/test.json: /: syntax error at byte"},
@@ -75,6 +81,23 @@ const BrokenScene kBroken[] = {
     {"hugeByte", R"({"name": "A", "components": [{"type": "VoskelMasking", "paintColor": [0, 0, 0, 4294967551]}]})",
      "/objects/0/components/0/paintColor/3: expected an integer from 0 to 255"},
     {"hugeFloat", R"({"name": "A", "position": [1e39, 0]})", "/objects/0/position/0: expected a number that fits a float"},
+    {"pastADouble", R"({"name": "A", "position": [1e400, 0]})", "scenes/test.json: /: [json.exception.out_of_range"},
+    {"longClipName", R"({"name": "A", "components": [{"type": "AudioSource", "clip": ")" LONG_NAME R"("}]})",
+     "/objects/0/components/0/clip: no sound audio/xxxx"},
+    {"longArtName", R"({"name": "A", "components": [{"type": "SpriteRenderer", "sprite": ")" LONG_NAME R"("}]})",
+     "/objects/0/components/0/sprite: no picture art/xxxx"},
+    {"longMeshArt", R"({"name": "A", "components": [{"type": "MeshRenderer", "material": {"textures": {"_MainTex": {"art": ")" LONG_NAME R"("}}}}]})",
+     "/_MainTex/art: no picture art/xxxx"},
+    {"climbingArt", R"({"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "../art/bg_menu"}]})",
+     "/objects/0/components/0/sprite: '../art/bg_menu' is not a name inside art/"},
+    {"absoluteClip", R"({"name": "A", "components": [{"type": "AudioSource", "clip": "/tmp/x"}]})",
+     "/objects/0/components/0/clip: '/tmp/x' is not a name inside audio/"},
+    {"climbingTemplate", R"({"template": "../templates/GameManager"})",
+     "/objects/0/template: template '../templates/GameManager' is unusable: templates/: '../templates/GameManager' is not a name inside templates/"},
+    {"hugeTexture", R"({"name": "A", "components": [{"type": "MeshRenderer", "material": {"textures": {"_MainTex": {"art": "scrub_dirt", "size": [1e30, 4]}}}}]})",
+     "/_MainTex/size: expected a size from 1 to 4096 pixels"},
+    {"negativeTexture", R"({"name": "A", "components": [{"type": "MeshRenderer", "material": {"textures": {"_MainTex": {"art": "scrub_dirt", "size": [-9.2e18, 4]}}}}]})",
+     "/_MainTex/size: expected a size from 1 to 4096 pixels"},
 };
 
 class SceneLoaderErrors : public testing::TestWithParam<BrokenScene> {};
@@ -88,7 +111,7 @@ TEST_P(SceneLoaderErrors, RefusedWithFilePathAndReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Snippets, SceneLoaderErrors, testing::ValuesIn(kBroken),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SceneLoader, ResolvesForwardReferencesAndTemplateCopies) {
     GameHarness g;

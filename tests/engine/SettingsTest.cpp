@@ -74,7 +74,11 @@ TEST(Settings, TwoCopiesWritingAtOnceLoseNoKey) {
         if (children[c] == 0) {
             eng::Log log;
             eng::Settings s(file, log);
-            for (int i = 0; i < kWrites; ++i) s.setInt(std::string(1, char('A' + c)) + std::to_string(i), i);
+            for (int i = 0; i < kWrites; ++i) {
+                std::string key = std::to_string(i);
+                key.insert(key.begin(), char('A' + c));
+                s.setInt(key, i);
+            }
             _exit(log.lines().empty() ? 0 : 1);
         }
     }
