@@ -152,10 +152,11 @@ def play_road(program, road_file, road, work, wrapper):
     check(r.returncode == 0, f"--check-content on the installed content: {r.stdout}{r.stderr}")
 
 
-def no_source_path(program, trees):
+def no_content_path(program, trees):
+    """The program names no content folder of the trees (debug info may name their sources)."""
     data = Path(program).read_bytes()
     for t in trees:
-        check(str(t).encode() not in data, f"the program holds no path of {t}")
+        check(str(Path(t) / "content").encode() not in data, f"the program holds no path of {t}/content")
 
 
 def tree_test(source, build, rw_tests, cmake):
@@ -171,7 +172,7 @@ def tree_test(source, build, rw_tests, cmake):
         trees = [Path(source).resolve()]
         if Path(source).resolve() not in Path(build).resolve().parents:
             trees.append(Path(build).resolve())
-        no_source_path(program, trees)
+        no_content_path(program, trees)
         recorded = whole_game_road(rw_tests, work)
         if not recorded:
             return
@@ -182,7 +183,9 @@ def tree_test(source, build, rw_tests, cmake):
 
 def package_test(source, build, rw_tests, cpack):
     with tempfile.TemporaryDirectory(prefix="rw-package-") as work:
-        r = run([cpack, "--config", Path(build) / "CPackConfig.cmake", "-B", work])
+        # A sanitizer build's program is large: gzip packs it in a third of xz's time.
+        quick = ["-D", "CPACK_DEBIAN_COMPRESSION_TYPE=gzip"] if os.environ.get("RW_PACKAGE_QUICK") else []
+        r = run([cpack, *quick, "--config", Path(build) / "CPackConfig.cmake", "-B", work])
         debs = list(Path(work).glob("recycle-workshop_*.deb"))
         if not check(r.returncode == 0 and len(debs) == 1, f"cpack: {r.stdout}{r.stderr}"):
             return
