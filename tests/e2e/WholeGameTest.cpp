@@ -8,6 +8,8 @@
 #include "shell/SelectionScript.hpp"
 #include "support/GameHarness.hpp"
 
+#include <cstdlib>
+
 using testing_support::GameHarness;
 
 namespace {
@@ -80,6 +82,10 @@ TEST(WholeGame, FromLaunchThroughAGunWorkshopToTheHorseHouseAndBack) {
     int praise = 0;
     for (auto& e : g.audio().events) praise += e.action == "oneShot" && e.clip.rfind("praise_", 0) == 0;
     EXPECT_GT(praise, 5);
+    // The install test replays this road on the installed program.
+    if (const char* script = std::getenv("RW_WHOLE_GAME_SCRIPT")) {
+        EXPECT_TRUE(g.writeInputScript(script));
+    }
 }
 
 TEST(WholeGame, TheSortingAndTruckLevelFromTheSelectionToTheToolScene) {
