@@ -256,6 +256,11 @@ void registerUiTypes(Registry& r) {
                         x.relabel();
                     })
             .field("fontSize", &Text::fontSize)
+            .custom("minFontScale",
+                    [](Text& x, const Json& j, LoadContext& ctx, const std::string& p) {
+                        FieldCodec<float>::read(j, x.minFontScale, ctx, p);
+                        if (!(x.minFontScale > 0 && x.minFontScale <= 1)) ctx.fail(p, "expected a share above 0, at most 1");
+                    })
             .field("color", &Text::color)
             .field("bold", &Text::bold)
             .field("raycastTarget", &Text::raycastTarget)

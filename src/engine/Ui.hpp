@@ -65,6 +65,9 @@ public:
     std::string textId;
     std::map<std::string, std::string> textArgs;
     float fontSize = 32; // canvas units
+    // A text too big for its box at fontSize is drawn at the largest size that
+    // fits, down to this share of fontSize (1: never smaller).
+    float minFontScale = 0.7f;
     Color color{0.15f, 0.15f, 0.2f, 1};
     Align align = Align::Center;
     bool bold = true;
