@@ -1,6 +1,7 @@
 // A child's road through the game on the real content: launch, consent, the
-// menu, the selection, the grinder's stand-in, a whole gun workshop, the horse
+// menu, the selection, the whole grinder, a whole gun workshop, the horse
 // house and back to the selection.
+#include "levels/GrinderRig.hpp"
 #include "levels/GunRig.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/SelectionScript.hpp"
@@ -20,7 +21,7 @@ void clickWhenShown(GameHarness& g, const std::string& path, int settleFrames = 
 
 } // namespace
 
-TEST(WholeGame, FromLaunchThroughAGunWorkshopToTheHorseHouseAndBack) {
+TEST(WholeGame, FromLaunchThroughTheGrinderAndAGunWorkshopToTheHorseHouseAndBack) {
     testing_support::TempDir dir;
     GameHarness g(dir.file("settings.json"));
     g.launch();
@@ -40,8 +41,13 @@ TEST(WholeGame, FromLaunchThroughAGunWorkshopToTheHorseHouseAndBack) {
     EXPECT_EQ(SelectionScript::scene_Id, 5);
     ASSERT_TRUE(g.runUntilScene(0));
     ASSERT_TRUE(g.runUntilScene(3)) << "every choice starts at the grinder";
+    g.frame();
 
-    clickWhenShown(g, "Canvas/Next");
+    grinder_rig::GrinderMoves grinder(g);
+    grinder.playToFilling();
+    grinder.startBelt();
+    for (int k = 0; k < 8; ++k) grinder.fillOne();
+    clickWhenShown(g, "Canvas/Next", 5);
     ASSERT_TRUE(g.runUntilScene(0));
     ASSERT_TRUE(g.runUntilScene(5));
     g.frame();
