@@ -1,8 +1,35 @@
 #!/usr/bin/env bash
-# Sets up, builds everything in release and runs every test (the window test under Xvfb).
+# Sets up, then builds and tests the game three ways with warnings as errors: release (the build the game
+# runs from), address and undefined-behaviour sanitizers, and clang. Prints one summary per suite and
+# every failure in full. Extra arguments go to each ctest run (e.g. -R Scrub).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
-ctest --preset release "$@"
+
+# Runs a step quietly into a log; on failure shows the whole log.
+quiet() {
+  local log=$1; shift
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log"
+    echo "FAILED: $*"
+    exit 1
+  fi
+}
+
+status=0
+for suite in release:build asan:build-asan clang:build-clang; do
+  preset=${suite%%:*} dir=${suite#*:}
+  mkdir -p "$dir"
+  echo "== $preset: build"
+  quiet "$dir/configure.log" cmake --preset "$preset" -DRW_WERROR=ON
+  quiet "$dir/build.log" cmake --build --preset "$preset"
+  echo "== $preset: test"
+  if ctest --preset "$preset" "$@" >"$dir/test.log" 2>&1; then
+    grep -E '^[0-9]+% tests passed|^Total Test time' "$dir/test.log"
+  else
+    # Everything but the lines of tests that passed: failures in full, then the summary.
+    grep -vE '^ *Start +[0-9]+:|Test +#[0-9]+: .* Passed ' "$dir/test.log"
+    status=1
+  fi
+done
+exit $status

@@ -8,7 +8,7 @@ no text, <use>, clipping, masks, filters or style sheets.
 Sizes: width/height are the intended size at 100 px per world unit, and the
 viewBox is the same box, so 100 viewBox units = 1 world unit.
 
-    python3 tools/make_art.py [out_dir]      (default: content/art)
+    python3 tools/make_art.py [content_dir]      (writes content_dir/art; default: content)
 """
 import math
 import os
@@ -706,7 +706,7 @@ def horse_and_ads():
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "art")
+    out = os.path.join(sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content"), "art")
     os.makedirs(out, exist_ok=True)
     for fn in (ui,) + EXTRA:
         fn()

@@ -2,7 +2,7 @@
 """Draws the pictures of the plastic grinder (grinder_*) and the tool-drag
 level (tooldrag_*), in the style and with the helpers of tools/make_art.py.
 
-    python3 tools/make_grinder_art.py [out_dir]      (default: content/art)
+    python3 tools/make_grinder_art.py [content_dir]      (writes content_dir/art; default: content)
 """
 import os
 import random
@@ -314,8 +314,9 @@ def tooldrag():
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
-                                                             "content", "art")
+    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                                                                 "content")
+    out = os.path.join(content, "art")
     os.makedirs(out, exist_ok=True)
     for fn in (backgrounds, grinder, melting, filling, tooldrag):
         fn()

@@ -8,31 +8,11 @@ layout below is built round them.
 
     python3 tools/make_grinder_scenes.py [content_dir]
 """
-import json
 import sys
 from pathlib import Path
 
-WIDTH = 110  # a value that fits on a line this long stays on one line
-
-
-def dump(value, indent=0, column=0):
-    """Short values on one line; longer objects one key, longer lists one entry a line.
-    A list of plain numbers or strings always stays on one line."""
-    flat = json.dumps(value)
-    if column + len(flat) <= WIDTH or not isinstance(value, (dict, list)):
-        return flat
-    if isinstance(value, list) and all(not isinstance(v, (dict, list)) for v in value):
-        return flat
-    pad = " " * (indent + 1)
-    if isinstance(value, dict):
-        items = []
-        for k, v in value.items():
-            head = f"{pad}{json.dumps(k)}: "
-            items.append(head + dump(v, indent + 1, len(head)))
-        return "{\n" + ",\n".join(items) + "}"
-    items = [pad + dump(v, indent + 1, len(pad)) for v in value]
-    return "[\n" + ",\n".join(items) + "]"
-
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from format_json import dumps  # noqa: E402  (the shared content layout)
 
 def r(v):
     return round(v, 3)
@@ -371,9 +351,10 @@ def tooldrag_scene():
 
 def main():
     content = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content"
+    (content / "scenes").mkdir(parents=True, exist_ok=True)
     for name, scene in (("grinder", grinder_scene()), ("tooldrag", tooldrag_scene())):
         out = content / "scenes" / f"{name}.json"
-        out.write_text(dump(scene) + "\n")
+        out.write_text(dumps(scene))
         print(out)
 
 

@@ -6,11 +6,13 @@ the water tanks (the first gun fills upwards, the second sideways). Part
 positions come from the art catalogue's centre offsets, so the slots rebuild
 the whole gun picture exactly.
 
-    python3 tools/make_gun_scenes.py [content_dir]
+    python3 tools/make_gun_scenes.py [content_dir]      (default: content)
 """
-import json
 import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from format_json import dumps  # noqa: E402  (the shared content layout)
 
 GUN_CENTRE = (1.6, 1.3)
 
@@ -222,9 +224,10 @@ def paints_under(paints):
 
 def main():
     content = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content"
+    (content / "scenes").mkdir(parents=True, exist_ok=True)
     for gun, tall in (("gun1", True), ("gun2", False)):
         out = content / "scenes" / f"{gun}.json"
-        out.write_text(json.dumps(build(gun, tall), indent=1) + "\n")
+        out.write_text(dumps(build(gun, tall)))
         print(out)
 
 

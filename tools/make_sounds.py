@@ -4,7 +4,7 @@
 Standard library only. Every sound has its own fixed seed, so running this
 again gives byte-identical files. Output: 16-bit PCM mono, 22050 Hz.
 
-    python3 tools/make_sounds.py [out_dir]      (default: content/audio)
+    python3 tools/make_sounds.py [content_dir]      (writes content_dir/audio; default: content)
 """
 import math
 import os
@@ -517,7 +517,7 @@ OTHER = [
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "audio")
+    out = os.path.join(sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content"), "audio")
     os.makedirs(out, exist_ok=True)
     jobs = [(f"btn_{i}", f) for i, f in enumerate(BTN)]
     jobs += [(f"other_{i}", f) for i, f in enumerate(OTHER)]

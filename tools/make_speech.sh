@@ -1,20 +1,18 @@
 #!/usr/bin/env bash
-# Speaks the praise phrases into content/audio/praise_N.wav.
-# Needs espeak-ng and sox only when the clips are remade; the game ships the WAVs.
-#   tools/make_speech.sh [out_dir]
+# Speaks the praise phrases into CONTENT_DIR/audio/praise_N.wav.
+# Needs espeak-ng and sox (scripts/setup.sh installs them); the game ships the WAVs.
+#   tools/make_speech.sh [content_dir]      (default: content)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-out="${1:-$here/../content/audio}"
-mkdir -p "$out"
+out="${1:-$here/../content}/audio"
 
-if ! command -v espeak-ng >/dev/null || ! command -v sox >/dev/null; then
-  if [ "$(id -u)" -eq 0 ]; then
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq espeak-ng sox
-  else
-    echo "make_speech.sh needs espeak-ng and sox: apt-get install espeak-ng sox" >&2
+for tool in espeak-ng sox; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "make_speech.sh needs $tool: run scripts/setup.sh (or apt-get install espeak-ng sox)" >&2
     exit 1
   fi
-fi
+done
+mkdir -p "$out"
 
 # Index = position in the game's praise list. 11 is said when a whole task is
 # finished, so it stays cheerful.
@@ -38,10 +36,11 @@ trap 'rm -rf "$tmp"' EXIT
 for i in "${!phrases[@]}"; do
   # A bright, quick female voice; pitch raised a little more by sox for a
   # younger sound. Silence trimmed at both ends, peak at -1 dB, soft edges.
+  # -R seeds sox's dither, so the clips come out the same byte for byte.
   espeak-ng -v en-us+f3 -s 150 -p 70 -a 150 -w "$tmp/raw.wav" "${phrases[$i]}"
-  sox "$tmp/raw.wav" -r 22050 -c 1 -b 16 "$tmp/trim.wav" gain -6 \
+  sox -R "$tmp/raw.wav" -r 22050 -c 1 -b 16 "$tmp/trim.wav" gain -6 \
     pitch 250 \
     silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse
-  sox "$tmp/trim.wav" "$out/praise_$i.wav" pad 0.02 0.05 norm -1 fade t 0.01 -0 0.04
+  sox -R "$tmp/trim.wav" "$out/praise_$i.wav" pad 0.02 0.05 norm -1 fade t 0.01 -0 0.04
   echo "praise_$i: ${phrases[$i]}"
 done

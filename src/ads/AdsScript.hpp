@@ -1,16 +1,12 @@
 #pragma once
-#include "engine/Component.hpp"
+#include "core/AdsPlacement.hpp"
 
 // Per-scene start-up: resets the per-scene flags, lays out the settings button
 // and shows adverts where the scene asks for them.
-class AdsScript : public eng::Component {
+class AdsScript : public AdsPlacement {
 public:
-    bool is_Banner = false;
-    int ads_ID = -1;
-    bool banner = false; // a banner was shown in this scene visit
-
-    static inline bool is_Active = false;
-    static inline bool is_Ads = false;
+    bool is_Banner = false; // this scene shows the banner
+    int ads_ID = -1;        // build index at which this scene shows an interstitial; -1 never
 
     void awake() override;
     void start() override;

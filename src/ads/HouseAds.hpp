@@ -30,6 +30,7 @@ public:
     eng::RectTransform* progress = nullptr; // grows to `progressWidth` as the video plays
     float progressWidth = 700;
 
+    // The close buttons: the same as the service's closeInterstitial() and closeVideo().
     void CloseInterstitial();
     void CloseVideo();
 
@@ -46,19 +47,25 @@ public:
         float videoSeconds = 5.0f; // length of the rewarded video, unscaled
     };
 
+    // The view is built from the "HouseAds" template when the service is initialised.
     explicit HouseAds(eng::Runtime& runtime) : HouseAds(runtime, Timing{}) {}
     HouseAds(eng::Runtime& runtime, Timing timing);
     ~HouseAds() override;
     HouseAds(const HouseAds&) = delete;
     HouseAds& operator=(const HouseAds&) = delete;
 
+    // Builds the view and starts loading all three adverts; consent changes
+    // nothing here, as nothing is personalised. Later calls do nothing.
     void initialize(bool consent) override;
-    void loadBanner() override;
-    void showBanner() override;
+    void loadBanner() override; // starts loading a banner
+    void showBanner() override; // wants the strip shown; it appears once loaded
     void hideBanner() override;
-    void showInterstitial() override;
+    void showInterstitial() override; // opens a loaded card unless another advert is open
+    // Plays a loaded video, calling onSuccess when it ends; with none loaded or
+    // another advert open it calls onFailure at once.
     void showRewardedVideo(std::function<void()> onSuccess, std::function<void()> onFailure) override;
 
+    // State, for the view and for tests.
     bool initialized() const { return initialized_; }
     bool consent() const { return consent_; }
     bool bannerLoaded() const { return banner_.ready(); }
@@ -69,6 +76,7 @@ public:
     bool videoShown() const { return videoOpen_; }
     float videoSecondsLeft() const { return videoLeft_; }
 
+    // Closes the card and loads the next one.
     void closeInterstitial();
     // Closing before the end earns nothing: neither action is called.
     void closeVideo();

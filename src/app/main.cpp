@@ -105,6 +105,8 @@ int main(int argc, char** argv) {
     h.settingsFile = w.settingsFile = settings;
     h.contentDir = w.contentDir = content;
     h.online = w.online = online;
+    // A scene that cannot be loaded sends the child to the main menu, not to a loading bar that never ends.
+    h.fallbackScene = w.fallbackScene = 1;
 
     if (checkOnly) return headless::checkContent(content, std::cout);
     if (!isHeadless) {

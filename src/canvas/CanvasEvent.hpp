@@ -11,6 +11,7 @@ template <class... Args> class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
+    // Subscribes h; the returned id unsubscribes it.
     int add(Handler h) {
         handlers_.push_back({++lastId_, std::move(h)});
         return lastId_;
@@ -20,6 +21,7 @@ public:
     }
     bool empty() const { return handlers_.empty(); }
     std::size_t size() const { return handlers_.size(); }
+    // Calls every handler subscribed when the call starts.
     void raise(Args... args) const {
         const auto copy = handlers_;
         for (const Entry& e : copy) e.handler(args...);

@@ -1,5 +1,7 @@
 #include "canvas/CanvasLineTool.hpp"
 
+#include "canvas/CanvasPoint.hpp"
+
 #include <cmath>
 
 namespace canvas {
@@ -13,7 +15,7 @@ LineEnds mouseLineEnds(int firstX, int firstY, float releaseX, float releaseY, i
     float dx = releaseX - static_cast<float>(firstX);
     float dy = releaseY - static_cast<float>(firstY);
     const float length = std::sqrt(dx * dx + dy * dy);
-    if (length > 1e-5f) {
+    if (length > 1e-5f && std::isfinite(length)) {
         dx /= length;
         dy /= length;
     } else {
@@ -22,7 +24,7 @@ LineEnds mouseLineEnds(int firstX, int firstY, float releaseX, float releaseY, i
     const float reach = static_cast<float>(brushSize) * 0.25f;
     const int ox = static_cast<int>(dx * reach);
     const int oy = static_cast<int>(dy * reach);
-    LineEnds e{firstX - ox, firstY - oy, static_cast<int>(releaseX) + ox, static_cast<int>(releaseY) + oy};
+    LineEnds e{firstX - ox, firstY - oy, toPixel(releaseX) + ox, toPixel(releaseY) + oy};
     if (snap) {
         e.endX = snapToGrid(e.endX, gridSize);
         e.endY = snapToGrid(e.endY, gridSize);
@@ -31,7 +33,7 @@ LineEnds mouseLineEnds(int firstX, int firstY, float releaseX, float releaseY, i
 }
 
 LineEnds touchLineEnds(int firstX, int firstY, float lastX, float lastY, bool snap, int gridSize) {
-    LineEnds e{firstX, firstY, static_cast<int>(lastX), static_cast<int>(lastY)};
+    LineEnds e{firstX, firstY, toPixel(lastX), toPixel(lastY)};
     if (snap) {
         e.endX = snapToGrid(e.endX, gridSize);
         e.endY = snapToGrid(e.endY, gridSize);

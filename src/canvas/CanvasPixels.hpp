@@ -18,11 +18,13 @@ struct Rgba8 {
 
 using Bytes = std::vector<uint8_t>;
 
+// Byte index of pixel (x, y)'s first byte in a canvas `width` pixels wide.
 inline std::size_t pixelIndex(int x, int y, int width) {
     return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
            kBytesPerPixel;
 }
 
+// Pixel (x, y) lies on a width x height canvas.
 inline bool insideCanvas(int x, int y, int width, int height) {
     return x >= 0 && y >= 0 && x < width && y < height;
 }

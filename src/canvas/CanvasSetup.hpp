@@ -59,6 +59,7 @@ CanvasSize canvasSizeFromSettings(bool overrideResolution, int overrideWidth, in
 // A canvas with a picture takes the picture's size; an override is then ignored.
 void pictureSizeWarning(bool overrideResolution, SetupMessages& out);
 
+// Logged when the scene has no event system.
 extern const char* const kEventSystemMissing;
 
 } // namespace canvas

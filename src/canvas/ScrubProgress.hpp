@@ -16,10 +16,11 @@ public:
 
     void start() override;
     void onDestroy() override;
+    // The Next button: leaves through the loading screen for build index nextScene.
     void Next();
 
-    bool done() const { return done_; }
-    float latest() const { return latest_; }
+    bool done() const { return done_; }     // the goal was reached
+    float latest() const { return latest_; } // the last share reported, on the canvas's scale
 
 private:
     void onProgress(float precentage);

@@ -80,29 +80,43 @@ public:
     void update() override;
     void onDestroy() override;
 
+    // Set-up: sizes the canvas (from the picture, or the screen and overrides),
+    // makes its buffer and texture and clears it. Runs at start; safe to run again.
     void InitializeEverything();
+    // A copy of the buffer, at the size divided by resolutionScaler.
     eng::TexturePtr GetCanvasAsTexture();
+    // The screen pixels under the canvas mesh, rendered now; blank without a frame capture.
     eng::TexturePtr GetScreenshot();
+    // Puts newTexture on the material as the picture and sets the canvas up again from it.
     void SetCanvasImage(eng::TexturePtr newTexture);
+    // Copies the material's picture into the clearing image.
     void ReadClearingImage();
+    // Back to the clearing image, or all white without one. The flag is unused.
     void ClearImage(bool updateUndoBuffer);
     void ClearImage() { ClearImage(false); }
-    void ClearImageWithImage();
-    void ClearImageWithAlphaZero();
+    void ClearImageWithImage();     // the buffer becomes the clearing image
+    void ClearImageWithAlphaZero(); // colours stay, every alpha becomes 0
+    // Reads customBrushes[selectedBrush] for the brush-image mode; a bad one is logged and draws nothing.
     void ReadCurrentCustomBrush();
 
-    void DrawCircle(int x, int y);
-    void DrawLine(int startX, int startY, int endX, int endY);
+    // Drawing, in canvas pixels (layout in CanvasPixels.hpp), with the current brush and paint colour.
+    void DrawCircle(int x, int y);                             // one round stamp at (x, y)
+    void DrawLine(int startX, int startY, int endX, int endY); // round stamps along the line
     void DrawLine(eng::Vec2 start, eng::Vec2 end);
-    void EraseWithImage(int x, int y);
-    void DrawPoint(int x, int y);
-    void DrawPoint(int pixel);
+    void EraseWithImage(int x, int y); // the clearing image back under a round stamp
+    void DrawPoint(int x, int y);      // one pixel
+    void DrawPoint(int pixel);         // one pixel, by the byte index of its first byte
 
+    // Line mode: the first call marks the start at pixel (x, y), later ones move the end.
     void DrawShapeLinePreview(int x, int y);
+    // Offset in world units of pixel (x, y) from the canvas's centre.
     eng::Vec3 PixelToWorld(int x, int y) const;
+    // Rounds a pixel coordinate onto the line grid.
     int SnapToGrid(int val) const;
 
+    // Brush radius in pixels, clamped to 1..999.
     void SetBrushSize(int newSize);
+    // Alpha 0 wipes, 255 restores; the colour also tints the line preview.
     void SetPaintColor(eng::Color32 newColor);
     void SetDrawModeBrush() { drawMode = DrawMode::Default; }
     void SetDrawModeShapes() { drawMode = DrawMode::CustomBrush; }
@@ -136,7 +150,7 @@ public:
     eng::GameObject* previewStart() const { return previewLineCircleStart; }
     eng::GameObject* previewEnd() const { return previewLineCircleEnd; }
     bool lineStarted() const { return haveStartedLine; }
-    eng::Vec2 fingerPosition(int finger) const;
+    eng::Vec2 fingerPosition(int finger) const; // latest canvas pixel of finger 0..kFingers-1
     eng::Vec2 mousePosition() const { return pixelUV; }
 
 private:

@@ -2,6 +2,7 @@
 #include "canvas/CanvasBrushImage.hpp"
 #include "canvas/CanvasCircle.hpp"
 #include "canvas/CanvasCoverage.hpp"
+#include "canvas/CanvasPoint.hpp"
 #include "canvas/CanvasStroke.hpp"
 #include "canvas/VoskelMasking.hpp"
 
@@ -47,12 +48,12 @@ void VoskelMasking::DrawLine(int startX, int startY, int endX, int endY) {
 }
 
 void VoskelMasking::DrawLine(eng::Vec2 start, eng::Vec2 end) {
-    DrawLine(static_cast<int>(start.x), static_cast<int>(start.y), static_cast<int>(end.x), static_cast<int>(end.y));
+    DrawLine(canvas::toPixel(start.x), canvas::toPixel(start.y), canvas::toPixel(end.x), canvas::toPixel(end.y));
 }
 
 void VoskelMasking::DrawLineWithBrush(eng::Vec2 start, eng::Vec2 end) {
-    canvas::stepStroke(static_cast<int>(start.x), static_cast<int>(start.y), static_cast<int>(end.x),
-                       static_cast<int>(end.y), brushSizeDiv4, [this](int x, int y) { DrawCustomBrush(x, y); });
+    canvas::stepStroke(canvas::toPixel(start.x), canvas::toPixel(start.y), canvas::toPixel(end.x),
+                       canvas::toPixel(end.y), brushSizeDiv4, [this](int x, int y) { DrawCustomBrush(x, y); });
 }
 
 void VoskelMasking::EraseWithImage(int x, int y) {

@@ -1,5 +1,6 @@
 // Reading touches or the mouse, joining strokes, the line tool and uploads.
 #include "canvas/CanvasLineTool.hpp"
+#include "canvas/CanvasPoint.hpp"
 #include "canvas/VoskelMasking.hpp"
 #include "engine/Camera.hpp"
 #include "engine/EventSystem.hpp"
@@ -36,7 +37,7 @@ eng::Vec2 VoskelMasking::hitCanvasPosition() const {
 }
 
 void VoskelMasking::applyTool(eng::Vec2 at) {
-    const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+    const int x = canvas::toPixel(at.x), y = canvas::toPixel(at.y);
     switch (drawMode) {
     case DrawMode::Default: DrawCircle(x, y); break;
     case DrawMode::CustomBrush: DrawCustomBrush(x, y); break;

@@ -45,8 +45,7 @@ void AudioSource::onDisable() {
 
 void FieldCodec<AudioClip>::read(const Json& j, AudioClip& out, LoadContext& ctx, const std::string& path) {
     FieldCodec<std::string>::read(j, out.name, ctx, path);
-    if (!out.empty() && !std::filesystem::exists(ctx.runtime().contentDir() / "audio" / (out.name + ".wav")))
-        ctx.fail(path, "no sound audio/" + out.name + ".wav");
+    if (!out.empty()) ctx.requireContentFile("audio", out.name, ".wav", "sound", path);
 }
 
 void registerAudioTypes(Registry& r) {

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/Component.hpp"
-#include "engine/Registry.hpp"
+#include "engine/RegistryFwd.hpp"
 
 #include <string>
 #include <vector>

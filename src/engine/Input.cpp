@@ -1,15 +1,23 @@
 #include "engine/Input.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
-void Input::mouseDown(Vec2 p) { queue_.push_back({Event::Down, -1, p}); }
-void Input::mouseUp(Vec2 p) { queue_.push_back({Event::Up, -1, p}); }
-void Input::mouseMove(Vec2 p) { queue_.push_back({Event::Move, -1, p}); }
-void Input::touchDown(int f, Vec2 p) { queue_.push_back({Event::Down, f, p}); }
-void Input::touchMove(int f, Vec2 p) { queue_.push_back({Event::Move, f, p}); }
-void Input::touchUp(int f, Vec2 p) { queue_.push_back({Event::Up, f, p}); }
+void Input::queue(Event::Kind kind, int finger, Vec2 p) {
+    // NaN fails both comparisons, so it is refused too.
+    bool located = std::fabs(p.x) <= kFarthest && std::fabs(p.y) <= kFarthest;
+    if (!located && kind != Event::Up) return;
+    queue_.push_back({kind, finger, located ? p : Vec2{}, located});
+}
+
+void Input::mouseDown(Vec2 p) { queue(Event::Down, -1, p); }
+void Input::mouseUp(Vec2 p) { queue(Event::Up, -1, p); }
+void Input::mouseMove(Vec2 p) { queue(Event::Move, -1, p); }
+void Input::touchDown(int f, Vec2 p) { queue(Event::Down, f, p); }
+void Input::touchMove(int f, Vec2 p) { queue(Event::Move, f, p); }
+void Input::touchUp(int f, Vec2 p) { queue(Event::Up, f, p); }
 
 void Input::beginFrame() {
     // Fingers lifted last frame are gone now.
@@ -27,7 +35,7 @@ void Input::beginFrame() {
     };
     for (const Event& e : queue_) {
         if (e.finger < 0) {
-            mouse_.position = e.position;
+            if (e.located) mouse_.position = e.position;
             if (e.kind == Event::Down && !mouse_.down) mouse_.down = mouse_.pressed = true;
             if (e.kind == Event::Up && mouse_.down) {
                 mouse_.down = false;
@@ -43,7 +51,7 @@ void Input::beginFrame() {
             if (it != fingers_.end()) fingers_.erase(it);
             fingers_.push_back({e.finger, e.position, e.position, true, false});
         } else if (it != fingers_.end() && !it->ended && !it->liftNext) {
-            it->position = e.position;
+            if (e.located) it->position = e.position;
             // A tap within one frame reads Began now and Ended next frame, so
             // readers of touches see both.
             if (e.kind == Event::Up) (it->began ? it->liftNext : it->ended) = true;

@@ -20,7 +20,10 @@ struct Touch {
 // that components read during the frame.
 class Input {
 public:
-    // Raw events.
+    // Raw events. A point that is not finite or lies farther than kFarthest
+    // pixels from the origin is refused: a press or move there is dropped, a
+    // release there happens where the pointer last was.
+    static constexpr float kFarthest = 1e6f;
     void mouseDown(Vec2 screen);
     void mouseUp(Vec2 screen);
     void mouseMove(Vec2 screen);
@@ -62,7 +65,9 @@ private:
         enum Kind { Down, Move, Up } kind;
         int finger; // -1: the mouse
         Vec2 position;
+        bool located = true; // false: a release with a refused point
     };
+    void queue(Event::Kind kind, int finger, Vec2 screen);
     struct Finger {
         int id;
         Vec2 position, last;

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,12 @@ class ContentError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A content name ("gun1_body", "ui/star") stays inside its folder: not empty,
+// not absolute, no ".." step, no NUL.
+bool isContentName(const std::string& name);
+// Whether a file exists; false rather than an exception for a name the system refuses.
+bool fileExists(const std::filesystem::path& file);
 
 // State of one scene or template being read. Object references are resolved
 // only after the whole file has been built, so they may point forwards.
@@ -40,6 +47,11 @@ public:
     void setResolver(std::function<GameObject*(const std::string&)> r) { resolver_ = std::move(r); }
 
     const SceneTemplate& loadTemplate(const std::string& name, const std::string& jsonPath);
+
+    // Fails unless content/<folder>/<name><extension> exists; a name that is
+    // empty, absolute or climbs out of its folder is refused without a look.
+    void requireContentFile(const char* folder, const std::string& name, const char* extension,
+                            const char* what, const std::string& jsonPath) const;
 
 private:
     Runtime& runtime_;

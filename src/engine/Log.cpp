@@ -11,6 +11,12 @@ void Log::add(LogLevel level, const std::string& text, const GameObject* context
     if (sink_) sink_(lines_.back());
 }
 
+void Log::setSink(std::function<void(const LogLine&)> sink) {
+    sink_ = std::move(sink);
+    if (sink_)
+        for (const LogLine& line : lines_) sink_(line);
+}
+
 bool Log::contains(const std::string& text) const { return count(text) > 0; }
 
 std::size_t Log::count(const std::string& text) const {

@@ -29,7 +29,9 @@ public:
     bool contains(const std::string& text) const;
     std::size_t count(const std::string& text) const;
     void clear() { lines_.clear(); }
-    void setSink(std::function<void(const LogLine&)> sink) { sink_ = std::move(sink); }
+    // Passes on every line from now on, and at once those logged before (the
+    // settings are read before a window's sink is set).
+    void setSink(std::function<void(const LogLine&)> sink);
 
 private:
     void add(LogLevel level, const std::string& text, const GameObject* context);

@@ -31,7 +31,8 @@ bool MeshCollider::hitAlongZ(Vec2 p, float fromZ, RaycastHit& out) const {
         const float wa = ((b.y - c.y) * (p.x - c.x) + (c.x - b.x) * (p.y - c.y)) / det;
         const float wb = ((c.y - a.y) * (p.x - c.x) + (a.x - c.x) * (p.y - c.y)) / det;
         const float wc = 1 - wa - wb;
-        if (wa < -kEdge || wb < -kEdge || wc < -kEdge) continue;
+        // Written so that NaN (a ray from a broken point) is never inside.
+        if (!(wa >= -kEdge && wb >= -kEdge && wc >= -kEdge)) continue;
         const float z = wa * a.z + wb * b.z + wc * c.z;
         const float distance = z - fromZ;
         if (distance < 0 || (found && distance >= out.distance)) continue;

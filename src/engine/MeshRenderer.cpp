@@ -36,12 +36,13 @@ void FieldCodec<TexturePtr>::read(const Json& j, TexturePtr& out, LoadContext& c
     if (!j.is_object() || !j.contains("art") || !j["art"].is_string())
         ctx.fail(path, "expected {\"art\": name, \"size\": [width, height]}");
     const std::string art = j["art"].get<std::string>();
-    if (!std::filesystem::exists(ctx.runtime().contentDir() / "art" / (art + ".svg")))
-        ctx.fail(path + "/art", "no picture art/" + art + ".svg");
+    ctx.requireContentFile("art", art, ".svg", "picture", path + "/art");
     Vec2 size{256, 256};
     if (j.contains("size")) FieldCodec<Vec2>::read(j["size"], size, ctx, path + "/size");
+    // Range first: a float past int's range has no int to become.
+    if (!(size.x >= 1 && size.y >= 1 && size.x < 4097 && size.y < 4097))
+        ctx.fail(path + "/size", "expected a size from 1 to 4096 pixels");
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-    if (w < 1 || h < 1 || w > 4096 || h > 4096) ctx.fail(path + "/size", "expected a size from 1 to 4096 pixels");
     TexturePtr tex;
     if (const ArtImages* images = ctx.runtime().service<ArtImages>()) {
         std::string error;

@@ -1,7 +1,10 @@
 #pragma once
+// The registry and the scene-file readers, for the .cpp files that register
+// components; headers name them through engine/RegistryFwd.hpp instead.
 #include "engine/Component.hpp"
 #include "engine/LoadContext.hpp"
 #include "engine/Math.hpp"
+#include "engine/RegistryFwd.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -15,10 +18,6 @@
 namespace eng {
 
 struct SceneTemplate;
-using Json = nlohmann::json;
-
-// How a field type is read from a scene file. Specialise for new value types.
-template <class T, class Enable = void> struct FieldCodec;
 
 namespace detail {
 [[noreturn]] void typeMismatch(LoadContext& ctx, const std::string& path, const char* expected, const Json& got);

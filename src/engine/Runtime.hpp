@@ -27,6 +27,8 @@ struct RuntimeConfig {
     std::filesystem::path contentDir = RW_CONTENT_DIR;
     std::filesystem::path settingsFile; // empty: settings live in memory only
     Vec2 screenSize{1280, 723};
+    // Where the game goes when a scene cannot be loaded; -1 stays where it is.
+    int fallbackScene = -1;
 };
 
 // A per-frame engine system that runs after tweens (animation, particles).
@@ -77,6 +79,7 @@ public:
 
     const std::filesystem::path& contentDir() const { return config_.contentDir; }
     Vec2 screenSize() const { return config_.screenSize; }
+    int fallbackScene() const { return config_.fallbackScene; }
     void setScreenSize(Vec2 size) { config_.screenSize = size; }
 
     // The first active camera marked main.
@@ -107,6 +110,12 @@ public:
 
     bool quitRequested() const { return quitRequested_; }
     void requestQuit() { quitRequested_ = true; }
+    // Quits because the game cannot go on; the backend reports `error` and fails.
+    void quitWithError(std::string error) {
+        fatalError_ = std::move(error);
+        quitRequested_ = true;
+    }
+    const std::string& fatalError() const { return fatalError_; }
     // Tells every component that the game is closing; once per run.
     void notifyQuit();
 
@@ -127,6 +136,7 @@ private:
     std::unordered_map<ObjectId, GameObject*> objects_;
     std::vector<ObjectId> doomed_;
     bool quitRequested_ = false;
+    std::string fatalError_;
     bool quitNotified_ = false;
     mutable Camera* cachedCamera_ = nullptr;
     mutable ObjectId cachedCameraObject_ = 0;

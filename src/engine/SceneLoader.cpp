@@ -30,6 +30,30 @@ GameObject* LoadContext::resolve(const std::string& refPath, const std::string& 
     return o;
 }
 
+bool isContentName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) return false;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = name.find('/', start);
+        std::string_view step(name.data() + start, (end == std::string::npos ? name.size() : end) - start);
+        if (step.empty() || step == "." || step == "..") return false;
+        if (end == std::string::npos) return true;
+        start = end + 1;
+    }
+}
+
+bool fileExists(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::exists(file, ec);
+}
+
+void LoadContext::requireContentFile(const char* folder, const std::string& name, const char* extension,
+                                     const char* what, const std::string& jsonPath) const {
+    std::string shown = std::string(folder) + "/" + name + extension;
+    if (!isContentName(name)) fail(jsonPath, "'" + name + "' is not a name inside " + folder + "/");
+    if (!fileExists(runtime_.contentDir() / folder / (name + extension))) fail(jsonPath, std::string("no ") + what + " " + shown);
+}
+
 const SceneTemplate& LoadContext::loadTemplate(const std::string& name, const std::string& jsonPath) {
     try {
         return runtime_.scenes().sceneTemplate(name);
@@ -55,13 +79,15 @@ json readJsonFile(const std::filesystem::path& file, const std::string& shown) {
         return json::parse(text.str());
     } catch (const json::parse_error& e) {
         throw ContentError(shown + ": /: syntax error at byte " + std::to_string(e.byte) + ": " + e.what());
+    } catch (const json::exception& e) { // a number past a double's range, and the like
+        throw ContentError(shown + ": /: " + e.what());
     }
 }
 
 namespace {
 
-const std::set<std::string> kObjectKeys{"name",       "active",   "layer",    "position", "rotation",
-                                        "scale",      "components", "children", "template"};
+const std::set<std::string> kObjectKeys{"name",  "active",     "layer",    "position", "rotation",
+                                        "scale", "components", "children", "template", "override"};
 
 class Builder {
 public:
@@ -83,9 +109,11 @@ public:
             const SceneTemplate& sceneTemplate = ctx_.loadTemplate(t, path + "/template");
             o = SceneLoader::instantiate(ctx_.runtime(), sceneTemplate);
             if (j.contains("components") || j.contains("children"))
-                ctx_.fail(path, "a template copy takes only name, active, layer, position, rotation and scale");
+                ctx_.fail(path, "a template copy takes only name, active, layer, position, rotation, scale and override");
+            if (j.contains("override")) overrides(*o, j["override"], path + "/override", t);
         } else {
             if (!j.contains("name")) ctx_.fail(path, "an object needs a \"name\"");
+            if (j.contains("override")) ctx_.fail(path + "/override", "only a template copy takes \"override\"");
             o = std::make_unique<GameObject>(ctx_.runtime(), "");
         }
         if (j.contains("name")) FieldCodec<std::string>::read(j["name"], o->name, ctx_, path + "/name");
@@ -127,23 +155,66 @@ private:
         if (!info) ctx_.fail(path + "/type", "unknown component type '" + type + "'");
         Component* c = o.addComponent(info->create());
         TreeAccess::setUp(*c, type, true);
+        fields(*c, *info, j, path);
+    }
+
+    // Sets the fields written in `j` ("type" aside) and schedules the type's check.
+    void fields(Component& component, const TypeInfo& info, const json& j, const std::string& path) {
+        Component* c = &component;
         for (auto& [key, value] : j.items()) {
             if (key == "type") continue;
             std::string fieldPath = path + "/" + key;
             if (key == "enabled") {
                 bool e = true;
                 FieldCodec<bool>::read(value, e, ctx_, fieldPath);
-                TreeAccess::setUp(*c, type, e);
+                TreeAccess::setUp(*c, info.name, e);
                 continue;
             }
-            auto f = info->fields.find(key);
-            if (f == info->fields.end()) ctx_.fail(fieldPath, "'" + type + "' has no field '" + key + "'");
+            auto f = info.fields.find(key);
+            if (f == info.fields.end()) ctx_.fail(fieldPath, "'" + info.name + "' has no field '" + key + "'");
             f->second.read(*c, value, ctx_, fieldPath);
         }
-        if (info->check) {
+        if (info.check) {
             LoadContext& ctx = ctx_;
-            ctx_.defer([info, c, &ctx, path] { info->check(*c, ctx, path); });
+            const TypeInfo* t = &info;
+            ctx_.defer([t, c, &ctx, path] { t->check(*c, ctx, path); });
         }
+    }
+
+    // "override": {"Child/Path/Type[index]": {field: value}} on a fresh template copy.
+    void overrides(GameObject& root, const json& j, const std::string& path, const std::string& templateName) {
+        if (!j.is_object()) ctx_.fail(path, "expected an object of \"Path/Type[index]\": {fields}");
+        for (auto& [key, value] : j.items()) {
+            std::string keyPath = path + "/" + key;
+            if (!value.is_object()) ctx_.fail(keyPath, "expected an object of fields");
+            if (value.contains("type")) ctx_.fail(keyPath + "/type", "the type is given by the key");
+            Component* c = overridden(root, key, keyPath, templateName);
+            fields(*c, *Registry::instance().find(c->typeName()), value, keyPath);
+        }
+    }
+
+    Component* overridden(GameObject& root, const std::string& key, const std::string& path,
+                          const std::string& templateName) {
+        std::size_t slash = key.rfind('/');
+        std::string objectPath = slash == std::string::npos ? "" : key.substr(0, slash);
+        std::string type = slash == std::string::npos ? key : key.substr(slash + 1);
+        std::size_t index = 0;
+        if (std::size_t open = type.find('['); open != std::string::npos) {
+            std::string digits = type.substr(open + 1);
+            if (digits.size() < 2 || digits.back() != ']' || digits.size() > 8 ||
+                digits.find_first_not_of("0123456789") != digits.size() - 1)
+                ctx_.fail(path, "expected \"Type\" or \"Type[index]\" after the path");
+            index = std::stoul(digits.substr(0, digits.size() - 1));
+            type.resize(open);
+        }
+        if (!Registry::instance().find(type)) ctx_.fail(path, "unknown component type '" + type + "'");
+        GameObject* target = objectPath.empty() ? &root : root.findPath(objectPath);
+        if (!target) ctx_.fail(path, "template '" + templateName + "' has no object at '" + objectPath + "'");
+        std::size_t seen = 0;
+        for (auto& c : target->components())
+            if (c->typeName() == type && seen++ == index) return c.get();
+        ctx_.fail(path, "template '" + templateName + "' has " + std::to_string(seen) + " '" + type + "' at '" +
+                            (objectPath.empty() ? "." : objectPath) + "', so no index " + std::to_string(index));
     }
 
     LoadContext& ctx_;
@@ -164,6 +235,8 @@ std::unique_ptr<Scene> SceneLoader::parseScene(Runtime& runtime, const std::stri
         j = json::parse(text);
     } catch (const json::parse_error& e) {
         throw ContentError(file + ": /: syntax error at byte " + std::to_string(e.byte) + ": " + e.what());
+    } catch (const json::exception& e) {
+        throw ContentError(file + ": /: " + e.what());
     }
     LoadContext ctx(runtime, file);
     if (!j.is_object()) ctx.fail("", "a scene file is an object with \"format\" and \"objects\"");

@@ -16,8 +16,10 @@ std::string SceneManager::loadBuildList() {
             return "build.json: /scenes: expected an array of scene names";
         std::vector<std::string> names;
         for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
-            if (!j["scenes"][i].is_string()) return "build.json: /scenes/" + std::to_string(i) + ": expected a name";
-            names.push_back(j["scenes"][i].get<std::string>());
+            const auto& name = j["scenes"][i];
+            if (!name.is_string() || !isContentName(name.get<std::string>()))
+                return "build.json: /scenes/" + std::to_string(i) + ": expected a name inside scenes/";
+            names.push_back(name.get<std::string>());
         }
         buildList_ = std::move(names);
         return {};
@@ -36,18 +38,22 @@ std::string SceneManager::loadNow(int index) {
     } catch (const ContentError& e) {
         return e.what();
     }
+    enter(std::move(next));
+    return {};
+}
+
+void SceneManager::enter(std::unique_ptr<Scene> next) {
     if (active_) {
         runtime_.retireScene(*active_);
         active_.reset();
     }
     active_ = std::move(next);
-    entered_.push_back(index);
+    entered_.push_back(active_->buildIndex());
     // A wake may add roots or move its object to the keep-alive set: wake the
     // roots the file made; anything added later wakes in the next frame.
     std::vector<GameObject*> roots;
     for (auto& root : active_->roots()) roots.push_back(root.get());
     for (GameObject* root : roots) runtime_.awakeTree(*root);
-    return {};
 }
 
 void SceneManager::applyPending() {
@@ -55,7 +61,18 @@ void SceneManager::applyPending() {
     int index = *pending_;
     pending_.reset();
     std::string error = loadNow(index);
-    if (!error.empty()) runtime_.log().error("Scene " + std::to_string(index) + " not loaded: " + error);
+    if (error.empty()) return;
+    runtime_.log().error("Scene " + std::to_string(index) + " not loaded: " + error);
+    // A loading screen that cannot go on would hold the child forever.
+    const int fallback = runtime_.fallbackScene();
+    if (fallback < 0) return;
+    if (fallback != index) {
+        std::string fallbackError = loadNow(fallback);
+        if (fallbackError.empty()) return;
+        runtime_.log().error("Scene " + std::to_string(fallback) + " not loaded: " + fallbackError);
+        error = fallbackError;
+    }
+    runtime_.quitWithError("scene " + std::to_string(fallback) + " cannot be loaded: " + error);
 }
 
 void SceneManager::keepAcrossScenes(GameObject* o) {
@@ -80,6 +97,7 @@ const SceneTemplate& SceneManager::sceneTemplate(const std::string& name) {
         if (!it->second) throw ContentError("templates/" + name + ".json: /: the template contains itself");
         return *it->second;
     }
+    if (!isContentName(name)) throw ContentError("templates/: '" + name + "' is not a name inside templates/");
     templates_[name] = nullptr; // marks it as being read
     try {
         auto p = SceneLoader::readTemplate(runtime_, runtime_.contentDir() / "templates" / (name + ".json"), name);

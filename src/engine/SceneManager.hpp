@@ -32,6 +32,8 @@ public:
     void applyPending();
     // Loads at once; the error text, or empty on success.
     std::string loadNow(int buildIndex);
+    // Makes a scene read elsewhere (a test, a fuzzer) the active one, as a load would.
+    void enter(std::unique_ptr<Scene> scene);
 
     int activeBuildIndex() const { return active_ ? active_->buildIndex() : -1; }
     Scene* activeScene() const { return active_.get(); }

@@ -4,16 +4,86 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace eng {
 
-Settings::Settings(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) { load(); }
+namespace {
+
+// An advisory lock on "<file>.lock", held for one read or read-merge-write.
+class FileLock {
+public:
+    FileLock(const std::filesystem::path& file, int operation) {
+        std::filesystem::path lock = file;
+        lock += ".lock";
+        fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ >= 0)
+            while (::flock(fd_, operation) != 0 && errno == EINTR) {
+            }
+    }
+    ~FileLock() {
+        if (fd_ >= 0) ::close(fd_); // closing releases the lock
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+bool readAll(const std::filesystem::path& file, std::string& text) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[4096];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes a rename in `folder` survive a power cut.
+void syncFolder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+Settings::Settings(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) {
+    if (file_.empty()) return;
+    FileLock lock(file_, LOCK_SH);
+    read(values_, true);
+}
 
 int Settings::getInt(const std::string& key, int fallback) const {
     auto it = values_.find(key);
@@ -22,11 +92,14 @@ int Settings::getInt(const std::string& key, int fallback) const {
 
 void Settings::setInt(const std::string& key, int value) {
     values_[key] = value;
+    pending_[key] = value;
     save();
 }
 
 void Settings::deleteKey(const std::string& key) {
-    if (values_.erase(key)) save();
+    if (!values_.erase(key)) return;
+    pending_[key] = std::nullopt;
+    save();
 }
 
 std::filesystem::path Settings::defaultFile() {
@@ -40,29 +113,37 @@ std::filesystem::path Settings::defaultFile() {
     return base / "recycle-workshop" / "settings.json";
 }
 
-void Settings::load() {
-    values_.clear();
-    if (file_.empty()) return;
+void Settings::read(std::map<std::string, int>& out, bool warn) {
+    out.clear();
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) return;
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto warn = [&](const std::string& why) {
-        log_.warning("Settings file " + file_.string() + " is unusable (" + why + "); starting with empty settings");
-        values_.clear();
-    };
-    if (!in.good() && !in.eof()) return warn("cannot be read");
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return warn("not a JSON object");
+    std::string text;
+    if (!readAll(file_, text)) {
+        if (warn) log_.warning("Settings file " + file_.string() + " cannot be read (" + std::strerror(errno) + ")");
+        return;
+    }
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        // Keep what the player had where a person can still look at it.
+        std::filesystem::path bad = file_;
+        bad += ".bad";
+        std::filesystem::copy_file(file_, bad, std::filesystem::copy_options::overwrite_existing, ec);
+        if (warn)
+            log_.warning("Settings file " + file_.string() + " is not a JSON object; kept as " + bad.string() +
+                         ", starting with empty settings");
+        return;
+    }
     for (auto& [key, value] : j.items()) {
-        if (!value.is_number_integer()) return warn("value of \"" + key + "\" is not an integer");
         // Read unsigned apart: a value past the signed range would wrap to a small one.
-        bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= INT32_MAX
-                                               : value.get<std::int64_t>() >= INT32_MIN &&
-                                                     value.get<std::int64_t>() <= INT32_MAX;
-        if (!fits) return warn("value of \"" + key + "\" is out of range");
-        values_[key] = value.get<int>();
+        bool fits = value.is_number_integer() &&
+                    (value.is_number_unsigned() ? value.get<std::uint64_t>() <= INT32_MAX
+                                                : value.get<std::int64_t>() >= INT32_MIN &&
+                                                      value.get<std::int64_t>() <= INT32_MAX);
+        if (fits)
+            out[key] = value.get<int>();
+        else if (warn)
+            log_.warning("Settings file " + file_.string() + ": dropped \"" + key + "\", whose value " +
+                         value.dump() + " is not a 32-bit integer");
     }
 }
 
@@ -70,19 +151,30 @@ void Settings::save() {
     if (file_.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    nlohmann::json j(values_);
-    std::string text = j.dump(2) + "\n";
-    std::filesystem::path tmp = file_;
-    tmp += ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
-              ::fsync(fileno(f)) == 0;
-    if (f) ok = (std::fclose(f) == 0) && ok;
-    if (ok) ok = std::rename(tmp.c_str(), file_.c_str()) == 0;
-    if (!ok) {
-        std::filesystem::remove(tmp, ec);
-        log_.error("Could not save settings to " + file_.string());
+    FileLock lock(file_, LOCK_EX);
+    // Another copy of the game may have written since: lay our changes over its file.
+    std::map<std::string, int> merged;
+    read(merged, false);
+    for (auto& [key, value] : pending_) {
+        if (value)
+            merged[key] = *value;
+        else
+            merged.erase(key);
     }
+    std::string text = nlohmann::json(merged).dump(2) + "\n";
+    std::string pattern = file_.string() + ".XXXXXX";
+    int fd = ::mkstemp(pattern.data());
+    bool ok = fd >= 0 && writeAll(fd, text) && ::fsync(fd) == 0;
+    if (fd >= 0) ok = ::close(fd) == 0 && ok;
+    if (ok) ok = ::rename(pattern.c_str(), file_.c_str()) == 0;
+    if (!ok) {
+        if (fd >= 0) ::unlink(pattern.c_str());
+        log_.error("Could not save settings to " + file_.string());
+        return; // keep the changes pending for the next write
+    }
+    syncFolder(file_.parent_path());
+    pending_.clear();
+    values_ = std::move(merged);
 }
 
 } // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace eng {
@@ -8,8 +9,10 @@ namespace eng {
 class Log;
 
 // Integers under string keys, kept in one small JSON file. Every change is
-// written at once and atomically (temporary file, flush, rename), so a crash
-// leaves either the old or the new file, never a broken one.
+// written at once: under a lock on "<file>.lock" the file is read again, this
+// store's changes are laid over it, and the result goes to a temporary file of
+// its own that is synced and renamed into place. A crash leaves the old or the
+// new file, never a broken one, and two copies of the game lose no key.
 class Settings {
 public:
     // An empty path keeps the values in memory only.
@@ -26,11 +29,15 @@ public:
     static std::filesystem::path defaultFile();
 
 private:
-    void load();
+    // Reads the file into `out`; a bad value drops only its key. A file that is
+    // not a JSON object at all is kept beside it as "<file>.bad".
+    void read(std::map<std::string, int>& out, bool warn);
     void save();
     std::filesystem::path file_;
     Log& log_;
     std::map<std::string, int> values_;
+    // Changes not yet written: a value, or none for a deleted key.
+    std::map<std::string, std::optional<int>> pending_;
 };
 
 } // namespace eng

@@ -70,8 +70,7 @@ void FieldCodec<Edges>::read(const Json& j, Edges& out, LoadContext& ctx, const 
 
 void readArtName(std::string& out, const Json& j, LoadContext& ctx, const std::string& path) {
     FieldCodec<std::string>::read(j, out, ctx, path);
-    if (!out.empty() && !std::filesystem::exists(ctx.runtime().contentDir() / "art" / (out + ".svg")))
-        ctx.fail(path, "no picture art/" + out + ".svg");
+    if (!out.empty()) ctx.requireContentFile("art", out, ".svg", "picture", path);
 }
 
 void registerSpriteTypes(Registry& r) {

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
-#include "engine/Registry.hpp"
+#include "engine/RegistryFwd.hpp"
 
 #include <string>
 

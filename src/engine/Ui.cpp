@@ -1,6 +1,7 @@
 #include "engine/Ui.hpp"
 
 #include "engine/Input.hpp"
+#include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 
 #include <algorithm>
@@ -143,6 +144,10 @@ void UiEvents::process(Runtime& runtime) {
             for (auto& b : bindings) b.invoke();
         }
     }
+}
+
+void MethodBinding::invoke() const {
+    if (target && method) method->call(*target, arg);
 }
 
 void FieldCodec<MethodBinding>::read(const Json& j, MethodBinding& out, LoadContext& ctx, const std::string& path) {

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/Camera.hpp"
 #include "engine/Component.hpp"
-#include "engine/Registry.hpp"
+#include "engine/RegistryFwd.hpp"
 #include "engine/Sprite.hpp"
 
 #include <string>
@@ -71,9 +71,7 @@ struct MethodBinding {
     Component* target = nullptr;
     const MethodInfo* method = nullptr;
     int arg = 0;
-    void invoke() const {
-        if (target && method) method->call(*target, arg);
-    }
+    void invoke() const;
 };
 
 template <> struct FieldCodec<MethodBinding> {

@@ -7,5 +7,6 @@
 // selection, any other goes back to the selection.
 class ComingSoon : public eng::Component {
 public:
+    // The button: leaves through the loading screen for the next scene.
     void Continue();
 };

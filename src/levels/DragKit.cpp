@@ -4,7 +4,7 @@
 #include "engine/Collider2D.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Ui.hpp"
-#include "shell/GameController.hpp"
+#include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 
 using eng::GameObject;

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
-#include "engine/Registry.hpp"
+#include "engine/RegistryFwd.hpp"
 #include "engine/Sprite.hpp"
 
 #include <string>
@@ -26,6 +26,8 @@ public:
     // the level's own per-frame work.
     void update() override;
 
+    // A press (the level picks what it lifts), a move (carries the held item
+    // and runs the drop tests) and a release (returns the held item to place).
     virtual void OnTouchBegin() = 0;
     virtual void OnTouchMoved();
     virtual void OnTouchEnded();
@@ -141,7 +143,8 @@ private:
     unsigned liftGeneration_ = 0;
 };
 
-// Registers the fields every level shares, for the level's RW_COMPONENT block.
+// Registers the fields every level shares, for the level's RW_COMPONENT block
+// (its .cpp includes engine/Registry.hpp, which completes the builder).
 template <class C> void describeDragKit(eng::TypeBuilder<C>& t) {
     t.template field<eng::GameObject*>("next_Btn", &C::next_Btn);
     t.template field<std::vector<eng::GameObject*>>("screens", &C::screens);

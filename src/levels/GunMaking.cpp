@@ -3,9 +3,10 @@
 #include "engine/Animation.hpp"
 #include "engine/Collider2D.hpp"
 #include "engine/Particles.hpp"
+#include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Sprite.hpp"
-#include "shell/GameController.hpp"
+#include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
 
@@ -176,7 +177,8 @@ void GunMaking::partPlaced(GameObject* part, GameObject* slot, const std::vector
     Counter = 0;
 }
 
-void GunMaking::Cleaning(const std::vector<GameObject*>& pre_dirts, int counter) {
+// `lastPart` is the declaration's `counter`, named apart from the field it is given.
+void GunMaking::Cleaning(const std::vector<GameObject*>& pre_dirts, int lastPart) {
     GameObject* nozzle = pipe ? pipe->child(1) : nullptr;
     int& Counter = GameController::Counter;
     for (GameObject* part : pre_dirts) {
@@ -192,7 +194,7 @@ void GunMaking::Cleaning(const std::vector<GameObject*>& pre_dirts, int counter)
         setCollider(part, false);
         ++Counter;
         GameManager* gm = manager();
-        if (Counter == counter + 1) {
+        if (Counter == lastPart + 1) {
             Counter = 0;
             GameController::stop = false; // the drag ends with no release
             show(next_Btn, true);

@@ -2,9 +2,10 @@
 
 #include "engine/Animation.hpp"
 #include "engine/Collider2D.hpp"
+#include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Sprite.hpp"
-#include "shell/GameController.hpp"
+#include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
 #include "shell/SelectionScript.hpp"

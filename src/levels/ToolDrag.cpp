@@ -3,11 +3,12 @@
 #include "engine/Animation.hpp"
 #include "engine/Collider2D.hpp"
 #include "engine/Particles.hpp"
+#include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Sprite.hpp"
 #include "levels/HorseHouse.hpp"
 #include "levels/PlasticGrander.hpp"
-#include "shell/GameController.hpp"
+#include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 
 using eng::GameObject;

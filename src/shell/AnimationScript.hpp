@@ -8,5 +8,6 @@ class AnimationScript : public eng::Component {
 public:
     std::string ch_Anim; // state to play
 
+    // Enables the first child's collider and plays ch_Anim on this object's animator.
     void CharacterActive();
 };

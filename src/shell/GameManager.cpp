@@ -1,6 +1,6 @@
 #include "shell/GameManager.hpp"
 
-#include "ads/AdsScript.hpp"
+#include "core/AdsPlacement.hpp"
 #include "engine/Particles.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
@@ -236,7 +236,7 @@ void GameManager::SceneLoad(bool isTrue) {
     int destination = isTrue ? 1 : rt.scenes().activeBuildIndex();
     LoadingScene::sceneIndex = destination;
     rt.scenes().loadScene(0);
-    AdsScript::is_Ads = true;
+    AdsPlacement::is_Ads = true;
     setShown(setting_Popup, false);
     AudioSourceLoop(4, false);
     AudioFireLoop(4, false);

@@ -15,9 +15,9 @@ enum class SortingLayer;
 // indicators. One per run; reach it through Instance().
 class GameManager : public eng::Component {
 public:
-    static inline bool showAds = false;
+    static inline bool showAds = false;      // the next loading screen shows its advert caption
     static inline bool Ads_Intialize = true; // the ad service has not been started in this run
-    static inline bool is_Setting = false;
+    static inline bool is_Setting = false;   // the settings popup is open
 
     // Channels. The music channel is the AudioSource on the manager's own object.
     eng::AudioSource* sceneSound_Audio = nullptr;
@@ -50,28 +50,45 @@ public:
 
     // Finds the active manager on first use and caches it; nullptr when there is none.
     static GameManager* Instance(eng::Runtime& runtime);
+    // Forgets the cached manager (a new run or a test).
     static void resetInstance();
 
-    // Sound.
-    void ButtonclickSound(int index);
-    void ButtonSound(int index, int id, eng::Vec3 pos);
-    void OtherSound(int index);
-    void TaskSound(int index, int id, eng::Vec3 pos);
-    void GoodJobSound(int index);
+    // Sound. `index` picks a clip from the list named in each line, `id` a burst
+    // from paricleSystem played at `pos` (world). An index outside its list is
+    // logged and only that clip or burst is skipped.
+    void ButtonclickSound(int index);                   // btn_Sound[index] on the other-sound channel
+    void ButtonSound(int index, int id, eng::Vec3 pos); // btn_Sound[index], and burst `id` at pos
+    void OtherSound(int index);                         // other_Sound[index] once, on the other-sound channel
+    void TaskSound(int index, int id, eng::Vec3 pos);   // task_Sound[index] on the task channel, and burst `id`
+    void GoodJobSound(int index);                       // good_JobSound[index], the spoken praise
+    // A finished step (true: a random jingle, burst and praise, 2 to 8, one draw)
+    // or a finished screen (false: task_Sound[0], burst 11 or 12, "You did it!").
     void SoundPartilce(bool isTrue, eng::Vec3 pos);
+    // Starts (isActive) other_Sound[index] looping on the loop, fire or water
+    // channel, or stops that channel and clears its clip.
     void AudioSourceLoop(int index, bool isActive);
     void AudioFireLoop(int index, bool isActive);
     void AudioWaterLoop(int index, bool isActive);
+    // true pauses the three loops and the scene sound, keeping their clips;
+    // false resumes the scene sound and every loop that has a clip, if sound is on.
     void SounOnOff(bool isTrue);
+    // Settings buttons: switch music, or the effect channels, on or off; the
+    // pressed icon hides and its sibling for the other state shows.
     void Music();
     void Sound();
 
-    // Settings popup, navigation and hints.
-    void SettingButton(bool isTrue, eng::Vec2 pos);
-    void HomeAndReplyButton(bool isTrue, eng::Vec2 pos);
+    // Settings popup, navigation and hints. Positions of buttons are local
+    // canvas units; hint positions are world units, rotations Euler degrees.
+    void SettingButton(bool isTrue, eng::Vec2 pos);      // shows the settings button at pos, or hides it
+    void HomeAndReplyButton(bool isTrue, eng::Vec2 pos); // home button to pos; isTrue hides replay
+    // Opens (true) the popup, pausing time and the loops, or closes it (false).
     void Setting(bool isTrue);
+    // The popup's close button: closes it and resumes the loops.
     void Cross();
+    // Leaves through the loading screen: true goes home to the menu (adverts
+    // allowed), false replays the current scene. Loops and hints are stopped.
     void SceneLoad(bool isTrue);
+    // Shows the hint hand, arrow or net at pos with rotation rot, or hides it.
     void IndicatorMove(eng::Vec3 indPos, eng::Vec3 indRot, bool istrue);
     void ArrowIndecator(eng::Vec3 pos, eng::Vec3 rot, bool isActive);
     void JaliIndecator(eng::Vec3 pos, eng::Vec3 rot, bool isActive);

@@ -1,6 +1,6 @@
 #include "shell/LoadingScene.hpp"
 
-#include "ads/AdsScript.hpp"
+#include "core/AdsPlacement.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
@@ -55,6 +55,9 @@ void LoadingScene::update() {
     }
     isOk = false;
     if (bar) bar->size = {kFullWidth, kHeight};
+    // Loading the loading screen again would fill this bar for ever (replay
+    // pressed here, or no level chosen yet): the menu is where a child can go on.
+    if (sceneIndex == 0) sceneIndex = 1;
     runtime().scenes().loadScene(sceneIndex);
 }
 

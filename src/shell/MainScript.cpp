@@ -1,6 +1,6 @@
 #include "shell/MainScript.hpp"
 
-#include "ads/AdsScript.hpp"
+#include "core/AdsPlacement.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Ui.hpp"
@@ -38,7 +38,7 @@ void MainScript::MenuItems(int id) {
             });
         return;
     }
-    if (eng::hasNetwork(rt.app()) && AdsScript::is_Ads) {
+    if (eng::hasNetwork(rt.app()) && AdsPlacement::is_Ads) {
         rt.log().info("ok");
         rt.ads().showInterstitial();
     }
@@ -99,7 +99,7 @@ void MainScript::PrivacyOk() {
 }
 
 void MainScript::SceneLoad(int scene) {
-    AdsScript::is_Ads = false;
+    AdsPlacement::is_Ads = false;
     GameManager::showAds = true;
     LoadingScene::sceneIndex = scene;
     runtime().scenes().loadScene(0);

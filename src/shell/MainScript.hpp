@@ -1,5 +1,5 @@
 #pragma once
-#include "ads/StoreLink.hpp"
+#include "core/StoreLink.hpp"
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
 
@@ -21,12 +21,20 @@ public:
     static constexpr int kItems = 6;
     static constexpr float kSlideTime = 0.6f;
 
+    // Slides Items[id] to Pos[id], then the next; after the last, an
+    // interstitial when one is due and the device is online.
     void MenuItems(int id);
+    // Closes the in-game privacy text.
     void OkButton();
+    // true opens the store page to rate the game, false the studio's web page.
     void RateUs(bool isTrue);
+    // true shows the in-game privacy text; false opens the privacy web page.
     void PrivacyPolicy(bool isTrue);
+    // Accepts the first-launch consent panel: stores consent, starts the ad service once.
     void PrivacyOk();
+    // Leaves for build index `scene` through the loading screen, with its advert caption.
     void SceneLoad(int scene);
+    // The exit prompt's answer: true quits the game, false closes the prompt.
     void ExitGame(bool is_Active);
     // The menu's exit item: the same prompt as the back key.
     void ShowExitPanel();

@@ -1,6 +1,6 @@
 #include "ads/AdsScript.hpp"
 #include "engine/Camera.hpp"
-#include "shell/GameController.hpp"
+#include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
 #include "support/GameHarness.hpp"
@@ -34,6 +34,9 @@ struct LayoutCase {
 // Before each scene start: children 4 and 5 shown, 6 and the replay button
 // hidden, home at the origin, so "unchanged" and "shown" can be told apart.
 class AdsLayout : public testing::TestWithParam<LayoutCase> {};
+
+// Cases print as their names in gtest's output, not as raw bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << "scene " << c.scene; }
 
 TEST_P(AdsLayout, PlacesTheSettingsButtonAndPanelForTheScene) {
     const LayoutCase& c = GetParam();
@@ -82,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LayoutCase{2, true, {10, 17}, {10, -130}, true, true, {190, -50}},
                     LayoutCase{3, true, {10, 17}, {10, -130}, true, true, {155, 17}},
                     LayoutCase{5, true, {10, 17}, {10, -130}, true, true, {155, 17}}),
-    [](const auto& info) { return "Scene" + std::to_string(info.param.scene); });
+    [](const auto& test) { return "Scene" + std::to_string(test.param.scene); });
 
 TEST(AdsScript, FirstMenuVisitLaysOutButStartsNoAdsWithoutPrivacy) {
     GameHarness g;
@@ -108,6 +111,8 @@ struct LaterLaunch {
     int consentSet; // 0: absent
     const char* initCall;
 };
+
+void PrintTo(const LaterLaunch& c, std::ostream* os) { *os << c.name; }
 
 class AdsLaterLaunch : public testing::TestWithParam<LaterLaunch> {};
 
@@ -139,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Consent, AdsLaterLaunch,
                          testing::Values(LaterLaunch{"Accepted", 1, "initialize(consent)"},
                                          LaterLaunch{"NotAccepted", 0, "initialize(no consent)"},
                                          LaterLaunch{"OtherValue", 2, "initialize(no consent)"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The loading screen shows the banner itself, so it hides it when its bar is
 // full and a level without a banner starts clear of the strip.
@@ -179,6 +184,8 @@ struct InterstitialCase {
     bool shown;
 };
 
+void PrintTo(const InterstitialCase& c, std::ostream* os) { *os << c.name; }
+
 class AdsInterstitial : public testing::TestWithParam<InterstitialCase> {};
 
 TEST_P(AdsInterstitial, ShowsOnlyAtItsOwnSceneAndNotAfterHomeOrReplay) {
@@ -201,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdsInterstitial,
                          testing::Values(InterstitialCase{"OwnScene", false, 3, true},
                                          InterstitialCase{"AfterHomeOrReplay", true, 3, false},
                                          InterstitialCase{"OtherScene", false, 4, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AdsScript, NoAdsBeforeTheServiceStarted) {
     GameHarness g;

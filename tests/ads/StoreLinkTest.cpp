@@ -1,4 +1,4 @@
-#include "ads/StoreLink.hpp"
+#include "core/StoreLink.hpp"
 #include "engine/Runtime.hpp"
 #include "support/GameHarness.hpp"
 
@@ -7,9 +7,13 @@
 using testing_support::TempDir;
 
 struct IdCase {
+    const char* name;
     const char* id;
     bool valid;
 };
+
+// Cases print as their names in gtest's output, not as raw bytes.
+static void PrintTo(const IdCase& c, std::ostream* os) { *os << c.name; }
 
 class ApplicationIds : public testing::TestWithParam<IdCase> {};
 
@@ -21,11 +25,16 @@ TEST_P(ApplicationIds, OnlyDottedNamesMakeALink) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ApplicationIds,
-    testing::Values(IdCase{"org.recycleworkshop.game", true}, IdCase{"a.b", true}, IdCase{"Org.Game_2.x9", true},
-                    IdCase{"", false}, IdCase{"game", false}, IdCase{"org..game", false}, IdCase{".org.game", false},
-                    IdCase{"org.game.", false}, IdCase{"org.2game", false}, IdCase{"org._game", false},
-                    IdCase{"org.game&id=evil", false}, IdCase{"org.game id", false}, IdCase{"org.game/../x", false},
-                    IdCase{"org.gäme", false}, IdCase{"org.game\n", false}));
+    testing::Values(IdCase{"ShippedId", "org.recycleworkshop.game", true}, IdCase{"TwoShortParts", "a.b", true},
+                    IdCase{"CapitalsDigitsUnderscore", "Org.Game_2.x9", true}, IdCase{"Empty", "", false},
+                    IdCase{"OnePart", "game", false}, IdCase{"EmptyPart", "org..game", false},
+                    IdCase{"LeadingDot", ".org.game", false}, IdCase{"TrailingDot", "org.game.", false},
+                    IdCase{"PartStartsWithDigit", "org.2game", false},
+                    IdCase{"PartStartsWithUnderscore", "org._game", false},
+                    IdCase{"QueryCharacters", "org.game&id=evil", false}, IdCase{"Space", "org.game id", false},
+                    IdCase{"PathCharacters", "org.game/../x", false}, IdCase{"NonAsciiLetter", "org.gäme", false},
+                    IdCase{"TrailingNewline", "org.game\n", false}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(StoreLink, EncodingKeepsUnreservedAndEscapesTheRest) {
     EXPECT_EQ(store::percentEncode("org.recycle_workshop-1~"), "org.recycle_workshop-1~");

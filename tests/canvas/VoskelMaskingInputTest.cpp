@@ -1,11 +1,14 @@
 #include "CanvasRig.hpp"
 #include "canvas/CanvasCircle.hpp"
 #include "canvas/CanvasLineTool.hpp"
+#include "canvas/CanvasPoint.hpp"
 #include "canvas/CanvasStroke.hpp"
 #include "engine/LineRenderer.hpp"
 #include "engine/Ui.hpp"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using canvas_test::CanvasRig;
 using canvas_test::solidPicture;
@@ -310,4 +313,24 @@ TEST(VoskelMaskingInput, CoverageEventOnTheThirtiethStamp) {
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_LT(seen[1], 100);
     EXPECT_LT(seen[2], seen[1]);
+}
+
+TEST(VoskelMaskingInput, ABrokenPointHitsNothingAndBecomesNoHugePixel) {
+    CanvasRig r;
+    r.build(small);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    eng::RaycastHit hit;
+    EXPECT_FALSE(eng::raycastFromScreen(r.rt, *r.cam, {nan, nan}, ~0u, hit));
+    EXPECT_TRUE(eng::raycastFromScreen(r.rt, *r.cam, r.screenAt(200.5f, 100.5f), ~0u, hit));
+
+    struct Case {
+        float in;
+        int out;
+    };
+    const Case cases[] = {{nan, -(1 << 20)}, {-1e30f, -(1 << 20)}, {1e30f, 1 << 20}, {12.7f, 12}, {-0.5f, 0}};
+    for (const Case& c : cases) EXPECT_EQ(canvas::toPixel(c.in), c.out) << c.in;
+    // A stroke towards a broken point stays inside int maths (the sanitizer build checks that).
+    canvas::LineEnds e = canvas::touchLineEnds(10, 10, nan, 1e30f, false, 0);
+    EXPECT_EQ(e.endX, -(1 << 20));
+    EXPECT_EQ(e.endY, 1 << 20);
 }

@@ -74,6 +74,8 @@ TEST(HeadlessRun, ScriptNumbersTooLargeOrOfTheWrongKindAreRefused) {
         {R"({"frame": 2, "action": 5, "screen": [1, 1]})", "/events/0/action: expected"},
         {R"({"frame": 2, "action": "press", "finger": 18446744073709551615, "screen": [1, 1]})",
          "/events/0/finger: expected 0 or more"},
+        {R"({"frame": 2, "action": "press", "screen": [1e39, 1]})", "/events/0/screen: expected [x, y] within 1000000"},
+        {R"({"frame": 2, "action": "move", "world": [3, -2e6]})", "/events/0/world: expected [x, y] within 1000000"},
     };
     for (auto& [event, message] : cases) {
         std::string error;
@@ -84,4 +86,46 @@ TEST(HeadlessRun, ScriptNumbersTooLargeOrOfTheWrongKindAreRefused) {
         }
         EXPECT_NE(error.find(std::string("in.json: ") + message), std::string::npos) << event << " -> " << error;
     }
+}
+
+TEST(HeadlessRun, ExitYesEndsTheRunAtOnceAndTheReportSaysHow) {
+    TempDir dir;
+    std::ofstream(dir.file("s.json")) << R"({"PRIVACY": 2, "ConsentSet": 1})"; // no consent panel
+    std::ofstream(dir.file("in.json")) << R"({"events": [
+        {"frame": 420, "action": "tap", "object": "MenuCanvas/Exit"},
+        {"frame": 480, "action": "tap", "object": "ExitCanvas/ExitPanel/Card/Yes"}]})";
+    GameRun r = runGame("--headless --frames 5000 --offline --settings " + dir.file("s.json").string() + " --input " +
+                        dir.file("in.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    auto j = report(r);
+    EXPECT_EQ(j["end"], "quit");
+    EXPECT_LT(j["frames"].get<int>(), 500); // not the 5,000 asked for
+    bool clicked = false; // the Yes button's click sound is in the list, with its frame
+    for (auto& sound : j["sounds"])
+        if (sound["frame"].get<int>() >= 480 && !sound["clip"].get<std::string>().empty()) clicked = true;
+    EXPECT_TRUE(clicked) << j["sounds"].dump();
+}
+
+TEST(HeadlessRun, ASceneThatCannotBeLoadedSendsTheChildToTheMenu) {
+    TempDir dir;
+    std::filesystem::copy(std::string(RW_CONTENT_DIR), dir.file("content"), std::filesystem::copy_options::recursive);
+    std::ofstream(dir.file("content/scenes/selection.json")) << "{ broken";
+    std::ofstream(dir.file("s.json")) << R"({"PRIVACY": 2, "ConsentSet": 1})";
+    std::ofstream(dir.file("in.json")) << R"({"events": [{"frame": 420, "action": "tap", "object": "MenuCanvas/Play"}]})";
+    auto args = "--headless --frames 900 --offline --content " + dir.file("content").string() + " --settings " +
+                dir.file("s.json").string() + " --input " + dir.file("in.json").string();
+    GameRun r = runGame(args);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    auto j = report(r);
+    EXPECT_EQ(j["scenes"], nlohmann::json::parse("[0, 1, 0, 1]")) << r.out; // menu, loading, and back to the menu
+    EXPECT_NE(r.out.find("Scene 2 not loaded: scenes/selection.json: /: syntax error"), std::string::npos);
+
+    // With the menu broken too there is nowhere to go: the run fails with the reason.
+    std::ofstream(dir.file("content/scenes/menu.json")) << "[]";
+    std::ofstream(dir.file("content/build.json")) << R"({"scenes": ["loading", "menu"]})";
+    r = runGame("--headless --frames 900 --offline --content " + dir.file("content").string() + " --settings " +
+                dir.file("s.json").string());
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_EQ(report(r)["end"], "error");
+    EXPECT_NE(r.out.find("recycle-workshop: scene 1 cannot be loaded: scenes/menu.json"), std::string::npos) << r.out;
 }

@@ -1,8 +1,9 @@
 // A child's road through the game on the real content: launch, consent, the
 // menu, the selection, the whole grinder, a whole gun workshop, the horse
-// house and back to the selection.
+// house (its prompt answered, its bar filled) and back to the selection.
 #include "levels/GrinderRig.hpp"
 #include "levels/GunRig.hpp"
+#include "levels/HorseRig.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/SelectionScript.hpp"
 #include "support/GameHarness.hpp"
@@ -63,7 +64,16 @@ TEST(WholeGame, FromLaunchThroughTheGrinderAndAGunWorkshopToTheHorseHouseAndBack
     ASSERT_TRUE(g.runUntilScene(0));
     ASSERT_TRUE(g.runUntilScene(7));
 
-    clickWhenShown(g, "Canvas/Next");
+    horse_rig::HorseMoves farm(g);
+    clickWhenShown(g, "RateUs/PopUp/Card/Later", 5);
+    EXPECT_EQ(g.rt().time().timeScale, 1);
+    std::vector<eng::GameObject*> bodies = farm.bodies();
+    for (int i = 0; i < 100 && !farm.level().reply_Btn->activeSelf(); ++i) {
+        eng::GameObject* b = bodies[static_cast<std::size_t>(i) % bodies.size()];
+        for (int f = 0; f < 200 && !horse_rig::HorseMoves::colliderOn(b); ++f) g.frame();
+        farm.touch(b);
+    }
+    clickWhenShown(g, "Canvas/Replay", 5);
     ASSERT_TRUE(g.runUntilScene(0));
     ASSERT_TRUE(g.runUntilScene(2));
 

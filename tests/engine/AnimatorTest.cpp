@@ -1,4 +1,5 @@
 #include "engine/Animation.hpp"
+#include "engine/Registry.hpp"
 #include "engine/SceneLoader.hpp"
 #include "engine/Sprite.hpp"
 #include "support/GameHarness.hpp"
@@ -276,6 +277,9 @@ const BrokenAnimation kBrokenAnimations[] = {
      "/states/0/looping: unknown key 'looping'"},
 };
 
+// Cases print as their names in gtest's output, not as raw bytes.
+void PrintTo(const BrokenAnimation& c, std::ostream* os) { *os << c.name; }
+
 class AnimatorLoadErrors : public testing::TestWithParam<BrokenAnimation> {};
 
 } // namespace
@@ -290,4 +294,4 @@ TEST_P(AnimatorLoadErrors, RefusedWithPathAndReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Snippets, AnimatorLoadErrors, testing::ValuesIn(kBrokenAnimations),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });

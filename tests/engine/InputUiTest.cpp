@@ -4,6 +4,8 @@
 #include "support/GameHarness.hpp"
 #include "support/ProbeTarget.hpp"
 
+#include <limits>
+
 using testing_support::GameHarness;
 
 TEST(Input, PrimaryPointerPhases) {
@@ -98,6 +100,30 @@ TEST(Input, AFingerPutDownAsTheFirstLiftsTakesOverWithAPress) {
         in.beginFrame();
         EXPECT_FALSE(in.pointerPressed());
         EXPECT_TRUE(in.pointerHeld());
+    }
+}
+
+TEST(Input, PointsThatAreNotFiniteOrAbsurdlyFarAreRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const eng::Vec2 bad[] = {{nan, 10}, {10, nan}, {inf, 10}, {-inf, 10}, {static_cast<float>(1e39), 10}, {10, -2e6f}};
+    for (eng::Vec2 p : bad) {
+        eng::Input in;
+        in.mouseDown(p);
+        in.touchDown(0, p);
+        in.beginFrame();
+        EXPECT_FALSE(in.pointerPressed()) << p.x << ", " << p.y;
+        EXPECT_EQ(in.touchCount(), 0);
+
+        // A finger that lifts at a broken point lifts where it last was, so it is not stranded.
+        in.touchDown(1, {100, 200});
+        in.beginFrame();
+        in.touchMove(1, p);
+        in.touchUp(1, p);
+        in.beginFrame();
+        ASSERT_EQ(in.touchCount(), 1);
+        EXPECT_EQ(in.touch(0).phase, eng::TouchPhase::Ended);
+        EXPECT_EQ(in.touch(0).position, (eng::Vec2{100, 200}));
+        EXPECT_TRUE(in.pointerReleased());
     }
 }
 

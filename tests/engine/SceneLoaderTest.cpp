@@ -23,11 +23,17 @@ std::string loadError(GameHarness& g, const std::string& objects) {
     return "";
 }
 
+// Longer than a file name may be: the system refuses it rather than finding nothing.
+#define LONG_NAME "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+
 struct BrokenScene {
     const char* name;
     const char* objects;
     const char* message;
 };
+
+// Cases print as their names in gtest's output, not as raw bytes.
+void PrintTo(const BrokenScene& c, std::ostream* os) { *os << c.name; }
 
 const BrokenScene kBroken[] = {
     {"syntax", R"({"name": "A",})", "scenes/test.json: /: syntax error at byte"},
@@ -75,6 +81,23 @@ const BrokenScene kBroken[] = {
     {"hugeByte", R"({"name": "A", "components": [{"type": "VoskelMasking", "paintColor": [0, 0, 0, 4294967551]}]})",
      "/objects/0/components/0/paintColor/3: expected an integer from 0 to 255"},
     {"hugeFloat", R"({"name": "A", "position": [1e39, 0]})", "/objects/0/position/0: expected a number that fits a float"},
+    {"pastADouble", R"({"name": "A", "position": [1e400, 0]})", "scenes/test.json: /: [json.exception.out_of_range"},
+    {"longClipName", R"({"name": "A", "components": [{"type": "AudioSource", "clip": ")" LONG_NAME R"("}]})",
+     "/objects/0/components/0/clip: no sound audio/xxxx"},
+    {"longArtName", R"({"name": "A", "components": [{"type": "SpriteRenderer", "sprite": ")" LONG_NAME R"("}]})",
+     "/objects/0/components/0/sprite: no picture art/xxxx"},
+    {"longMeshArt", R"({"name": "A", "components": [{"type": "MeshRenderer", "material": {"textures": {"_MainTex": {"art": ")" LONG_NAME R"("}}}}]})",
+     "/_MainTex/art: no picture art/xxxx"},
+    {"climbingArt", R"({"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "../art/bg_menu"}]})",
+     "/objects/0/components/0/sprite: '../art/bg_menu' is not a name inside art/"},
+    {"absoluteClip", R"({"name": "A", "components": [{"type": "AudioSource", "clip": "/tmp/x"}]})",
+     "/objects/0/components/0/clip: '/tmp/x' is not a name inside audio/"},
+    {"climbingTemplate", R"({"template": "../templates/GameManager"})",
+     "/objects/0/template: template '../templates/GameManager' is unusable: templates/: '../templates/GameManager' is not a name inside templates/"},
+    {"hugeTexture", R"({"name": "A", "components": [{"type": "MeshRenderer", "material": {"textures": {"_MainTex": {"art": "scrub_dirt", "size": [1e30, 4]}}}}]})",
+     "/_MainTex/size: expected a size from 1 to 4096 pixels"},
+    {"negativeTexture", R"({"name": "A", "components": [{"type": "MeshRenderer", "material": {"textures": {"_MainTex": {"art": "scrub_dirt", "size": [-9.2e18, 4]}}}}]})",
+     "/_MainTex/size: expected a size from 1 to 4096 pixels"},
 };
 
 class SceneLoaderErrors : public testing::TestWithParam<BrokenScene> {};
@@ -88,7 +111,7 @@ TEST_P(SceneLoaderErrors, RefusedWithFilePathAndReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Snippets, SceneLoaderErrors, testing::ValuesIn(kBroken),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SceneLoader, ResolvesForwardReferencesAndTemplateCopies) {
     GameHarness g;
@@ -190,4 +213,86 @@ TEST(SceneLoader, ATemplateThatContainsItselfIsRefusedEveryTime) {
         EXPECT_NE(error.find("scenes/test.json: /objects/0/template: template '"), std::string::npos) << error;
         EXPECT_NE(error.find("the template contains itself"), std::string::npos) << error;
     }
+}
+
+namespace {
+
+// A content folder with one template to copy: two colliders on the root, a sprite on a child.
+struct PieceTemplate {
+    testing_support::TempDir dir;
+    std::unique_ptr<eng::Runtime> rt;
+
+    PieceTemplate() {
+        std::filesystem::create_directories(dir.file("templates"));
+        std::ofstream(dir.file("templates") / "Piece.json") << R"({"format": 1, "object": {"name": "Piece",
+            "components": [{"type": "BoxCollider2D", "size": [1, 1]}, {"type": "BoxCollider2D", "size": [2, 2]}],
+            "children": [{"name": "Look", "components": [{"type": "SpriteRenderer", "color": "#ff0000"}]}]}})";
+        eng::RuntimeConfig config;
+        config.contentDir = dir.path;
+        rt = std::make_unique<eng::Runtime>(config);
+    }
+
+    std::string error(const std::string& override) {
+        try {
+            parse(override);
+        } catch (const eng::ContentError& e) {
+            return e.what();
+        }
+        return "";
+    }
+    std::unique_ptr<eng::Scene> parse(const std::string& override) {
+        return eng::SceneLoader::parseScene(*rt, R"({"format": 1, "objects": [
+            {"name": "Target"},
+            {"template": "Piece", "name": "Copy", "override": )" + override + "}]}",
+                                            "scenes/test.json", "test", 0);
+    }
+};
+
+} // namespace
+
+TEST(SceneLoader, ATemplateCopyOverridesComponentFieldsByTypeIndexAndPath) {
+    PieceTemplate t;
+    auto scene = t.parse(R"({"BoxCollider2D[1]": {"size": [3, 4]}, "Look/SpriteRenderer": {"color": "#00ff00",
+        "enabled": false}, "BoxCollider2D": {"offset": [0.5, 0]}})");
+    eng::GameObject* copy = scene->findRoot("Copy");
+    std::vector<eng::BoxCollider2D*> colliders;
+    for (auto& c : copy->components())
+        if (auto* box = dynamic_cast<eng::BoxCollider2D*>(c.get())) colliders.push_back(box);
+    ASSERT_EQ(colliders.size(), 2u);
+    EXPECT_EQ(colliders[0]->size, (eng::Vec2{1, 1}));
+    EXPECT_EQ(colliders[0]->offset, (eng::Vec2{0.5f, 0}));
+    EXPECT_EQ(colliders[1]->size, (eng::Vec2{3, 4}));
+    auto* look = copy->findPath("Look")->getComponent<eng::SpriteRenderer>();
+    EXPECT_FLOAT_EQ(look->color.g, 1);
+    EXPECT_FALSE(look->enabled());
+
+    // Each copy starts from the template, not from the copy before it.
+    auto again = t.parse("{}");
+    EXPECT_FLOAT_EQ(again->findRoot("Copy")->findPath("Look")->getComponent<eng::SpriteRenderer>()->color.g, 0);
+}
+
+TEST(SceneLoader, AnOverrideOfWhatTheTemplateLacksIsRefusedWithItsPath) {
+    struct Case {
+        const char* override;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"SpriteRenderer": {"color": "#00ff00"}})", "/objects/1/override/SpriteRenderer: template 'Piece' has 0 'SpriteRenderer' at '.', so no index 0"},
+        {R"({"BoxCollider2D[2]": {"size": [1, 1]}})", "/objects/1/override/BoxCollider2D[2]: template 'Piece' has 2 'BoxCollider2D' at '.', so no index 2"},
+        {R"({"Shadow/SpriteRenderer": {}})", "/objects/1/override/Shadow/SpriteRenderer: template 'Piece' has no object at 'Shadow'"},
+        {R"({"Look/Sprite": {}})", "/objects/1/override/Look/Sprite: unknown component type 'Sprite'"},
+        {R"({"BoxCollider2D": {"colour": 1}})", "/objects/1/override/BoxCollider2D/colour: 'BoxCollider2D' has no field 'colour'"},
+        {R"({"BoxCollider2D[x]": {}})", "/objects/1/override/BoxCollider2D[x]: expected \"Type\" or \"Type[index]\""},
+        {R"({"BoxCollider2D": 3})", "/objects/1/override/BoxCollider2D: expected an object of fields"},
+        {R"([])", "/objects/1/override: expected an object"},
+    };
+    PieceTemplate t;
+    for (const Case& c : cases) {
+        std::string error = t.error(c.override);
+        EXPECT_NE(error.find(std::string("scenes/test.json: ") + c.message), std::string::npos)
+            << c.override << "\n got: " << error;
+    }
+    GameHarness g;
+    EXPECT_NE(loadError(g, R"({"name": "A", "override": {}})").find("/objects/0/override: only a template copy takes"),
+              std::string::npos);
 }

@@ -3,6 +3,8 @@
 #include "support/GameHarness.hpp"
 
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testing_support::TempDir;
 
@@ -27,13 +29,11 @@ TEST(Settings, RoundTripThroughTheFile) {
     EXPECT_EQ(again.getInt("PRIVACY"), 2);
     EXPECT_EQ(again.getInt("REWARDED50"), 50);
     EXPECT_FALSE(again.hasKey("ConsentSet"));
-    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST(Settings, DamagedFilesAreReportedAndReplaced) {
-    const char* damaged[] = {"{\"PRIVACY\": 1", "[1, 2]", "{\"PRIVACY\": \"yes\"}", "{\"PRIVACY\": 99999999999}", "{\"PRIVACY\": 18446744073709551615}", ""};
-    for (const char* text : damaged) {
+TEST(Settings, AFileThatIsNoJsonObjectIsKeptAsBadAndReplaced) {
+    for (const char* text : {"{\"PRIVACY\": 1", "[1, 2]", ""}) {
         TempDir dir;
         eng::Log log;
         auto file = dir.file("settings.json");
@@ -42,10 +42,59 @@ TEST(Settings, DamagedFilesAreReportedAndReplaced) {
         EXPECT_TRUE(s.values().empty()) << text;
         ASSERT_EQ(log.lines().size(), 1u) << text;
         EXPECT_EQ(log.lines()[0].level, eng::LogLevel::Warning);
-        EXPECT_NE(log.lines()[0].text.find("starting with empty settings"), std::string::npos);
+        EXPECT_NE(log.lines()[0].text.find("kept as " + file.string() + ".bad"), std::string::npos);
         s.setInt("PRIVACY", 1); // and the store works again
         EXPECT_EQ(eng::Settings(file, log).getInt("PRIVACY"), 1) << text;
+        std::ifstream bad(file.string() + ".bad", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bad), {}), text);
     }
+}
+
+TEST(Settings, ABadValueDropsOnlyItsKey) {
+    for (const char* value : {"\"yes\"", "99999999999", "18446744073709551615", "1.5", "null"}) {
+        TempDir dir;
+        eng::Log log;
+        auto file = dir.file("settings.json");
+        write(file, std::string("{\"IsWeRated\": 1, \"PRIVACY\": ") + value + ", \"REWARDED50\": 50}");
+        eng::Settings s(file, log);
+        EXPECT_EQ(s.values(), (std::map<std::string, int>{{"IsWeRated", 1}, {"REWARDED50", 50}})) << value;
+        ASSERT_EQ(log.lines().size(), 1u) << value;
+        EXPECT_NE(log.lines()[0].text.find("dropped \"PRIVACY\""), std::string::npos) << log.lines()[0].text;
+    }
+}
+
+TEST(Settings, TwoCopiesWritingAtOnceLoseNoKey) {
+    TempDir dir;
+    auto file = dir.file("settings.json");
+    constexpr int kWrites = 150;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            eng::Log log;
+            eng::Settings s(file, log);
+            for (int i = 0; i < kWrites; ++i) {
+                std::string key = std::to_string(i);
+                key.insert(key.begin(), char('A' + c));
+                s.setInt(key, i);
+            }
+            _exit(log.lines().empty() ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    eng::Log log;
+    eng::Settings after(file, log);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(after.values().size(), 2u * kWrites);
+    EXPECT_EQ(after.getInt("A149"), 149);
+    EXPECT_EQ(after.getInt("B149"), 149);
+    for (auto& entry : std::filesystem::directory_iterator(dir.path)) // no temporary file left behind
+        EXPECT_TRUE(entry.path() == file || entry.path().string() == file.string() + ".lock") << entry.path();
 }
 
 TEST(Settings, AnInterruptedWriteLeavesTheOldValue) {

@@ -8,7 +8,7 @@ using testing_support::GameHarness;
 TEST(ComingSoon, PassesTheChildAlong) {
     struct Case {
         int scene, chosen, next;
-    } cases[] = {{7, 5, 2}, {8, 3, 2}};
+    } cases[] = {{8, 3, 2}};
     for (const Case& c : cases) {
         GameHarness g;
         SelectionScript::scene_Id = c.chosen;

@@ -19,6 +19,9 @@ struct Variant {
     bool byHeight; // the first gun fills its tanks upwards, the second sideways
 };
 
+// Cases print as their names in gtest's output, not as raw bytes.
+void PrintTo(const Variant& c, std::ostream* os) { *os << c.name; }
+
 class GunWholePath : public testing::TestWithParam<Variant> {};
 
 } // namespace
@@ -302,6 +305,8 @@ struct BadCase {
     std::function<void(nlohmann::json& level, nlohmann::json& scene)> spoil;
     const char* message; // empty: the scene loads
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class GunContent : public testing::TestWithParam<BadCase> {};
 

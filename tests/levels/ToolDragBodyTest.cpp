@@ -7,7 +7,7 @@
 #include "engine/Sprite.hpp"
 #include "levels/HorseHouse.hpp"
 #include "levels/ToolDrag.hpp"
-#include "shell/GameController.hpp"
+#include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
 #include "support/GameHarness.hpp"

@@ -5,7 +5,7 @@
 #include "engine/Audio.hpp"
 #include "engine/Collider2D.hpp"
 #include "engine/Sprite.hpp"
-#include "shell/GameController.hpp"
+#include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
 #include "support/GameHarness.hpp"

@@ -219,6 +219,9 @@ struct CloseCase {
     bool cross;
 };
 
+// Cases print as their names in gtest's output, not as raw bytes.
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
 class PopupClose : public ManagerTest, public testing::WithParamInterface<CloseCase> {};
 
 TEST_P(PopupClose, TimeComesBackAndOnlyCrossResumesTheSound) {
@@ -242,7 +245,7 @@ TEST_P(PopupClose, TimeComesBackAndOnlyCrossResumesTheSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PopupClose, testing::Values(CloseCase{"SettingFalse", false}, CloseCase{"Cross", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ManagerTest, HomeDuringAWaterLoopKeepsItPausedForLater) {
     gm->AudioWaterLoop(15, true);
@@ -336,6 +339,8 @@ struct BadIndex {
     int stillEffect;        // effect that must still play, -1 for none
 };
 
+void PrintTo(const BadIndex& c, std::ostream* os) { *os << c.name; }
+
 class ManagerBadIndex : public ManagerTest, public testing::WithParamInterface<BadIndex> {};
 
 TEST_P(ManagerBadIndex, IsLoggedAndOnlyThatPartIsSkipped) {
@@ -370,6 +375,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadIndex{"Click", [](GameManager& m) { m.ButtonclickSound(8); }, "btn_Sound[8]", "", -1},
         BadIndex{"Loop", [](GameManager& m) { m.AudioSourceLoop(40, true); }, "other_Sound[40]",
                  "SceneSound play scene_sound", -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "ads/AdsScript.hpp"
 #include "engine/Sprite.hpp"
-#include "shell/GameController.hpp"
+#include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
 #include "shell/SelectionScript.hpp"
-#include "shell/Statics.hpp"
+#include "game/Statics.hpp"
 #include "support/GameHarness.hpp"
 
 using testing_support::GameHarness;
@@ -62,6 +62,17 @@ TEST(LoadingScene, FullBarIsClampedAndABadDestinationKeepsTheGameHere) {
     EXPECT_EQ(g.rt().log().lines().size(), 1u);
 }
 
+TEST(LoadingScene, ReplayPressedOnTheLoadingScreenEndsInTheMenuNotALoop) {
+    GameHarness g;
+    g.launch();
+    g.frame();
+    LoadingScene::sceneIndex = 9;
+    GameManager::Instance(g.rt())->SceneLoad(false); // replay here: the destination becomes 0
+    ASSERT_EQ(LoadingScene::sceneIndex, 0);
+    ASSERT_TRUE(g.runUntilScene(1, 1000));
+    EXPECT_EQ(g.rt().scenes().entered(), (std::vector<int>{0, 0, 1}));
+}
+
 TEST(LoadingScene, StoppedTimeNeverFillsTheBar) {
     GameHarness g;
     g.launch();
@@ -77,6 +88,9 @@ struct PrivacyCase {
     bool bannerLoad;
     int after; // 0: absent
 };
+
+// Cases print as their names in gtest's output, not as raw bytes.
+static void PrintTo(const PrivacyCase& c, std::ostream* os) { *os << c.name; }
 
 class LoadingPrivacy : public testing::TestWithParam<PrivacyCase> {};
 
@@ -95,7 +109,7 @@ TEST_P(LoadingPrivacy, BannerLoadOnlyWhenConsentIsFresh) {
 INSTANTIATE_TEST_SUITE_P(States, LoadingPrivacy,
                          testing::Values(PrivacyCase{"consented", 1, true, 2}, PrivacyCase{"requested", 2, false, 2},
                                          PrivacyCase{"absent", 0, false, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LoadingScene, AdvertCaptionWaitsForANetwork) {
     GameHarness g;

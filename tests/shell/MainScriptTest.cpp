@@ -140,7 +140,7 @@ TEST_P(LeavingBeforeConsent, StoresTwoAndTheNextLaunchStartsAdsWithoutConsent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LeavingBeforeConsent, testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "ExitPanel" : "WindowClosed"; });
+                         [](const auto& test) { return test.param ? "ExitPanel" : "WindowClosed"; });
 
 TEST(MainScript, ItemsSlideInTurnAndHoldWhileTimeIsStopped) {
     GameHarness g;
@@ -176,6 +176,9 @@ struct InterstitialCase {
     bool expected;
 };
 
+// Cases print as their names in gtest's output, not as raw bytes.
+static void PrintTo(const InterstitialCase& c, std::ostream* os) { *os << c.name; }
+
 class MenuInterstitial : public testing::TestWithParam<InterstitialCase> {};
 
 TEST_P(MenuInterstitial, OnlyAfterTheSlidesOfAHomeButtonReturn) {
@@ -205,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Visits, MenuInterstitial,
                          testing::Values(InterstitialCase{"afterLaunch", false, true, false},
                                          InterstitialCase{"homeReturn", true, true, true},
                                          InterstitialCase{"homeReturnOffline", true, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MainScript, PlayLeavesThroughTheLoadingScreenWithTheAdvertCaption) {
     GameHarness g;
@@ -262,6 +265,8 @@ struct ClickCase {
     int effect;
 };
 
+static void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
+
 class MenuClick : public testing::TestWithParam<ClickCase> {};
 
 // Each button's click: btn_Sound 4 and its own burst, at the button.
@@ -298,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ClickCase{"PrivacyOk", "PanelCanvas/StartPrivacy/Card/OkButton", nullptr, true, 1},
                     ClickCase{"ExitNo", "ExitCanvas/ExitPanel/Card/No", kExit, false, 1},
                     ClickCase{"ExitYes", "ExitCanvas/ExitPanel/Card/Yes", kExit, false, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MainScript, TheExitItemOpensThePromptAndQuitsNothing) {
     GameHarness g;

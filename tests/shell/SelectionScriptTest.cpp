@@ -79,7 +79,8 @@ TEST_P(LevelChoice, GoesToTheGrinderFirstAndRemembersTheChoice) {
     EXPECT_EQ(SelectionScript::scene_Id, level);
 }
 
-INSTANTIATE_TEST_SUITE_P(BuildIndices, LevelChoice, testing::Range(3, 10));
+INSTANTIATE_TEST_SUITE_P(BuildIndices, LevelChoice, testing::Range(3, 10),
+                         [](const auto& test) { return "Level" + std::to_string(test.param); });
 
 TEST(SelectionScript, OfTwoQuickPressesTheLastDecidesAndTheFirstStaysEnlarged) {
     GameHarness g;

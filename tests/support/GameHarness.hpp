@@ -6,7 +6,7 @@
 #include "engine/Collider2D.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Ui.hpp"
-#include "shell/Statics.hpp"
+#include "game/Statics.hpp"
 
 #include <gtest/gtest.h>
 

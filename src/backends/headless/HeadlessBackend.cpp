@@ -11,7 +11,7 @@
 
 namespace headless {
 
-std::string reportLine(eng::Runtime& rt, int frames) {
+std::string reportLine(eng::Runtime& rt, int frames, RunEnd end) {
     nlohmann::json j;
     j["frames"] = frames;
     j["scenes"] = rt.scenes().entered();
@@ -25,6 +25,15 @@ std::string reportLine(eng::Runtime& rt, int frames) {
     j["log"] = log;
     if (auto* app = dynamic_cast<eng::RecordingAppServices*>(&rt.app())) j["urls"] = app->urls;
     if (auto* ads = dynamic_cast<eng::RecordingAdService*>(&rt.ads())) j["ads"] = ads->calls;
+    if (auto* audio = dynamic_cast<eng::AudioRecorder*>(&rt.audio())) {
+        nlohmann::json sounds = nlohmann::json::array();
+        for (const eng::AudioEvent& e : audio->events)
+            if (e.action != "stop") sounds.push_back({{"clip", e.clip}, {"channel", e.source}, {"frame", e.frame}});
+        j["sounds"] = sounds;
+    }
+    static const char* const kEnds[] = {"frames", "quit", "error"};
+    j["end"] = kEnds[static_cast<int>(end)];
+    if (!rt.fatalError().empty()) j["error"] = rt.fatalError();
     return j.dump();
 }
 
@@ -72,9 +81,11 @@ int run(const Options& o, std::ostream& report, FrameHook onFrame) {
     eng::RuntimeConfig config;
     config.contentDir = o.contentDir;
     config.settingsFile = o.settingsFile;
+    config.fallbackScene = o.fallbackScene;
     eng::Runtime rt(config);
-    rt.setApp(std::make_unique<HeadlessAppServices>(o.online));
-    rt.setAudio(std::make_unique<eng::AudioRecorder>());
+    rt.setApp(std::make_unique<HeadlessAppServices>(rt, o.online));
+    long frameNumber = 0;
+    rt.setAudio(std::make_unique<eng::AudioRecorder>(&frameNumber));
     rt.setService(std::make_shared<eng::ArtImages>(render::svgToBytes()));
     // Made on first use: a run without screenshots or captures draws nothing.
     auto offscreen = std::make_shared<render::OffscreenRenderer>(o.contentDir);
@@ -91,7 +102,7 @@ int run(const Options& o, std::ostream& report, FrameHook onFrame) {
     }
     int frame = 0;
     while (frame < o.frames && !rt.quitRequested()) {
-        ++frame;
+        frameNumber = ++frame;
         script.apply(rt, frame);
         rt.step(kFrameTime);
         bool last = frame == o.frames || rt.quitRequested();
@@ -103,7 +114,12 @@ int run(const Options& o, std::ostream& report, FrameHook onFrame) {
         }
     }
     rt.notifyQuit();
-    report << reportLine(rt, frame) << "\n";
+    RunEnd end = !rt.fatalError().empty() ? RunEnd::Error : rt.quitRequested() ? RunEnd::Quit : RunEnd::Frames;
+    report << reportLine(rt, frame, end) << "\n";
+    if (end == RunEnd::Error) {
+        std::cerr << "recycle-workshop: " << rt.fatalError() << "\n";
+        return 1;
+    }
     return 0;
 }
 

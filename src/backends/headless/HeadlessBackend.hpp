@@ -24,18 +24,25 @@ struct Options {
     std::filesystem::path inputScript;
     std::filesystem::path screenshotDir;
     int screenshotEvery = 0;
+    int fallbackScene = -1; // where a scene that cannot be loaded sends the game
 };
 
-// Reachability from the system unless a flag fixes it; links and quits are recorded.
+// Reachability from the system unless a flag fixes it; links are recorded, and
+// a quit is recorded and ends the run after its frame.
 class HeadlessAppServices : public eng::RecordingAppServices {
 public:
-    explicit HeadlessAppServices(std::optional<bool> online) : online_(online) {}
+    HeadlessAppServices(eng::Runtime& runtime, std::optional<bool> online) : runtime_(runtime), online_(online) {}
+    void quit() override {
+        RecordingAppServices::quit();
+        runtime_.requestQuit();
+    }
     eng::Reachability reachability() override {
         if (online_) return *online_ ? eng::Reachability::ViaLocalAreaNetwork : eng::Reachability::NotReachable;
         return eng::systemReachability();
     }
 
 private:
+    eng::Runtime& runtime_;
     std::optional<bool> online_;
 };
 
@@ -52,7 +59,11 @@ int run(const Options& options, std::ostream& report, FrameHook onFrame = {});
 // per problem; 0 when all are usable.
 int checkContent(const std::filesystem::path& contentDir, std::ostream& out);
 
-// The JSON line: frames, scenes entered, final scene, log lines.
-std::string reportLine(eng::Runtime& runtime, int frames);
+// How a run ended, for the report.
+enum class RunEnd { Frames, Quit, Error };
+
+// The JSON line: frames, scenes entered, final scene, log lines, links, adverts,
+// sounds and how the run ended.
+std::string reportLine(eng::Runtime& runtime, int frames, RunEnd end = RunEnd::Frames);
 
 } // namespace headless

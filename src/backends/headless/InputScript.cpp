@@ -2,11 +2,14 @@
 
 #include "engine/Camera.hpp"
 #include "engine/Collider2D.hpp"
+#include "engine/Input.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Ui.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -59,6 +62,9 @@ InputScript InputScript::parse(const std::string& text, const std::string& shown
             auto point = [&](const json& v, const std::string& vp) {
                 if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
                     fail(vp, "expected [x, y]");
+                for (const json& c : v)
+                    if (!(std::fabs(c.get<double>()) <= eng::Input::kFarthest))
+                        fail(vp, "expected [x, y] within 1000000 of the origin");
                 return eng::Vec2{v[0].get<float>(), v[1].get<float>()};
             };
             if (e.contains("screen")) {
@@ -132,9 +138,22 @@ void InputScript::apply(eng::Runtime& rt, int frame) const {
         default: break;
         }
     };
-    for (const ScriptEvent& e : events) {
+    if (indexed_ != events.size()) {
+        byFrame_.clear();
+        for (std::size_t i = 0; i < events.size(); ++i) byFrame_[events[i].frame].push_back(i);
+        // A tap's release comes with the next frame's events, in file order among them.
+        for (std::size_t i = 0; i < events.size(); ++i)
+            if (events[i].action == ScriptEvent::Tap) {
+                auto& at = byFrame_[events[i].frame + 1];
+                at.insert(std::upper_bound(at.begin(), at.end(), i), i);
+            }
+        indexed_ = events.size();
+    }
+    auto found = byFrame_.find(frame);
+    if (found == byFrame_.end()) return;
+    for (std::size_t index : found->second) {
+        const ScriptEvent& e = events[index];
         bool tapRelease = e.action == ScriptEvent::Tap && e.frame + 1 == frame;
-        if (e.frame != frame && !tapRelease) continue;
         if (e.action == ScriptEvent::Back) {
             in.backKey();
             continue;

@@ -1,7 +1,9 @@
 #pragma once
 #include "engine/Math.hpp"
 
+#include <cstddef>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,12 @@ public:
     void apply(eng::Runtime& runtime, int frame) const;
     int lastFrame() const;
     std::vector<ScriptEvent> events;
+
+private:
+    // The events that act in each frame, in file order (a tap acts in two), so a
+    // long script costs the same per frame as a short one. Rebuilt when events grow.
+    mutable std::map<int, std::vector<std::size_t>> byFrame_;
+    mutable std::size_t indexed_ = 0;
 };
 
 // The screen point of a target; false (with a log line) when an object path finds nothing.

@@ -37,7 +37,7 @@ public:
     // Clears the target and draws the frame: black bars, the camera's
     // picture, then overlay canvases. Does not present.
     void draw(eng::Runtime& runtime);
-    // Collider outlines, the frame time and the object under the pointer.
+    // Collider outlines, the frame time and the object under the pointer (DebugOverlay.cpp).
     void drawDebugOverlay(eng::Runtime& runtime, float frameSeconds);
     // The topmost drawn object at a screen point (controls first), or null.
     eng::GameObject* objectAt(eng::Runtime& runtime, eng::Vec2 screen);
@@ -56,23 +56,26 @@ private:
     };
     struct WorldItem;
 
+    // WorldDraw.cpp
     void drawWorldItem(eng::Runtime& rt, eng::Camera& cam, const WorldItem& item);
     void drawSprite(eng::Camera& cam, const eng::Component& sprite);
     void drawMesh(eng::Camera& cam, const eng::Component& mesh);
     void drawLine(eng::Camera& cam, const eng::Component& line);
+    SDL_Texture* meshTexture(const std::shared_ptr<eng::Texture>& texture);
     void drawParticle(eng::Camera& cam, const eng::ParticleSprite& particle); // ParticleDraw.cpp
+    // UiDraw.cpp
     void drawCanvas(eng::Runtime& rt, const eng::Canvas& canvas, const std::vector<eng::GameObject*>& objects);
     void drawControl(const eng::Canvas& canvas, eng::GameObject& o);
 
-    // A textured (or, with no texture, filled) quad in one colour.
+    // FrameRenderer.cpp: a textured (or, with no texture, filled) quad in one colour.
     void drawQuad(SDL_Texture* texture, const Quad& q, SDL_Color color);
     // Nine pieces on a grid: xs/ys are 4 local points each (left to right,
-    // bottom to top), us/vs the texture coordinates there; `at` maps local to target.
+    // bottom to top), us/vs the texture coordinates there; `at` maps local to target
+    // (FrameRendererDetail.hpp).
     template <class Map>
     void drawGrid(SDL_Texture* texture, const float* xs, const float* ys, const float* us, const float* vs,
                   SDL_Color color, Map at);
     SDL_Texture* roundedCorner();
-    SDL_Texture* meshTexture(const std::shared_ptr<eng::Texture>& texture);
     void warnOnce(eng::Runtime& rt, const std::string& text);
 
     SDL_Renderer* renderer_;

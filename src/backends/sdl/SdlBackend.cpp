@@ -102,6 +102,7 @@ int run(const Options& o) {
     eng::RuntimeConfig config;
     config.contentDir = o.contentDir;
     config.settingsFile = o.settingsFile;
+    config.fallbackScene = o.fallbackScene;
     auto outputSize = [&] {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer.get(), &w, &h);
@@ -195,6 +196,10 @@ int run(const Options& o) {
     rt.notifyQuit();
 
     int code = 0;
+    if (!rt.fatalError().empty()) {
+        std::cerr << "recycle-workshop: " << rt.fatalError() << "\n";
+        code = 1;
+    }
     if (!o.screenshotDir.empty()) {
         // The last frame again, read back before it is shown.
         std::error_code ec;

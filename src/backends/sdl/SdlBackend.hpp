@@ -32,6 +32,7 @@ struct Options {
     std::filesystem::path contentDir = RW_CONTENT_DIR;
     std::optional<bool> online;
     bool fullscreen = false;
+    int fallbackScene = -1; // where a scene that cannot be loaded sends the game
     // For scripted runs (the window smoke test):
     double quitAfterSeconds = 0;          // seconds of game time; 0: run until the window closes
     std::optional<eng::Vec2> clickAt;     // window pixels, origin top left; clicked after one second of game time

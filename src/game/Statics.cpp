@@ -1,8 +1,8 @@
-#include "shell/Statics.hpp"
+#include "game/Statics.hpp"
 
 #include "ads/AdsScript.hpp"
 #include "ads/RateUsScript.hpp"
-#include "shell/GameController.hpp"
+#include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
 #include "shell/SelectionScript.hpp"

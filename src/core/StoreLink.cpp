@@ -1,4 +1,4 @@
-#include "ads/StoreLink.hpp"
+#include "core/StoreLink.hpp"
 
 #include "engine/Runtime.hpp"
 #include "engine/SceneLoader.hpp"

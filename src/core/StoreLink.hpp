@@ -27,9 +27,11 @@ struct LinkConfig {
     std::string webPage;
     std::string privacyPage;
 };
+// Reads content/config.json through the runtime's content folder.
 LinkConfig loadLinkConfig(eng::Runtime& runtime);
 
-// Open a link after checking it; a bad one is logged as an error and not opened.
+// Open a link after checking it; a bad one is logged as an error (on `context`,
+// when given) and not opened. True when the link was opened.
 bool openStorePage(eng::Runtime& runtime, const std::string& applicationId, const eng::GameObject* context = nullptr);
 bool openWebPage(eng::Runtime& runtime, const std::string& url, const eng::GameObject* context = nullptr);
 
