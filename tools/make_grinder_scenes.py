@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Writes content/scenes/grinder.json (the plastic grinder, build index 3) and
-content/scenes/tooldrag.json (the tool-drag level, build index 4).
+"""Writes content/scenes/grinder.json (the plastic grinder, build index 3),
+content/scenes/tooldrag.json (the tool-drag level, build index 4) and the
+templates of their repeated pieces (content/templates/GrinderPiece.json, ...).
 
 Fixed points of the levels (hint places, landing places, where the box of
 ground plastic tips and where the lighter stops) are in the component code; the
 layout below is built round them.
 
-    python3 tools/make_grinder_scenes.py [content_dir]
+    python3 tools/make_grinder_scenes.py [content_dir]      (default: content)
 """
 import sys
 from pathlib import Path
@@ -51,6 +52,20 @@ def obj(name, pos=None, components=None, children=None, active=True, rotation=No
         o["components"] = components
     if children:
         o["children"] = children
+    return o
+
+
+def copy(template, name, pos=None, override=None, active=True, rotation=None):
+    """A copy of content/templates/<template>.json, its differences in `override`."""
+    o = {"template": template, "name": name}
+    if not active:
+        o["active"] = False
+    if pos is not None:
+        o["position"] = [r(v) for v in pos]
+    if rotation is not None:
+        o["rotation"] = rotation
+    if override:
+        o["override"] = override
     return o
 
 
@@ -122,10 +137,14 @@ def grinding_screen():
     slots, pieces = [], []
     for i, (name, art, size, (px, row), ((sx, sy), turn)) in enumerate(PIECES):
         place = (px, SHELF_TOPS[row] + size[1] / 2)
-        slots.append(obj(name, (sx, sy), [sprite(art, size, 2 + i % 3)], active=False, rotation=[0, 0, turn]))
-        touch = (max(size[0], 1.05), max(size[1], 1.05))
-        pieces.append(obj(name, place, [sprite(art, size, 10), collider(touch),
-                                        animator([wobble(1.4 + 0.15 * i, 5 + i % 3)], "Wobble")]))
+        wh = [r(size[0]), r(size[1])]
+        slots.append(copy("GrinderSlot", name, (sx, sy), {"SpriteRenderer": {"sprite": art, "size": wh,
+                                                                             "sortingOrder": 2 + i % 3}},
+                          active=False, rotation=[0, 0, turn]))
+        touch = [r(max(size[0], 1.05)), r(max(size[1], 1.05))]
+        pieces.append(copy("GrinderPiece", name, place, {"SpriteRenderer": {"sprite": art, "size": wh},
+                                                         "BoxCollider2D": {"size": touch},
+                                                         "Animator": {"speed": r(0.8 + 0.05 * i)}}))
     hopper = obj("Hopper", HOPPER, [sprite("grinder_hopper_back", (3.4, 1.4), 1), collider((3.4, 1.8), False)],
                  [obj("Content", (0, 0.05), children=slots),
                   obj("Front", (0, 0), [sprite("grinder_hopper_front", (3.4, 1.4), 5)])])
@@ -207,19 +226,13 @@ def box_x(k):
 def filling_screens():
     moulds = []
     for k, full in enumerate(FULL_HEIGHTS):
-        moulds.append(obj(f"Mould{k}", (box_x(k), BOX_FLOOR), [
-            sprite("grinder_mould", (1.6, full + 0.35), 6, pivot=[0.5, 0], drawMode="sliced",
-                   border=[0.28, 0.24, 0.28, 0.1])], [
-            obj("Inside", (0, 0.22), [{"type": "SpriteRenderer", "color": "#4a4660", "size": [1.04, r(full)],
-                                       "pivot": [0.5, 0], "sortingOrder": 3}]),
-            obj("Fill", (0, 0.22), [sprite("grinder_liquid", (1.04, 0.05), 5, pivot=[0.5, 0], drawMode="sliced",
-                                           border=[0.12, 0.12, 0.12, 0.12])])]))
+        moulds.append(copy("GrinderMould", f"Mould{k}", (box_x(k), BOX_FLOOR), {
+            "SpriteRenderer": {"size": [1.6, r(full + 0.35)]}, "Inside/SpriteRenderer": {"size": [1.04, r(full)]}}))
     left, right = box_x(0) - 9, 9
     rollers = []
     x = left + 0.6
     while x < right:
-        rollers.append(obj(f"Roller{len(rollers)}", (r(x - BELT_SWITCH[0]), r(-3.1 - BELT_SWITCH[1])), [
-            sprite("grinder_roller", (0.4, 0.4), 3), animator([spin()], "Spin", enabled=False)]))
+        rollers.append(copy("BeltRoller", f"Roller{len(rollers)}", (x - BELT_SWITCH[0], -3.1 - BELT_SWITCH[1])))
         x += 1.5
     belt_len = right - left
     screen2 = obj("Filling", active=False, children=[
@@ -305,22 +318,20 @@ TRUCK = (2.1, 15.0)
 def tooldrag_scene():
     rollers = []
     for i, x in enumerate([-2.4 + 0.8 * k for k in range(13)]):
-        rollers.append(obj(f"Roller{i}", (r(x - SWITCH[0]), r(BELT_Y - SWITCH[1])), [
-            sprite("grinder_roller", (0.4, 0.4), 3), animator([spin()], "Spin", enabled=False)]))
+        rollers.append(copy("BeltRoller", f"Roller{i}", (x - SWITCH[0], BELT_Y - SWITCH[1])))
     crates = []
     for k, home in enumerate(BOX_HOMES):
         nxt = f"Crate{k + 1}/Box" if k + 1 < len(BOX_HOMES) else "Bin0/Dustbin"
-        crates.append(obj(f"Crate{k}", children=[obj("Box", home, [
-            sprite(f"tooldrag_box_{k % 4 + 1}", (1.1, 1.0), 4), collider((1.1, 1.0), False),
-            {"type": "ToolDrag", "col_Obj": ref("Belt"), "belt_Btn": ref("Buttons"), "pos": [-1.8, -0.6],
-             "pos1": [8.0, -0.6], "time": 2.8, "next_Obj": ref(nxt)}])]))
+        crates.append(obj(f"Crate{k}", children=[copy("ToolBox", "Box", home, {
+            "SpriteRenderer": {"sprite": f"tooldrag_box_{k % 4 + 1}"},
+            "ToolDrag": {"col_Obj": ref("Belt"), "belt_Btn": ref("Buttons"), "next_Obj": ref(nxt)}})]))
     bins = []
     for k, home in enumerate(BIN_HOMES):
         nxt = f"Bin{k + 1}/Dustbin" if k + 1 < len(BIN_HOMES) else "Road/Truck"
-        bins.append(obj(f"Bin{k}", children=[obj("Dustbin", home, [
-            sprite(f"tooldrag_bin_{BIN_COLOURS[k % 3]}", (1.0, 1.3), 3), collider((1.1, 1.3), False),
-            {"type": "ToolDrag", "col_Obj": ref("Road/Truck/Hatch"), "target": ref("Marker"),
-             "next_Btn": ref("Canvas/Next"), "next_Obj": ref(nxt)}])]))
+        bins.append(obj(f"Bin{k}", children=[copy("ToolBin", "Dustbin", home, {
+            "SpriteRenderer": {"sprite": f"tooldrag_bin_{BIN_COLOURS[k % 3]}"},
+            "ToolDrag": {"col_Obj": ref("Road/Truck/Hatch"), "target": ref("Marker"), "next_Btn": ref("Canvas/Next"),
+                         "next_Obj": ref(nxt)}})]))
     marker = obj("Marker", (2.8, 4.25), [sprite("arrow_hint", (1.0, 1.0), 9),
                                          animator([{"name": "Bounce", "loop": True, "length": 0.8, "tracks": [
                                              {"property": "localPosition", "keys": [[0, [2.8, 4.25]],
@@ -349,12 +360,43 @@ def tooldrag_scene():
         ]}
 
 
+# ======================================================================= templates
+
+def templates():
+    """The repeated pieces of both scenes. A tool object's template bears a name of
+    its own; its copies take the role's name ("Box", "Dustbin") and their wiring."""
+    t = {
+        "GrinderPiece": obj("GrinderPiece", components=[
+            {"type": "SpriteRenderer", "sortingOrder": 10}, collider((1.05, 1.05)),
+            animator([wobble(1.6, 6)], "Wobble")]),
+        "GrinderSlot": obj("GrinderSlot", components=[{"type": "SpriteRenderer", "sortingOrder": 2}]),
+        "GrinderMould": obj("GrinderMould", components=[
+            sprite("grinder_mould", (1.6, 1.35), 6, pivot=[0.5, 0], drawMode="sliced", border=[0.28, 0.24, 0.28, 0.1])],
+            children=[
+                obj("Inside", (0, 0.22), [{"type": "SpriteRenderer", "color": "#4a4660", "size": [1.04, 1.0],
+                                           "pivot": [0.5, 0], "sortingOrder": 3}]),
+                obj("Fill", (0, 0.22), [sprite("grinder_liquid", (1.04, 0.05), 5, pivot=[0.5, 0], drawMode="sliced",
+                                               border=[0.12, 0.12, 0.12, 0.12])])]),
+        "BeltRoller": obj("BeltRoller", components=[sprite("grinder_roller", (0.4, 0.4), 3),
+                                                    animator([spin()], "Spin", enabled=False)]),
+        "ToolBox": obj("ToolBox", components=[
+            sprite("tooldrag_box_1", (1.1, 1.0), 4), collider((1.1, 1.0), False),
+            {"type": "ToolDrag", "pos": [-1.8, -0.6], "pos1": [8.0, -0.6], "time": 2.8}]),
+        "ToolBin": obj("ToolBin", components=[
+            sprite("tooldrag_bin_green", (1.0, 1.3), 3), collider((1.1, 1.3), False), {"type": "ToolDrag"}]),
+    }
+    return {name: {"format": 1, "comment": "written by tools/make_grinder_scenes.py", "object": o}
+            for name, o in t.items()}
+
+
 def main():
     content = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content"
-    (content / "scenes").mkdir(parents=True, exist_ok=True)
-    for name, scene in (("grinder", grinder_scene()), ("tooldrag", tooldrag_scene())):
-        out = content / "scenes" / f"{name}.json"
-        out.write_text(dumps(scene))
+    files = [("scenes", "grinder", grinder_scene()), ("scenes", "tooldrag", tooldrag_scene())]
+    files += [("templates", name, t) for name, t in templates().items()]
+    for folder, name, data in files:
+        (content / folder).mkdir(parents=True, exist_ok=True)
+        out = content / folder / f"{name}.json"
+        out.write_text(dumps(data))
         print(out)
 
 
