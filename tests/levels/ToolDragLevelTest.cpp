@@ -1,5 +1,7 @@
 #include "levels/ToolDragRig.hpp"
 
+#include <cmath>
+
 using eng::GameObject;
 using eng::Vec3;
 using namespace tool_rig;
@@ -80,4 +82,42 @@ TEST(ToolDragLevel, NothingCanBeCarriedBeforeTheBeltStartsAndTheSwitchTakesOnePr
     EXPECT_FALSE(GameController::stop);
     EXPECT_EQ(r.box(1)->position(), second);
     EXPECT_TRUE(ToolDragRig::tool(r.box(1)).dragAllowed());
+}
+
+// At 1280x720 the picture is 720 pixels high for 10 world units.
+TEST(ToolDragLevel, EverythingToTouchInTheGrinderAndHereIsAtLeast64PixelsAt1280x720) {
+    auto check = [](testing_support::GameHarness& g, const std::vector<std::string>& paths) {
+        constexpr float kPixelsPerUnit = 72;
+        for (const std::string& path : paths) {
+            GameObject* o = g.find(path);
+            ASSERT_NE(o, nullptr) << path;
+            auto* c = o->getComponent<eng::BoxCollider2D>();
+            ASSERT_NE(c, nullptr) << path;
+            eng::Vec2 s = o->worldScale();
+            EXPECT_GE(c->size.x * std::abs(s.x) * kPixelsPerUnit, 64) << path;
+            EXPECT_GE(c->size.y * std::abs(s.y) * kPixelsPerUnit, 64) << path;
+        }
+        eng::ScreenRect next = g.component<eng::RectTransform>("Canvas/Next")->screenRect();
+        EXPECT_GE(next.w * 720 / 723, 64);
+        EXPECT_GE(next.h * 720 / 723, 64);
+    };
+    {
+        ToolDragRig r;
+        std::vector<std::string> paths{"Buttons"};
+        for (int k = 0; k < ToolDragRig::kBoxes; ++k) paths.push_back(r.box(k)->path());
+        for (int k = 0; k < ToolDragRig::kBins; ++k) paths.push_back(r.bin(k)->path());
+        check(r.g, paths);
+    }
+    {
+        testing_support::GameHarness g;
+        tool_rig::addManager(g);
+        g.startAt(3);
+        g.frame();
+        std::vector<std::string> paths{"Grinding/Switch", "Melting/BoxDock/KachraBox", "Melting/LighterDock/Lighter",
+                                       "Filling/Buttons", "CameraRig/FillingRig/Machine"};
+        for (auto* c : g.find("Grinding/Pieces")->getComponentsInChildren<eng::BoxCollider2D>(true))
+            paths.push_back(c->gameObject()->path());
+        EXPECT_EQ(paths.size(), 14u);
+        check(g, paths);
+    }
 }
