@@ -126,11 +126,11 @@ SHELVES = (5.1, -0.5)
 
 MELT_TINT = "#b8f5f0"
 HOPPER = (-3.0, 2.45)
-BOX_SPACING = 3.0
+BOX_SPACING = 4.4  # the box just filled stands clear of the machine
 FULL_HEIGHTS = [1.0, 1.3, 0.9, 1.2, 1.4, 1.1, 0.8, 1.2]  # boxes[0] .. boxes[7]; [7] is filled first
 BOX_FLOOR = -2.85
 MACHINE = (2.7, -1.9)  # in the camera rig
-BELT_SWITCH = (-4.5, 0.4)  # on the wall between the first two moulds
+BELT_SWITCH = (-2.3, 1.5)  # on the wall between the first two moulds, above the machine
 
 
 def grinding_screen():
