@@ -1,12 +1,17 @@
 // A child's road through the game on the real content: launch, consent, the
 // menu, the selection, the whole grinder, a whole gun workshop, the horse
-// house (its prompt answered, its bar filled) and back to the selection.
+// house (its prompt answered, its bar filled) and back to the selection; and the
+// grinder, the sorting level and the tool-drag level in a row.
 #include "levels/GrinderRig.hpp"
+#include "levels/ToolDragRig.hpp"
 #include "levels/GunRig.hpp"
 #include "levels/HorseRig.hpp"
+#include "levels/PlasticRig.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/SelectionScript.hpp"
 #include "support/GameHarness.hpp"
+
+#include <cstdlib>
 
 using testing_support::GameHarness;
 
@@ -18,6 +23,16 @@ void clickWhenShown(GameHarness& g, const std::string& path, int settleFrames = 
     ASSERT_NE(g.find(path), nullptr) << path;
     g.frames(settleFrames);
     g.click(path);
+}
+
+// All three screens of the grinder, through which every choice passes, to its last Next.
+void playGrinder(GameHarness& g) {
+    g.frame();
+    grinder_rig::GrinderMoves grinder(g);
+    grinder.playToFilling();
+    grinder.startBelt();
+    for (int k = 0; k < 8; ++k) grinder.fillOne();
+    clickWhenShown(g, "Canvas/Next", 5);
 }
 
 } // namespace
@@ -44,11 +59,7 @@ TEST(WholeGame, FromLaunchThroughTheGrinderAndAGunWorkshopToTheHorseHouseAndBack
     ASSERT_TRUE(g.runUntilScene(3)) << "every choice starts at the grinder";
     g.frame();
 
-    grinder_rig::GrinderMoves grinder(g);
-    grinder.playToFilling();
-    grinder.startBelt();
-    for (int k = 0; k < 8; ++k) grinder.fillOne();
-    clickWhenShown(g, "Canvas/Next", 5);
+    playGrinder(g);
     ASSERT_TRUE(g.runUntilScene(0));
     ASSERT_TRUE(g.runUntilScene(5));
     g.frame();
@@ -85,4 +96,44 @@ TEST(WholeGame, FromLaunchThroughTheGrinderAndAGunWorkshopToTheHorseHouseAndBack
     int praise = 0;
     for (auto& e : g.audio().events) praise += e.action == "oneShot" && e.clip.rfind("praise_", 0) == 0;
     EXPECT_GT(praise, 5);
+    // The install test replays this road on the installed program.
+    if (const char* script = std::getenv("RW_WHOLE_GAME_SCRIPT")) {
+        EXPECT_TRUE(g.writeInputScript(script));
+    }
+}
+
+TEST(WholeGame, TheSortingAndTruckLevelThroughTheToolSceneBackToTheSelection) {
+    testing_support::TempDir dir;
+    GameHarness g(dir.file("settings.json"));
+    g.launch();
+    ASSERT_TRUE(g.runUntilScene(1));
+    clickWhenShown(g, "PanelCanvas/StartPrivacy/Card/OkButton");
+    g.frames(4 * 60);
+    g.click("MenuCanvas/Play");
+    ASSERT_TRUE(g.runUntilScene(2));
+    clickWhenShown(g, "Canvas/Level8");
+    ASSERT_TRUE(g.runUntilScene(3));
+    playGrinder(g);
+    ASSERT_TRUE(g.runUntilScene(8));
+    g.frame();
+
+    plastic_rig::PlasticMoves plastic(g);
+    plastic.sortAll();
+    plastic.driveIn();
+    for (int k = 0; k < 5; ++k) plastic.loadBucket(k);
+    clickWhenShown(g, "Canvas/Next", 5);
+    ASSERT_TRUE(g.runUntilScene(0));
+    ASSERT_TRUE(g.runUntilScene(4));
+    g.frame();
+
+    tooldrag_rig::ToolDragMoves tools(g);
+    tools.playAll();
+    clickWhenShown(g, "Canvas/Next", 5);
+    ASSERT_TRUE(g.runUntilScene(0));
+    ASSERT_TRUE(g.runUntilScene(2));
+
+    EXPECT_EQ(g.rt().scenes().entered(), (std::vector<int>{0, 1, 0, 2, 0, 3, 0, 8, 0, 4, 0, 2}));
+    int errors = 0;
+    for (auto& l : g.rt().log().lines()) errors += l.level == eng::LogLevel::Error;
+    EXPECT_EQ(errors, 0);
 }
