@@ -700,7 +700,7 @@ def horse_and_ads():
         + rect(60, 420, 580, 30, 15, "#e3e6ee", 0))
     svg("ad_video", 900, 520,
         rect(6, 6, 888, 508, 40, "#2d2a4a", 0) + rect(26, 26, 848, 410, 24, "#4fb0ff", 0)
-        + hills(900, 380).replace("L900 1000L0 1000Z", "L900 436L0 436Z")
+        + g(hills(848, 380).replace("L848 1000L0 1000Z", "L848 436L0 436Z"), "translate(26 0)")
         + sun(780, 110, 40) + cloud(120, 70, 1.2) + cloud(480, 110, 0.9)
         + rect(40, 462, 820, 24, 12, "#5a6079", 0))
     # The video's actors, moved by the clip's animation.
