@@ -33,7 +33,8 @@ class Cover : public testing::TestWithParam<std::tuple<CoverCase, bool>> {};
 } // namespace
 
 TEST_P(Cover, TheGameSeesWholeGesturesOnly) {
-    const auto& [c, finger] = GetParam();
+    const CoverCase& c = std::get<0>(GetParam());
+    const bool finger = std::get<1>(GetParam());
     eng::Input in;
     in.multiTouchEnabled = false;
     eng::Vec2 p{100, 100};
