@@ -19,6 +19,7 @@ struct LoadingScreen {
     }
     static eng::RuntimeConfig config() {
         eng::RuntimeConfig c;
+        c.contentDir = RW_CONTENT_DIR;
         c.screenSize = {kW, kH};
         return c;
     }

@@ -13,6 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     game::resetStatics();
     eng::RuntimeConfig config;
+    config.contentDir = RW_CONTENT_DIR; // the scenes' templates and art
     eng::Runtime rt(config);
     std::unique_ptr<eng::Scene> scene;
     try {

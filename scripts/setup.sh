@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game, the tests and the content generators
+# Installs the Debian packages the build, the game, the package, the tests and the content generators
 # (tools/make_*) need, when missing. Quiet unless something is installed or fails.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang pkg-config python3
       libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core nlohmann-json3-dev
       googletest libgtest-dev libbenchmark-dev libcairo2-dev xvfb xauth
-      espeak-ng sox)
+      espeak-ng sox dpkg-dev librsvg2-bin desktop-file-utils appstream)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

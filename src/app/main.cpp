@@ -1,6 +1,8 @@
 #include "backends/headless/HeadlessBackend.hpp"
 #include "ads/HouseAds.hpp"
+#include "backends/sdl/ProgramFolder.hpp"
 #include "backends/sdl/SdlBackend.hpp"
+#include "engine/ContentDir.hpp"
 #include "engine/Settings.hpp"
 
 #include <cstdio>
@@ -19,13 +21,15 @@ void usage() {
                  "  --screenshot-dir DIR   write PNG screenshots there (window: the last frame)\n"
                  "  --screenshot-every N   headless: a screenshot every N frames (and one at exit)\n"
                  "  --settings FILE        keep the stored settings in FILE\n"
-                 "  --content DIR          read the game's content from DIR\n"
+                 "  --content DIR          read the game's content from DIR (default: $RECYCLE_WORKSHOP_CONTENT,\n"
+                 "                         else the installed content beside the program)\n"
                  "  --offline / --online   report no network connection / a connection\n"
                  "  --house-ads            headless: show the game's own adverts instead of recording them\n"
                  "  --fullscreen           window: fill the screen\n"
                  "  --quit-after-seconds S window: close after S seconds of game time (scripted runs)\n"
                  "  --click-at X,Y         window: click at window pixel X,Y (from the top left) after 1 s\n"
-                 "  --check-content        read every scene and template, report problems and exit\n";
+                 "  --check-content        read every scene and template, report problems and exit\n"
+                 "  --version              print the version and exit\n";
 }
 
 bool intArg(const char* flag, const char* value, int& out) {
@@ -69,7 +73,7 @@ int main(int argc, char** argv) {
     sdl::Options w;
     std::optional<bool> online;
     std::filesystem::path settings = eng::Settings::defaultFile();
-    std::filesystem::path content = RW_CONTENT_DIR;
+    std::filesystem::path content;
 
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -98,12 +102,24 @@ int main(int argc, char** argv) {
         else if (a == "--fullscreen") w.fullscreen = true;
         else if (a == "--check-content") checkOnly = true;
         else if (a == "--help" || a == "-h") { usage(); return 0; }
+        else if (a == "--version") { std::cout << "recycle-workshop " RW_VERSION "\n"; return 0; }
         else {
             std::cerr << "recycle-workshop: unknown option " << a << "\n";
             usage();
             return 2;
         }
     }
+    // Installed: the data folder beside bin/. In a build tree: its link to the sources.
+    std::filesystem::path programDir = sdl::programFolder();
+    if (programDir.empty() && argv[0] && std::strchr(argv[0], '/'))
+        programDir = std::filesystem::absolute(argv[0]).parent_path();
+    eng::ContentSearch found =
+        eng::findContent(content, std::getenv(eng::kContentEnvVar), programDir, {RW_CONTENT_FROM_PROGRAM, "content"});
+    if (std::string problem = eng::contentProblem(found); !problem.empty()) {
+        std::cerr << "recycle-workshop: " << problem << "\n";
+        return 1;
+    }
+    content = found.dir;
     h.settingsFile = w.settingsFile = settings;
     h.contentDir = w.contentDir = content;
     h.online = w.online = online;

@@ -101,7 +101,9 @@ TEST(StoreLink, AMissingOrBrokenConfigIsLoggedAndKeepsLinksClosed) {
 }
 
 TEST(StoreLink, TheShippedConfigOpensTheStudioLinks) {
-    eng::Runtime rt;
+    eng::RuntimeConfig shipped;
+    shipped.contentDir = RW_CONTENT_DIR;
+    eng::Runtime rt(shipped);
     store::LinkConfig c = store::loadLinkConfig(rt);
     EXPECT_EQ(store::detailsLink(c.applicationId), "market://details?id=org.recycleworkshop.game");
     EXPECT_TRUE(store::isWebAddress(c.webPage));

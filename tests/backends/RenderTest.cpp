@@ -224,6 +224,7 @@ TEST(Render, PressedButtonLooksPressedAndCaptureReadsBottomRowsFirst) {
 TEST(Render, HeadlessRunWritesScreenshotsOnlyWhenAsked) {
     TempDir dir;
     headless::Options o;
+    o.contentDir = RW_CONTENT_DIR;
     o.frames = 30;
     o.settingsFile = dir.file("s.json");
     o.online = false;

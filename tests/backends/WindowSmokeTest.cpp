@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sys/wait.h>
 
@@ -53,4 +55,11 @@ TEST(WindowSmoke, OpensPlaysAClickAndClosesCleanly) {
         for (int x = 0; x < rgba->w; x += 7)
             colours.insert(*reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4) & 0xffffff);
     EXPECT_GT(colours.size(), 40u) << "the window showed a picture, not a blank";
+
+    // Without a sound card the game's one warning stands in for the sound library's lines.
+    std::ifstream errFile(dir.file("err.txt"));
+    std::string err((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
+    if (err.find("no audio device") != std::string::npos) {
+        EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+    }
 }

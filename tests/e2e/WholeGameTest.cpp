@@ -1,10 +1,14 @@
 // A child's road through the game on the real content: launch, consent, the
 // menu, the selection, the grinder's stand-in, a whole gun workshop, the horse
-// house and back to the selection.
+// house (its prompt answered, its bar filled) and back to the selection.
 #include "levels/GunRig.hpp"
+#include "levels/HorseRig.hpp"
+#include "levels/PlasticRig.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/SelectionScript.hpp"
 #include "support/GameHarness.hpp"
+
+#include <cstdlib>
 
 using testing_support::GameHarness;
 
@@ -57,7 +61,16 @@ TEST(WholeGame, FromLaunchThroughAGunWorkshopToTheHorseHouseAndBack) {
     ASSERT_TRUE(g.runUntilScene(0));
     ASSERT_TRUE(g.runUntilScene(7));
 
-    clickWhenShown(g, "Canvas/Next");
+    horse_rig::HorseMoves farm(g);
+    clickWhenShown(g, "RateUs/PopUp/Card/Later", 5);
+    EXPECT_EQ(g.rt().time().timeScale, 1);
+    std::vector<eng::GameObject*> bodies = farm.bodies();
+    for (int i = 0; i < 100 && !farm.level().reply_Btn->activeSelf(); ++i) {
+        eng::GameObject* b = bodies[static_cast<std::size_t>(i) % bodies.size()];
+        for (int f = 0; f < 200 && !horse_rig::HorseMoves::colliderOn(b); ++f) g.frame();
+        farm.touch(b);
+    }
+    clickWhenShown(g, "Canvas/Replay", 5);
     ASSERT_TRUE(g.runUntilScene(0));
     ASSERT_TRUE(g.runUntilScene(2));
 
@@ -69,4 +82,37 @@ TEST(WholeGame, FromLaunchThroughAGunWorkshopToTheHorseHouseAndBack) {
     int praise = 0;
     for (auto& e : g.audio().events) praise += e.action == "oneShot" && e.clip.rfind("praise_", 0) == 0;
     EXPECT_GT(praise, 5);
+    // The install test replays this road on the installed program.
+    if (const char* script = std::getenv("RW_WHOLE_GAME_SCRIPT")) {
+        EXPECT_TRUE(g.writeInputScript(script));
+    }
+}
+
+TEST(WholeGame, TheSortingAndTruckLevelFromTheSelectionToTheToolScene) {
+    testing_support::TempDir dir;
+    GameHarness g(dir.file("settings.json"));
+    g.launch();
+    ASSERT_TRUE(g.runUntilScene(1));
+    clickWhenShown(g, "PanelCanvas/StartPrivacy/Card/OkButton");
+    g.frames(4 * 60);
+    g.click("MenuCanvas/Play");
+    ASSERT_TRUE(g.runUntilScene(2));
+    clickWhenShown(g, "Canvas/Level8");
+    ASSERT_TRUE(g.runUntilScene(3));
+    clickWhenShown(g, "Canvas/Next");
+    ASSERT_TRUE(g.runUntilScene(8));
+    g.frame();
+
+    plastic_rig::PlasticMoves plastic(g);
+    plastic.sortAll();
+    plastic.driveIn();
+    for (int k = 0; k < 5; ++k) plastic.loadBucket(k);
+    clickWhenShown(g, "Canvas/Next", 5);
+    ASSERT_TRUE(g.runUntilScene(0));
+    ASSERT_TRUE(g.runUntilScene(4));
+
+    EXPECT_EQ(g.rt().scenes().entered(), (std::vector<int>{0, 1, 0, 2, 0, 3, 0, 8, 0, 4}));
+    int errors = 0;
+    for (auto& l : g.rt().log().lines()) errors += l.level == eng::LogLevel::Error;
+    EXPECT_EQ(errors, 0);
 }

@@ -55,6 +55,7 @@
 #include "levels/ComingSoon.hpp"
 #include "levels/DragKit.hpp"
 #include "levels/GunMaking.hpp"
+#include "levels/PlasticMaterial.hpp"
 #include "shell/AnimationScript.hpp"
 #include "core/GameController.hpp"
 #include "shell/GameManager.hpp"

@@ -133,7 +133,9 @@ TEST(Particles, RendererListHasTintedSpritesOfShownEffectsOnly) {
 }
 
 TEST(Particles, ContentNamesItsArtAndMaterial) {
-    eng::Runtime rt;
+    eng::RuntimeConfig shipped;
+    shipped.contentDir = RW_CONTENT_DIR;
+    eng::Runtime rt(shipped);
     auto scene = [&](const std::string& fields) {
         return R"({"format": 1, "objects": [{"name": "Fx", "components": [{"type": "ParticleSystem", )" + fields +
                "}]}]}";

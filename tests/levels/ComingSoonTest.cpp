@@ -8,7 +8,7 @@ using testing_support::GameHarness;
 TEST(ComingSoon, PassesTheChildAlong) {
     struct Case {
         int scene, chosen, next;
-    } cases[] = {{3, 5, 5}, {3, 3, 2}, {3, 0, 2}, {3, 99, 2}, {4, 5, 2}, {7, 5, 2}, {8, 3, 2}};
+    } cases[] = {{3, 5, 5}, {3, 3, 2}, {3, 0, 2}, {3, 99, 2}, {4, 5, 2}};
     for (const Case& c : cases) {
         GameHarness g;
         SelectionScript::scene_Id = c.chosen;

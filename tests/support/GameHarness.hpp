@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -98,9 +99,9 @@ public:
     }
 
     // Gestures with the mouse as the primary pointer; each call runs one frame.
-    void pressAt(eng::Vec3 world) { rt_.input().mouseDown(screenOf(world)), frame(); }
-    void moveTo(eng::Vec3 world) { rt_.input().mouseMove(screenOf(world)), frame(); }
-    void releaseAt(eng::Vec3 world) { rt_.input().mouseUp(screenOf(world)), frame(); }
+    void pressAt(eng::Vec3 world) { mouse(Gesture::Press, screenOf(world)), frame(); }
+    void moveTo(eng::Vec3 world) { mouse(Gesture::Move, screenOf(world)), frame(); }
+    void releaseAt(eng::Vec3 world) { mouse(Gesture::Release, screenOf(world)), frame(); }
     // Press, then move in `steps` frames to `to`, then release there.
     void drag(eng::Vec3 from, eng::Vec3 to, int steps = 10, bool release = true) {
         pressAt(from);
@@ -110,9 +111,9 @@ public:
     // Press and release on an object (a button or a collider), one frame each.
     void click(const std::string& path) {
         eng::Vec2 p = screenOf(path);
-        rt_.input().mouseDown(p);
+        mouse(Gesture::Press, p);
         frame();
-        rt_.input().mouseUp(p);
+        mouse(Gesture::Release, p);
         frame();
     }
     void back() { rt_.input().backKey(), frame(); }
@@ -121,9 +122,27 @@ public:
     // Keeps frames numbered for the audio recorder.
     long frameNumber() const { return frameCounter_; }
 
+    // The gestures made so far as a headless input script (docs/headless.md),
+    // with the scenes entered and the network state, so the same road can be
+    // replayed on the real program; false when the file cannot be written.
+    bool writeInputScript(const std::filesystem::path& file);
+
 private:
+    struct Gesture {
+        enum Kind { Press, Move, Release } kind;
+        long frame; // the headless frame (from 1) it comes before
+        eng::Vec2 screen;
+    };
+    void mouse(Gesture::Kind kind, eng::Vec2 p) {
+        gestures_.push_back({kind, frameCounter_ + 1, p});
+        if (kind == Gesture::Press) rt_.input().mouseDown(p);
+        else if (kind == Gesture::Move) rt_.input().mouseMove(p);
+        else rt_.input().mouseUp(p);
+    }
+    std::vector<Gesture> gestures_;
     static eng::RuntimeConfig makeConfig(const std::filesystem::path& settingsFile) {
         eng::RuntimeConfig c;
+        c.contentDir = RW_CONTENT_DIR; // the source tree's content
         c.settingsFile = settingsFile;
         return c;
     }

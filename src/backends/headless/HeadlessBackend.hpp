@@ -20,7 +20,7 @@ namespace headless {
 struct Options {
     int frames = 600;
     std::filesystem::path settingsFile;
-    std::filesystem::path contentDir = RW_CONTENT_DIR;
+    std::filesystem::path contentDir; // the game's content folder (scenes, art, audio); main() chooses it
     std::optional<bool> online; // unset: ask the system
     std::filesystem::path inputScript;
     std::filesystem::path screenshotDir;

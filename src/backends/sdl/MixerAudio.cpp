@@ -3,6 +3,7 @@
 #include "engine/Runtime.hpp"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +15,35 @@ constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 256;
 
 int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// Without a sound card the ALSA library prints a dozen lines of its own while
+// SDL probes it; the game's one warning says it instead. The handler is set in
+// the copy of the library SDL uses (the process has one) and only for the probe.
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietAlsa {
+public:
+    QuietAlsa() {
+        lib_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (lib_) set_ = reinterpret_cast<int (*)(AlsaErrorHandler)>(dlsym(lib_, "snd_lib_error_set_handler"));
+        if (set_) set_(silentAlsa);
+    }
+    ~QuietAlsa() {
+        if (set_) set_(nullptr); // back to the library's own messages
+        if (lib_) dlclose(lib_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    void* lib_ = nullptr;
+    int (*set_)(AlsaErrorHandler) = nullptr;
+};
 } // namespace
 
 std::unique_ptr<MixerAudio> MixerAudio::open(std::filesystem::path contentDir, std::string& error) {
+    QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

@@ -29,7 +29,7 @@ namespace sdl {
 
 struct Options {
     std::filesystem::path settingsFile;
-    std::filesystem::path contentDir = RW_CONTENT_DIR;
+    std::filesystem::path contentDir; // the game's content folder (scenes, art, audio); main() chooses it
     std::optional<bool> online;
     bool fullscreen = false;
     int fallbackScene = -1; // where a scene that cannot be loaded sends the game
