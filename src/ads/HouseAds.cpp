@@ -221,8 +221,18 @@ void HouseAdsView::update() {
 }
 
 void HouseAdsView::onDestroy() {
-    if (owner) owner->view_ = nullptr;
+    if (owner) owner->viewGone();
     owner = nullptr;
+}
+
+void HouseAds::viewGone() {
+    // Nothing is left to close an open advert with: it must not cover the game for good.
+    view_ = nullptr;
+    if (interstitialOpen_) recordOutcome("interstitial closed");
+    if (videoOpen_) recordOutcome("rewarded video closed early");
+    interstitialOpen_ = videoOpen_ = false;
+    videoLeft_ = 0;
+    onSuccess_ = nullptr;
 }
 
 RW_COMPONENT(HouseAdsView) {

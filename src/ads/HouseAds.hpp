@@ -107,6 +107,7 @@ private:
     void finishVideo();
     void startClip();
     bool online() const;
+    void viewGone();
 
     eng::Runtime& runtime_;
     Timing timing_;

@@ -100,3 +100,40 @@ TEST(AdvertCover, TheBackKeyClosesTheAdvertAndNotTheGame) {
     EXPECT_EQ(c.g.rt().scenes().activeBuildIndex(), 5);
     EXPECT_FALSE(c.g.rt().scenes().hasPendingLoad());
 }
+
+TEST(AdvertCover, TheCloseControlIsThereAtOnceAndBigEnough) {
+    CoveredGun c;
+    auto check = [&](const std::string& path) {
+        eng::GameObject* close = c.g.find(path);
+        ASSERT_NE(close, nullptr) << path;
+        EXPECT_TRUE(close->activeInHierarchy()) << path;
+        EXPECT_TRUE(close->getComponent<eng::Button>()->interactable) << path;
+        eng::ScreenRect r = close->getComponent<eng::RectTransform>()->screenRect();
+        EXPECT_GE(std::min(r.w, r.h), 64.0f) << path;
+    };
+    ASSERT_TRUE(c.ads.interstitialShown());
+    check("HouseAds/Interstitial/Card/Close");
+    c.closeWithItsButton();
+    c.ads.showRewardedVideo({}, {});
+    ASSERT_TRUE(c.ads.videoShown());
+    check("HouseAds/Video/Frame/Close");
+
+    // Nothing on an advert wears a button's face unless it is a button.
+    c.g.find("HouseAds")->visit([&](eng::GameObject& o) {
+        auto* image = o.getComponent<eng::Image>();
+        if (image && image->sprite.rfind("btn_", 0) == 0) {
+            EXPECT_NE(o.getComponent<eng::Button>(), nullptr) << o.name;
+        }
+    });
+}
+
+TEST(AdvertCover, AnAdvertWhosePicturesAreGoneCoversNothing) {
+    CoveredGun c;
+    ASSERT_TRUE(c.ads.fullScreenShown());
+    c.g.rt().destroy(c.g.find("HouseAds"));
+    c.g.frame();
+    EXPECT_FALSE(c.ads.fullScreenShown());
+    const double clock = c.g.rt().time().time();
+    c.g.frames(2);
+    EXPECT_GT(c.g.rt().time().time(), clock);
+}
