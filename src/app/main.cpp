@@ -24,6 +24,7 @@ void usage() {
                  "  --content DIR          read the game's content from DIR (default: $RECYCLE_WORKSHOP_CONTENT,\n"
                  "                         else the installed content beside the program)\n"
                  "  --offline / --online   report no network connection / a connection\n"
+                 "  --house-ads            headless: show the game's own adverts instead of recording them\n"
                  "  --fullscreen           window: fill the screen\n"
                  "  --quit-after-seconds S window: close after S seconds of game time (scripted runs)\n"
                  "  --click-at X,Y         window: click at window pixel X,Y (from the top left) after 1 s\n"
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
         else if (a == "--content") { if (!needs(content)) return 2; }
         else if (a == "--offline") online = false;
         else if (a == "--online") online = true;
+        else if (a == "--house-ads") h.makeAds = [](eng::Runtime& rt) { return makeHouseAds(rt); };
         else if (a == "--fullscreen") w.fullscreen = true;
         else if (a == "--check-content") checkOnly = true;
         else if (a == "--help" || a == "-h") { usage(); return 0; }
