@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <unistd.h>
 
 namespace sdl {
 
@@ -184,6 +185,11 @@ int run(const Options& o) {
         drawing.draw(rt);
         if (overlay) drawing.drawDebugOverlay(rt, frameTime);
         SDL_RenderPresent(renderer.get());
+        if (frames == 1 && o.readyFd >= 0) {
+            // For start-up timing: whoever waits on the other end learns the window is showing.
+            (void)!write(o.readyFd, "1", 1);
+            close(o.readyFd);
+        }
 
         // A cap for drivers without vsync; with vsync the present has waited already.
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(freq);
