@@ -3,13 +3,13 @@
 #include "backends/render/ArtRaster.hpp"
 #include "backends/render/FrameRenderer.hpp"
 #include "backends/render/Offscreen.hpp"
+#include "backends/render/PngWriter.hpp"
 #include "backends/sdl/MixerAudio.hpp"
 #include "backends/sdl/SdlEvents.hpp"
 #include "engine/ArtImages.hpp"
 #include "engine/Runtime.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -208,8 +208,9 @@ int run(const Options& o) {
         drawing.draw(rt);
         render::SurfacePtr shot = render::readTarget(renderer.get());
         std::filesystem::path file = o.screenshotDir / render::screenshotName(static_cast<int>(frames));
-        if (!shot || IMG_SavePNG(shot.get(), file.string().c_str()) != 0) {
-            std::cerr << "recycle-workshop: screenshot " << file.string() << ": " << SDL_GetError() << "\n";
+        std::string error = shot ? "" : file.string() + ": " + SDL_GetError();
+        if (!shot || !render::writePng(shot.get(), file, error)) {
+            std::cerr << "recycle-workshop: screenshot " << error << "\n";
             code = 1;
         }
     }
