@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the release game and its benchmarks, runs every performance figure
+# once (medians of repetitions; the window figures under Xvfb) and prints them
+# next to their goals (docs/performance.md). Exits 1 if a goal is missed.
+# Extra arguments go to rw_bench (e.g. --benchmark_repetitions=9).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset release >build-bench-configure.log 2>&1 || { cat build-bench-configure.log; exit 1; }
+rm -f build-bench-configure.log
+cmake --build --preset release -j "${JOBS:-4}" >build/bench-build.log 2>&1 || { cat build/bench-build.log; exit 1; }
+
+filter='coverageCount|plainRead|circleStamp|cairoDiscHard|uploadOnly|rubbingFrame|windowStart|windowMemory'
+filter+='|headlessWholeGame|screenshotFrame|framePieces|loadPieces'
+run=(build/rw_bench "--benchmark_filter=$filter" --benchmark_repetitions=5 --benchmark_min_time=0.05
+     --benchmark_report_aggregates_only=true --benchmark_out=build/bench.json --benchmark_out_format=json "$@")
+if [ -z "${DISPLAY:-}" ]; then
+  xvfb-run -a -s '-screen 0 1400x900x24' "${run[@]}" >build/bench.log 2>&1
+else
+  "${run[@]}" >build/bench.log 2>&1
+fi
+echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)"
+python3 tools/bench_table.py build/bench.json
