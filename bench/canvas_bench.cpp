@@ -7,6 +7,8 @@
 #include "canvas/CanvasCoverage.hpp"
 #include "canvas/CanvasStroke.hpp"
 
+#include "Paired.hpp"
+
 #include <benchmark/benchmark.h>
 
 #ifdef RW_HAVE_CAIRO
@@ -75,45 +77,65 @@ __attribute__((target("avx2"))) uint64_t sumWordsAvx2(const Bytes& b, std::size_
 }
 #endif
 
+// Every byte summed as 64-bit words, on the widest vectors the count uses.
+uint64_t readAll(const Bytes& b) {
+    std::size_t i = 0;
+#if defined(__x86_64__)
+    uint64_t total = hasSimdPath(SimdPath::Avx2) ? sumWordsAvx2(b, i) : sumWords(b, i);
+#else
+    uint64_t total = sumWords(b, i);
+#endif
+    for (; i + 8 <= b.size(); i += 8) {
+        uint64_t v;
+        std::memcpy(&v, b.data() + i, 8);
+        total += v;
+    }
+    return total;
+}
+
 void plainRead(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const Bytes b = halfClearCanvas(w, h);
     if (reinterpret_cast<std::uintptr_t>(b.data()) % 16) return state.SkipWithError("buffer not aligned");
-    const bool wide = hasSimdPath(SimdPath::Avx2);
-    for (auto _ : state) {
-        std::size_t i = 0;
-#if defined(__x86_64__)
-        uint64_t total = wide ? sumWordsAvx2(b, i) : sumWords(b, i);
-#else
-        uint64_t total = sumWords(b, i);
-#endif
-        for (; i + 8 <= b.size(); i += 8) {
-            uint64_t v;
-            std::memcpy(&v, b.data() + i, 8);
-            total += v;
-        }
-        benchmark::DoNotOptimize(total);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(readAll(b));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(b.size()));
-    state.SetLabel(wide ? "avx2" : "sse2");
+    state.SetLabel(hasSimdPath(SimdPath::Avx2) ? "avx2" : "sse2");
+}
+
+// The figure: the count and the read of the same bytes in turn.
+void coverageVsRead(benchmark::State& state) {
+    const Bytes b = halfClearCanvas(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    bench::paired(
+        state, 1, "count", [&] { benchmark::DoNotOptimize(alphaBalance(b.data(), b.size())); }, "read",
+        [&] { benchmark::DoNotOptimize(readAll(b)); });
+    state.SetLabel(simdPathName(std::min(fastestSimdPath(), SimdPath::Avx2)));
 }
 
 constexpr int kW = 1280, kH = 720;
 
 // The round brush at the middle of the canvas, alpha flipped between 0 and 1
-// so every pixel changes each time; the second argument is the vector path.
+// so every pixel changes each time.
+struct Stamper {
+    Stamper(int r, SimdPath p) : pixels(makePixels(kW, kH)), brush(BrushSize::of(r)), path(p) {
+        fillPixels(pixels, {200, 180, 160, 255});
+    }
+    void operator()() {
+        stampCircleOn(path, {pixels.data(), nullptr, kW, kH}, 640, 360, brush, alpha);
+        alpha ^= 1;
+    }
+    Bytes pixels;
+    BrushSize brush;
+    SimdPath path;
+    uint8_t alpha = 0;
+};
+
+// The second argument is the vector path.
 void circleStamp(benchmark::State& state) {
-    const int r = static_cast<int>(state.range(0));
     const auto path = static_cast<SimdPath>(state.range(1));
     if (!hasSimdPath(path)) return state.SkipWithError("this processor lacks the path");
-    Bytes b = makePixels(kW, kH);
-    fillPixels(b, {200, 180, 160, 255});
-    const BrushSize brush = BrushSize::of(r);
-    CanvasView v{b.data(), nullptr, kW, kH};
-    uint8_t alpha = 0;
+    Stamper stamp(static_cast<int>(state.range(0)), path);
     for (auto _ : state) {
-        stampCircleOn(path, v, 640, 360, brush, alpha);
-        alpha ^= 1;
+        stamp();
         benchmark::ClobberMemory();
     }
     state.SetLabel(simdPathName(path));
@@ -130,30 +152,55 @@ void circleStampArgs(benchmark::internal::Benchmark* b) {
 // hard-edged pixel set; the default is what a drawing program would do. The
 // image is painted opaque first: on a cleared image a transparent SOURCE fill
 // changes nothing and cairo skips it.
-void cairoDisc(benchmark::State& state, cairo_antialias_t aa) {
-    const int r = static_cast<int>(state.range(0));
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgba(cr, 0.8, 0.7, 0.6, 1);
-    cairo_paint(cr);
-    cairo_set_antialias(cr, aa);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    double alpha = 0;
-    for (auto _ : state) {
+struct CairoDisc {
+    CairoDisc(int radius, cairo_antialias_t aa)
+        : r(radius), surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH)), cr(cairo_create(surface)) {
+        cairo_set_source_rgba(cr, 0.8, 0.7, 0.6, 1);
+        cairo_paint(cr);
+        cairo_set_antialias(cr, aa);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    }
+    ~CairoDisc() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    CairoDisc(const CairoDisc&) = delete;
+    CairoDisc& operator=(const CairoDisc&) = delete;
+    void operator()() {
         cairo_set_source_rgba(cr, 0.8, 0.7, 0.6, alpha);
         cairo_arc(cr, 640, 360, r, 0, 6.283185307179586);
         cairo_fill(cr);
-        cairo_surface_flush(s);
+        cairo_surface_flush(surface);
         alpha = alpha == 0 ? 1.0 / 255 : 0;
+    }
+    int r;
+    cairo_surface_t* surface;
+    cairo_t* cr;
+    double alpha = 0;
+};
+
+void cairoDisc(benchmark::State& state, cairo_antialias_t aa) {
+    CairoDisc disc(static_cast<int>(state.range(0)), aa);
+    for (auto _ : state) {
+        disc();
         benchmark::ClobberMemory();
     }
-    cairo_destroy(cr);
-    cairo_surface_destroy(s);
 }
 void cairoDiscHard(benchmark::State& state) { cairoDisc(state, CAIRO_ANTIALIAS_NONE); }
 void cairoDiscSmooth(benchmark::State& state) { cairoDisc(state, CAIRO_ANTIALIAS_DEFAULT); }
 BENCHMARK(cairoDiscHard)->Arg(24)->Arg(64);
 BENCHMARK(cairoDiscSmooth)->Arg(24)->Arg(64);
+
+// The figure: cairo's hard-edged disc and the brush (fastest path) in turn,
+// 64 of each at a time; the ratio is how many times faster the brush is.
+void stampVsCairo(benchmark::State& state) {
+    const int r = static_cast<int>(state.range(0));
+    CairoDisc disc(r, CAIRO_ANTIALIAS_NONE);
+    Stamper stamp(r, fastestSimdPath());
+    bench::paired(state, 64, "cairo", disc, "stamp", stamp);
+    state.SetLabel(simdPathName(fastestSimdPath()));
+}
+BENCHMARK(stampVsCairo)->Arg(24)->Arg(64)->UseManualTime();
 #endif
 
 // Uploading is one copy of the whole buffer into the texture's storage.
@@ -170,23 +217,37 @@ void uploadOnly(benchmark::State& state) {
 
 // A finger moving 20 pixels in a frame with the default brush: the stamps of
 // the join, each with its coverage countdown (every 30th counts), then the upload.
-void rubbingFrame(benchmark::State& state) {
-    Bytes b = makePixels(kW, kH), storage = makePixels(kW, kH);
-    fillPixels(b, {200, 180, 160, 255});
-    const BrushSize brush = BrushSize::of(24);
-    CanvasView v{b.data(), nullptr, kW, kH};
-    int countdown = kCoverageInterval;
-    int x = 100, y = 360;
-    for (auto _ : state) {
+struct Rubbing {
+    Rubbing() : pixels(makePixels(kW, kH)), storage(makePixels(kW, kH)) { fillPixels(pixels, {200, 180, 160, 255}); }
+    void frame() {
+        CanvasView v{pixels.data(), nullptr, kW, kH};
         const int nx = x + 20 > 1180 ? 100 : x + 20;
         stepStroke(x, y, nx, y, brush.div4, [&](int px, int py) {
             stampCircle(v, px, py, brush, 0);
-            if (coverageDue(countdown)) benchmark::DoNotOptimize(alphaBalance(b.data(), b.size()));
+            if (coverageDue(countdown)) benchmark::DoNotOptimize(alphaBalance(pixels.data(), pixels.size()));
         });
         x = nx;
-        upload(b, storage);
+        upload(pixels, storage);
+    }
+    Bytes pixels, storage;
+    BrushSize brush = BrushSize::of(24);
+    int countdown = kCoverageInterval;
+    int x = 100, y = 360;
+};
+
+void rubbingFrame(benchmark::State& state) {
+    Rubbing rubbing;
+    for (auto _ : state) {
+        rubbing.frame();
         benchmark::ClobberMemory();
     }
+}
+
+// The figure: a rubbing frame and the upload alone in turn.
+void rubbingVsUpload(benchmark::State& state) {
+    Rubbing rubbing;
+    Bytes other = makePixels(kW, kH);
+    bench::paired(state, 1, "frame", [&] { rubbing.frame(); }, "upload", [&] { upload(rubbing.pixels, other); });
 }
 
 } // namespace
@@ -196,5 +257,7 @@ BENCHMARK(plainRead)->Args({1280, 720})->Args({1920, 1080});
 BENCHMARK(circleStamp)->Apply(circleStampArgs);
 BENCHMARK(uploadOnly);
 BENCHMARK(rubbingFrame);
+BENCHMARK(coverageVsRead)->Args({1280, 720})->Args({1920, 1080})->UseManualTime();
+BENCHMARK(rubbingVsUpload)->UseManualTime();
 
 BENCHMARK_MAIN();

@@ -8,9 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Paired.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -40,45 +43,89 @@ eng::RuntimeConfig config() {
     return c;
 }
 
-// One frame: the game's step and the shared drawing on the software renderer.
-void framePieces(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    // An absolute name in the build list stands for itself, without the content folder.
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("rw_bench_pieces_" + std::to_string(n));
-    std::ofstream(file.string() + ".json") << piecesScene(n);
-    eng::Runtime rt(config());
-    rt.scenes().setBuildList({file.string()});
-    const std::string error = rt.start();
-    std::filesystem::remove(file.string() + ".json");
-    render::SoftwareTarget target(kW, kH);
-    if (!error.empty()) return state.SkipWithError(error.c_str());
-    if (!target.ok()) return state.SkipWithError("no software renderer");
-    render::FrameRenderer drawing(target.renderer(), RW_CONTENT_DIR);
-    rt.step(1.0f / 60);
-    drawing.draw(rt); // art rasterised once, as in a running game
-    for (auto _ : state) {
+// A runtime on the pieces scene and the shared drawing on the software renderer.
+struct PiecesFrame {
+    explicit PiecesFrame(int n) : rt(config()), target(kW, kH) {
+        // An absolute name in the build list stands for itself, without the content folder.
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / ("rw_bench_pieces_" + std::to_string(n));
+        std::ofstream(file.string() + ".json") << piecesScene(n);
+        rt.scenes().setBuildList({file.string()});
+        error = rt.start();
+        std::filesystem::remove(file.string() + ".json");
+        if (!target.ok()) error = "no software renderer";
+        if (!error.empty()) return;
+        drawing = std::make_unique<render::FrameRenderer>(target.renderer(), RW_CONTENT_DIR);
+        (*this)(); // art rasterised once, as in a running game
+    }
+    // One frame: the game's step and the drawing.
+    void operator()() {
         rt.step(1.0f / 60);
-        drawing.draw(rt);
+        drawing->draw(rt);
         SDL_RenderPresent(target.renderer());
     }
-    state.counters["objects"] = n;
+    eng::Runtime rt;
+    render::SoftwareTarget target;
+    std::unique_ptr<render::FrameRenderer> drawing;
+    std::string error;
+};
+
+void framePieces(benchmark::State& state) {
+    PiecesFrame frame(static_cast<int>(state.range(0)));
+    if (!frame.error.empty()) return state.SkipWithError(frame.error.c_str());
+    for (auto _ : state) frame();
 }
 
-// Reading and building the scene from its text.
-void loadPieces(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    const std::string text = piecesScene(n);
-    eng::Runtime rt(config());
-    for (auto _ : state) {
-        auto scene = eng::SceneLoader::parseScene(rt, text, "pieces.json", "pieces", 0);
-        if (!scene) return state.SkipWithError("the scene did not load");
-        benchmark::DoNotOptimize(scene.get());
+// Reading and building the scene from its text; the scene is kept, so its
+// teardown (when the next scene comes) is not counted as loading.
+struct PiecesLoad {
+    explicit PiecesLoad(int n) : text(piecesScene(n)), rt(config()) {}
+    bool operator()() {
+        scene = eng::SceneLoader::parseScene(rt, text, "pieces.json", "pieces", 0);
+        return scene != nullptr;
     }
-    state.counters["objects"] = n;
+    std::string text;
+    eng::Runtime rt;
+    std::unique_ptr<eng::Scene> scene;
+};
+
+void loadPieces(benchmark::State& state) {
+    PiecesLoad load(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (!load()) return state.SkipWithError("the scene did not load");
+        state.PauseTiming();
+        load.scene.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The figures: the cost per object at 1,000 against 100 objects and at 10,000
+// against 1,000, all three measured in turn (1.0 is linear growth).
+void growth(benchmark::State& state, const std::vector<double>& ns) {
+    state.counters["us_100"] = ns[0] / 1e3;
+    state.counters["us_1000"] = ns[1] / 1e3;
+    state.counters["us_10000"] = ns[2] / 1e3;
+    state.counters["per_object_1000_vs_100"] = (ns[1] / 1000) / (ns[0] / 100);
+    state.counters["per_object_10000_vs_1000"] = (ns[2] / 10000) / (ns[1] / 1000);
+}
+
+void frameGrowth(benchmark::State& state) {
+    PiecesFrame a(100), b(1000), c(10000);
+    for (auto* f : {&a, &b, &c})
+        if (!f->error.empty()) return state.SkipWithError(f->error.c_str());
+    growth(state, bench::inTurns(state, {[&] { a(); }, [&] { b(); }, [&] { c(); }}));
+}
+
+void loadGrowth(benchmark::State& state) {
+    PiecesLoad a(100), b(1000), c(10000);
+    growth(state, bench::inTurns(state, {[&] { a(); }, [&] { b(); }, [&] { c(); }}, [&] {
+               for (auto* l : {&a, &b, &c}) l->scene.reset();
+           }));
 }
 
 } // namespace
 
 BENCHMARK(framePieces)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(loadPieces)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(frameGrowth)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(loadGrowth)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -10,9 +10,11 @@ cmake --preset release >build-bench-configure.log 2>&1 || { cat build-bench-conf
 rm -f build-bench-configure.log
 cmake --build --preset release -j "${JOBS:-4}" >build/bench-build.log 2>&1 || { cat build/bench-build.log; exit 1; }
 
-filter='coverageCount|plainRead|circleStamp|cairoDiscHard|uploadOnly|rubbingFrame|windowStart|windowMemory'
-filter+='|headlessWholeGame|screenshotFrame|framePieces|loadPieces'
-run=(build/rw_bench "--benchmark_filter=$filter" --benchmark_repetitions=5 --benchmark_min_time=0.05
+# The figures only; `build/rw_bench` alone runs every benchmark (the parts one by one, each vector path).
+filter='coverageVsRead|stampVsCairo|rubbingVsUpload|screenshotFrame|frameGrowth|loadGrowth'
+filter+='|windowStart|windowMemory|headlessWholeGame'
+run=(build/rw_bench "--benchmark_filter=$filter" --benchmark_repetitions=9 --benchmark_min_time=0.1
+     --benchmark_enable_random_interleaving=true
      --benchmark_report_aggregates_only=true --benchmark_out=build/bench.json --benchmark_out_format=json "$@")
 if [ -z "${DISPLAY:-}" ]; then
   xvfb-run -a -s '-screen 0 1400x900x24' "${run[@]}" >build/bench.log 2>&1

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the game and the tests need, when missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang pkg-config python3
-      libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev fonts-dejavu-core nlohmann-json3-dev
+      libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev zlib1g-dev fonts-dejavu-core nlohmann-json3-dev
       googletest libgtest-dev libbenchmark-dev libcairo2-dev xvfb xauth)
 missing=()
 for p in "${pkgs[@]}"; do

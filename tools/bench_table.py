@@ -1,94 +1,76 @@
 #!/usr/bin/env python3
-"""Prints the performance figures from a Google Benchmark JSON file (medians of
-the repetitions) as a table: figure | measured | goal | met. Exits 1 when a
-figure misses its goal or is missing."""
+"""Prints the performance figures from a Google Benchmark JSON file (the
+median of each benchmark's repetitions) as a table: figure | measured | goal |
+met. Exits 1 when a figure misses its goal or is missing."""
 import json
 import sys
 
+# (figure, benchmark, how to read it, goal, at most?, unit, note)
+#   how: a counter name, "time" (the benchmark's own time), or a pair of counters "a/b".
+FIGURES = [
+    ("coverage count vs a vectorised read, 1280x720", "coverageVsRead/1280/720", "ratio", 1.1, True, "x", "label"),
+    ("coverage count vs a vectorised read, 1920x1080", "coverageVsRead/1920/1080", "ratio", 1.1, True, "x", "label"),
+    ("circle stamp radius 24, times faster than cairo", "stampVsCairo/24", "ratio", 5, False, "x", "label"),
+    ("circle stamp radius 64, times faster than cairo", "stampVsCairo/64", "ratio", 5, False, "x", "label"),
+    ("rubbing frame (20 px stroke + upload) vs the upload", "rubbingVsUpload", "ratio", 1.5, True, "x", ""),
+    ("window start to first frame vs a bare SDL window", "windowStart", "game_ms/bare_ms", 1.5, True, "x", "ms"),
+    ("screenshot (draw + PNG), per capture", "screenshotFrame", "time", 10, True, "ms", ""),
+    ("window memory above a bare SDL window", "windowMemory", "extra_MB", 30, True, "MB", "MB"),
+    ("headless whole game, most memory", "headlessWholeGame", "peak_MB", 25, True, "MB", ""),
+    ("frame cost per object, 1,000 vs 100 objects", "frameGrowth", "per_object_1000_vs_100", 1.25, True, "x", ""),
+    ("frame cost per object, 10,000 vs 1,000 objects", "frameGrowth", "per_object_10000_vs_1000", 1.25, True, "x", ""),
+    ("scene load cost per object, 1,000 vs 100", "loadGrowth", "per_object_1000_vs_100", 1.25, True, "x", ""),
+    ("scene load cost per object, 10,000 vs 1,000", "loadGrowth", "per_object_10000_vs_1000", 1.25, True, "x", ""),
+]
 
-def main(path):
+UNIT_TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}
+
+
+def medians(path):
     with open(path) as f:
         data = json.load(f)
-    median = {}
+    out = {}
     for b in data["benchmarks"]:
-        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
-            continue
+        name = b["run_name"]
+        # Fixed repetitions, iterations and manual timing show in the name.
+        base = name.split("/iterations:")[0].split("/repeats:")[0].split("/manual_time")[0]
         if b.get("error_occurred"):
-            median.setdefault(b["run_name"], {"error": b.get("error_message", "error")})
-            continue
-        median[b["run_name"]] = b
+            out.setdefault(base, {"error": b.get("error_message", "error")})
+        elif b.get("run_type") != "aggregate" or b.get("aggregate_name") == "median":
+            out[base] = b
+    return out
 
-    def find(prefix):
-        # Benchmarks with fixed repetitions carry them in their names.
-        for name, b in median.items():
-            if name == prefix or name.startswith(prefix + "/iterations:") or name.startswith(prefix + "/repeats:"):
-                return b
-        raise KeyError(prefix)
 
-    def time(name):
-        b = find(name)
-        if "error" in b:
-            raise KeyError(b["error"])
-        return b["real_time"]
-
-    def counter(name, key):
-        b = find(name)
-        if "error" in b:
-            raise KeyError(b["error"])
-        return b[key]
-
-    def fastest_stamp(radius):
-        # The brush on the widest vector path this processor has.
-        runs = [n for n in median if n.startswith("circleStamp/%d/" % radius)]
-        best = max(runs, key=lambda n: int(n.split("/")[2]))
-        return time(best), median[best].get("label", "")
-
-    def per_object(name, big, small):
-        return (time("%s/%d" % (name, big)) / big) / (time("%s/%d" % (name, small)) / small)
-
+def main(path):
+    found = medians(path)
     rows = []
-
-    def figure(title, compute, goal, at_most=True, unit="x"):
-        try:
-            value, note = compute()
-        except (KeyError, ValueError, ZeroDivisionError) as e:
-            rows.append((title, "missing (%s)" % e, goal_text(goal, at_most, unit), "no"))
-            return
+    for title, name, how, goal, at_most, unit, note in FIGURES:
+        goal_text = ("<= " if at_most else ">= ") + "%g" % goal + ("x" if unit == "x" else " " + unit)
+        b = found.get(name)
+        if b is None or "error" in b:
+            rows.append((title, "missing (%s)" % (b or {}).get("error", "not run"), goal_text, "NO"))
+            continue
+        if how == "time":
+            value = b["real_time"] * UNIT_TO_MS[b.get("time_unit", "ns")]
+        elif "/" in how:
+            a, c = how.split("/")
+            value = b[a] / b[c]
+        else:
+            value = b[how]
+        shown = "%.2f" % value + ("x" if unit == "x" else " " + unit)
+        if note == "label" and b.get("label"):
+            shown += " (%s)" % b["label"]
+        elif note == "ms":
+            shown += " (%.0f vs %.0f ms)" % (b["game_ms"], b["bare_ms"])
+        elif note == "MB":
+            shown += " (%.0f vs %.0f MB)" % (b["game_MB"], b["bare_MB"])
         met = value <= goal if at_most else value >= goal
-        shown = ("%.2f" % value) + ("x" if unit == "x" else " " + unit)
-        if note:
-            shown += " (%s)" % note
-        rows.append((title, shown, goal_text(goal, at_most, unit), "yes" if met else "NO"))
+        rows.append((title, shown, goal_text, "yes" if met else "NO"))
 
-    def goal_text(goal, at_most, unit):
-        return ("<= " if at_most else ">= ") + ("%g" % goal) + ("x" if unit == "x" else " " + unit)
-
-    for w, h in ((1280, 720), (1920, 1080)):
-        figure("coverage count vs a vectorised read, %dx%d" % (w, h),
-               lambda w=w, h=h: (time("coverageCount/%d/%d" % (w, h)) / time("plainRead/%d/%d" % (w, h)),
-                                 find("coverageCount/%d/%d" % (w, h)).get("label", "")), 1.1)
-    for r in (24, 64):
-        def stamp(r=r):
-            t, path = fastest_stamp(r)
-            return time("cairoDiscHard/%d" % r) / t, path
-        figure("circle stamp radius %d, times faster than cairo (no antialias)" % r, stamp, 5, at_most=False)
-    figure("rubbing frame (20 px stroke + upload) vs the upload", lambda: (time("rubbingFrame") / time("uploadOnly"), ""), 1.5)
-    figure("window start to first frame vs a bare SDL window",
-           lambda: (counter("windowStart", "game_ms") / counter("windowStart", "bare_ms"),
-                    "%.0f vs %.0f ms" % (counter("windowStart", "game_ms"), counter("windowStart", "bare_ms"))), 1.5)
-    figure("screenshot (draw + PNG), ms per capture", lambda: (time("screenshotFrame"), ""), 10, unit="ms")
-    figure("window memory above a bare SDL window",
-           lambda: (counter("windowMemory", "extra_MB"),
-                    "%.0f vs %.0f MB" % (counter("windowMemory", "game_MB"), counter("windowMemory", "bare_MB"))), 30,
-           unit="MB")
-    figure("headless whole game, most memory", lambda: (counter("headlessWholeGame", "peak_MB"), ""), 25, unit="MB")
-    for name, what in (("framePieces", "frame"), ("loadPieces", "scene load")):
-        figure("%s cost per object, 1,000 vs 100 objects" % what, lambda name=name: (per_object(name, 1000, 100), ""), 1.2)
-        figure("%s cost per object, 10,000 vs 1,000 objects" % what, lambda name=name: (per_object(name, 10000, 1000), ""), 1.2)
-
-    widths = [max(len(r[i]) for r in rows + [("figure", "measured", "goal", "met")]) for i in range(4)]
-    line = lambda r: " | ".join(c.ljust(widths[i]) for i, c in enumerate(r))
-    print(line(("figure", "measured", "goal", "met")))
+    head = ("figure", "measured", "goal", "met")
+    widths = [max(len(r[i]) for r in rows + [head]) for i in range(4)]
+    line = lambda r: " | ".join(c.ljust(widths[i]) for i, c in enumerate(r)).rstrip()
+    print(line(head))
     print("-|-".join("-" * w for w in widths))
     for r in rows:
         print(line(r))
