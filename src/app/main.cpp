@@ -28,6 +28,7 @@ void usage() {
                  "  --fullscreen           window: fill the screen\n"
                  "  --quit-after-seconds S window: close after S seconds of game time (scripted runs)\n"
                  "  --click-at X,Y         window: click at window pixel X,Y (from the top left) after 1 s\n"
+                 "  --ready-fd N           window: write one byte to file descriptor N once the first frame is shown\n"
                  "  --check-content        read every scene and template, report problems and exit\n"
                  "  --version              print the version and exit\n";
 }
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
         else if (a == "--screenshot-dir") { if (!needs(h.screenshotDir)) return 2; w.screenshotDir = h.screenshotDir; }
         else if (a == "--quit-after-seconds") { if (!secondsArg(next, w.quitAfterSeconds)) return 2; ++i; }
         else if (a == "--click-at") { if (!pointArg(next, w.clickAt)) return 2; ++i; }
+        else if (a == "--ready-fd") { if (!intArg("--ready-fd", next, w.readyFd)) return 2; ++i; }
         else if (a == "--settings") { if (!needs(settings)) return 2; }
         else if (a == "--content") { if (!needs(content)) return 2; }
         else if (a == "--offline") online = false;
