@@ -113,6 +113,12 @@ GameObject* UiEvents::raycast(Runtime& runtime, Vec2 screen) const {
     return top->object;
 }
 
+void UiEvents::cancelPress() {
+    GameObject* o = runtime_ ? runtime_->findObject(pressed_) : nullptr;
+    if (Button* b = o ? o->getComponent<Button>() : nullptr) b->pressed_ = false;
+    pressed_ = 0;
+}
+
 static Button* buttonAt(GameObject* o) {
     for (GameObject* p = o; p; p = p->parent())
         if (auto* b = p->getComponent<Button>()) return b;

@@ -119,6 +119,8 @@ public:
     bool isPointerOverUi(int fingerId = -1) const;
     // The topmost control that catches touches at a screen point.
     GameObject* raycast(Runtime& runtime, Vec2 screen) const;
+    // Forgets a press in progress, so that its release clicks nothing.
+    void cancelPress();
 
 private:
     ObjectId selected_ = 0;
