@@ -1,9 +1,15 @@
 // Every language on the real content: complete tables, letters the font has,
-// and every text of every scene and template inside its box at 1280x720.
+// every text of every scene and template inside its box at 1280x720, and the
+// whole game played in each language, chosen in the settings popup.
 #include "backends/render/Offscreen.hpp"
 #include "backends/render/TextCache.hpp"
 #include "engine/SceneLoader.hpp"
 #include "engine/Strings.hpp"
+#include "levels/GrinderRig.hpp"
+#include "levels/GunRig.hpp"
+#include "levels/HorseRig.hpp"
+#include "levels/PlasticRig.hpp"
+#include "levels/ToolDragRig.hpp"
 #include "support/GameHarness.hpp"
 
 #include <SDL_ttf.h>
@@ -138,3 +144,125 @@ TEST_P(EveryLanguage, EveryTextFitsItsBoxAt1280x720) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, EveryLanguage, testing::ValuesIn(languageCodes()), languageName);
+
+namespace {
+
+using testing_support::GameHarness;
+
+void clickWhenShown(GameHarness& g, const std::string& path, int settleFrames = 30) {
+    for (int i = 0; i < 600 && !(g.find(path) && g.find(path)->activeInHierarchy()); ++i) g.frame();
+    ASSERT_NE(g.find(path), nullptr) << path;
+    g.frames(settleFrames);
+    g.click(path);
+}
+
+void playGrinder(GameHarness& g) {
+    g.frame();
+    grinder_rig::GrinderMoves grinder(g);
+    grinder.playToFilling();
+    grinder.startBelt();
+    for (int k = 0; k < 8; ++k) grinder.fillOne();
+    clickWhenShown(g, "Canvas/Next", 5);
+}
+
+} // namespace
+
+// Both roads of the whole-game test, in the language chosen from the menu's
+// settings popup, drawn at 1280x720 at every stop: no text missing, none out
+// of its box, and every praise in the language's own voice.
+TEST_P(EveryLanguage, AWholeGameInItHasEveryTextAndVoice) {
+    const std::string code = GetParam();
+    testing_support::TempDir dir;
+    GameHarness g(dir.file("settings.json"));
+    g.rt().setScreenSize({1280, 720});
+    render::OffscreenRenderer drawing(RW_CONTENT_DIR);
+    auto look = [&] { drawing.renderNow(g.rt()); };
+    g.launch();
+    ASSERT_TRUE(g.runUntilScene(1));
+    look();
+    clickWhenShown(g, "PanelCanvas/StartPrivacy/Card/OkButton");
+    g.frames(4 * 60);
+    g.click("GameManager/SettingsCanvas/SettingBtn");
+    g.click("GameManager/SettingsCanvas/SettingPopup/Languages/" + code);
+    ASSERT_EQ(g.rt().strings().code(), code);
+    look();
+    g.click("GameManager/SettingsCanvas/SettingPopup/Panel/Close");
+    g.click("MenuCanvas/Exit");
+    ASSERT_TRUE(g.find("ExitCanvas/ExitPanel")->activeSelf());
+    look();
+    g.click("ExitCanvas/ExitPanel/Card/No");
+    g.click("MenuCanvas/Privacy");
+    ASSERT_TRUE(g.find("PanelCanvas/PrivacyPolicy")->activeSelf());
+    look();
+    g.click("PanelCanvas/PrivacyPolicy/Card/OkButton");
+    g.frames(30);
+    look();
+
+    g.click("MenuCanvas/Play");
+    ASSERT_TRUE(g.runUntilScene(0));
+    g.frames(10);
+    look();
+    ASSERT_TRUE(g.runUntilScene(2));
+    clickWhenShown(g, "Canvas/Level5");
+    look();
+    ASSERT_TRUE(g.runUntilScene(3));
+    look();
+    playGrinder(g);
+    ASSERT_TRUE(g.runUntilScene(5));
+    g.frame();
+    gun_rig::GunMoves gun(g);
+    gun.placeAllParts();
+    gun.sprayAll();
+    gun.clickNext();
+    g.frames(10);
+    gun.turnAndFill(1);
+    gun.turnAndFill(2);
+    look();
+    clickWhenShown(g, "Canvas/Next", 5);
+    ASSERT_TRUE(g.runUntilScene(7));
+    g.frames(5);
+    look();
+    horse_rig::HorseMoves farm(g);
+    clickWhenShown(g, "RateUs/PopUp/Card/Later", 5);
+    std::vector<eng::GameObject*> bodies = farm.bodies();
+    for (int i = 0; i < 100 && !farm.level().reply_Btn->activeSelf(); ++i) {
+        eng::GameObject* b = bodies[static_cast<std::size_t>(i) % bodies.size()];
+        for (int f = 0; f < 200 && !horse_rig::HorseMoves::colliderOn(b); ++f) g.frame();
+        farm.touch(b);
+    }
+    look();
+    clickWhenShown(g, "Canvas/Replay", 5);
+    ASSERT_TRUE(g.runUntilScene(2));
+
+    clickWhenShown(g, "Canvas/Level8");
+    ASSERT_TRUE(g.runUntilScene(3));
+    playGrinder(g);
+    ASSERT_TRUE(g.runUntilScene(8));
+    g.frame();
+    plastic_rig::PlasticMoves plastic(g);
+    plastic.sortAll();
+    plastic.driveIn();
+    look();
+    for (int k = 0; k < 5; ++k) plastic.loadBucket(k);
+    clickWhenShown(g, "Canvas/Next", 5);
+    ASSERT_TRUE(g.runUntilScene(4));
+    g.frame();
+    look();
+    tooldrag_rig::ToolDragMoves tools(g);
+    tools.playAll();
+    clickWhenShown(g, "Canvas/Next", 5);
+    ASSERT_TRUE(g.runUntilScene(2));
+    look();
+
+    EXPECT_EQ(g.rt().scenes().entered(),
+              (std::vector<int>{0, 1, 0, 2, 0, 3, 0, 5, 0, 7, 0, 2, 0, 3, 0, 8, 0, 4, 0, 2}));
+    for (auto& l : g.rt().log().lines()) EXPECT_EQ(l.level, eng::LogLevel::Info) << code << ": " << l.text;
+    int praise = 0;
+    const std::string voice = code == "en" ? "" : code + "/";
+    for (auto& e : g.audio().events) {
+        if (e.source != "GoodJobSound") continue;
+        ++praise;
+        EXPECT_EQ(e.clip.rfind(voice + "praise_", 0), 0u) << e.clip;
+    }
+    EXPECT_GT(praise, 10);
+}
