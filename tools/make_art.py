@@ -390,10 +390,9 @@ def shell():
         + path("M0 860 Q440 790 885 850 Q1330 910 1770 840 L1770 1000 L0 1000Z", "#6fd66f", 7)
         + bush(120, 930, 1.2) + bush(1650, 940, 1.1, "#5fd35f"),
         d)
-    # The name strip is nearly as wide as the card and holds two lines: names run longer in other languages.
     svg("level_card", 300, 320,
         rect(6, 6, 288, 308, 40, "#ffffff", 10) + rect(26, 26, 248, 188, 22, "#dff3ff", 5)
-        + rect(22, 230, 256, 64, 30, "#ffd43b", 6))
+        + rect(18, 228, 264, 68, 34, "#ffd43b", 6))  # the label's strip: room for a large name
     # Laid over a locked level card: the card's shape, darkened.
     svg("rewarded_cover", 300, 320, rect(6, 6, 288, 308, 40, OUT, 0, extra='fill-opacity="0.55"'))
     svg("rewarded_cover_round", 160, 160, circ(80, 80, 76, OUT, 0, extra='fill-opacity="0.55"'))

@@ -56,6 +56,11 @@ TEST(LanguageRow, AChoiceRelabelsEveryTextAtOnceAndTheVoicesFollow) {
     ASSERT_NE(row, nullptr);
     ASSERT_EQ(row->buttons.size(), g.rt().strings().languages().size());
     EXPECT_EQ(g.find(kRow + "ru/Label")->getComponent<eng::Text>()->text, "Русский") << "its own name in its own script";
+    g.rt().setScreenSize({1280, 720});
+    for (eng::GameObject* b : row->buttons) {
+        eng::ScreenRect r = b->getComponent<eng::RectTransform>()->screenRect();
+        EXPECT_TRUE(r.w >= 64 && r.h >= 64) << b->name << " is " << r.w << "x" << r.h << " pixels";
+    }
 
     choose(g, "de");
     EXPECT_EQ(g.rt().strings().code(), "de");
