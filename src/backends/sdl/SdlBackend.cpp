@@ -53,6 +53,20 @@ struct SdlSession {
     ~SdlSession() { SDL_Quit(); }
 };
 
+// The player's first language as the platform tells it ("de_AT"; Android's
+// setting, or the desktop's locale variables), else `fallback`.
+std::string preferredLocale(const std::string& fallback) {
+    std::string found = fallback;
+    if (SDL_Locale* list = SDL_GetPreferredLocales()) {
+        if (list[0].language) {
+            found = list[0].language;
+            if (list[0].country) found.append("_").append(list[0].country);
+        }
+        SDL_free(list);
+    }
+    return found;
+}
+
 // A window on a driver that shows nothing is no window for a player.
 bool invisibleDriver() {
     const char* d = SDL_GetCurrentVideoDriver();
@@ -139,7 +153,7 @@ int run(const Options& o) {
     config.settingsFile = o.settingsFile;
     config.fallbackScene = o.fallbackScene;
     config.language = o.language;
-    config.systemLocale = o.systemLocale;
+    config.systemLocale = preferredLocale(o.systemLocale);
     config.screenSize = {static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)};
     eng::Runtime rt(config);
     rt.log().setSink([](const eng::LogLine& l) {
