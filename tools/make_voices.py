@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Speaks every spoken line in every language but English into
 CONTENT_DIR/audio/<language>/<id>.ogg: the praise (praise_*), the level
-instructions (instr_*), the grown-ups' gate's question (gate_question, said
-without its number) and the numbers one to nine (num_*), which the gate says
-after the question. The words come from content/strings/<language>.json of
+instructions (instr_*), the grown-ups' gate's title (gate_title) and question
+(gate_question, said without its number) and the numbers one to nine (num_*),
+which follow the question. The words come from content/strings/<language>.json of
 this tree; English is spoken by tools/make_speech.sh into content/audio/.
 
 Needs espeak-ng and sox with Ogg Vorbis (scripts/setup.sh installs them).
@@ -25,7 +25,7 @@ STRINGS = HERE.parent / "content" / "strings"
 
 # espeak-ng's voice for each language's table; the Portuguese texts are Brazilian.
 VOICES = {"de": "de", "fr": "fr-fr", "es": "es", "it": "it", "pt": "pt-br", "pl": "pl", "ru": "ru"}
-SPOKEN = ("praise_", "instr_", "num_")
+SPOKEN = ("praise_", "instr_", "num_", "gate_title")
 GATE = "gate_question"
 NUMBER = "{number}"
 
@@ -41,11 +41,13 @@ def spoken_lines(table):
 
 
 def speak(voice, text, out, scratch):
-    # As the English praise: a bright female voice, raised a little by sox for
-    # a younger sound; silence trimmed at both ends, soft edges; the peak at -3 dB
-    # leaves room for the encoder, so the decoded clip stays below -1 dB.
+    # As the English clips: a bright female voice, raised a little by sox for
+    # a younger sound, whole sentences a little slower; silence trimmed at both
+    # ends, soft edges; the peak at -3 dB leaves room for the encoder, so the
+    # decoded clip stays below -1 dB.
+    speed = "135" if out.stem.startswith(("instr_", "gate_")) else "150"
     raw, trim = scratch / (out.stem + ".raw.wav"), scratch / (out.stem + ".trim.wav")
-    subprocess.run(["espeak-ng", "-v", voice + "+f3", "-s", "150", "-p", "70", "-a", "150", "-w", str(raw), text],
+    subprocess.run(["espeak-ng", "-v", voice + "+f3", "-s", speed, "-p", "70", "-a", "150", "-w", str(raw), text],
                    check=True)
     subprocess.run(["sox", "-R", str(raw), "-r", "22050", "-c", "1", "-b", "16", str(trim), "gain", "-6",
                     "pitch", "250", "silence", "1", "0.01", "0.5%", "reverse", "silence", "1", "0.01", "0.5%",
