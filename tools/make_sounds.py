@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Synthesises the game's sound effects, jingles, loops and music.
 
-Standard library only. Every sound has its own fixed seed, so running this
-again gives byte-identical files. Output: 16-bit PCM mono, 22050 Hz.
+Standard library and sox. Every sound has its own fixed seed, so running this
+again gives byte-identical files. Output: Ogg Vorbis, mono, 22050 Hz.
 
     python3 tools/make_sounds.py [content_dir]      (writes content_dir/audio; default: content)
 """
@@ -10,6 +10,7 @@ import math
 import os
 import random
 import struct
+import subprocess
 import sys
 import wave
 
@@ -173,6 +174,15 @@ def midi(n):
 
 
 def write(path, x):
+    """Writes content_dir/audio/<name>.ogg (Ogg Vorbis) through a WAV beside it;
+    sox's seeded dither (-R) keeps the file the same byte for byte."""
+    wav = path[: -len(".ogg")] + ".wav"
+    write_wav(wav, x)
+    subprocess.run(["sox", "-R", wav, "-C", "1", path], check=True)
+    os.remove(wav)
+
+
+def write_wav(path, x):
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
@@ -524,7 +534,7 @@ def main():
     jobs += [(f"task_{i}", f) for i, f in enumerate(TASKS)]
     jobs += [("music_menu", music_menu), ("scene_sound", scene_ambient)]
     for name, fn in jobs:
-        write(os.path.join(out, name + ".wav"), fn())
+        write(os.path.join(out, name + ".ogg"), fn())
         print(name)
 
 

@@ -6,9 +6,9 @@ instructions (instr_*), the grown-ups' gate's title (gate_title) and question
 which follow the question. The words come from content/strings/<language>.json of
 this tree; English is spoken by tools/make_speech.sh into content/audio/.
 
-Needs espeak-ng and sox with Ogg Vorbis (scripts/setup.sh installs them).
-espeak-ng speaks the same for the same text, and sox's dither and Ogg stream
-number are seeded (-R), so the clips come out the same byte for byte.
+Needs espeak-ng, sox and opusenc (scripts/setup.sh installs them); the clips are
+Ogg Opus. espeak-ng speaks the same for the same text, sox's dither is seeded (-R)
+and each clip's stream number is fixed, so the clips come out the same byte for byte.
 
     python3 tools/make_voices.py [content_dir]      (default: content)
 """
@@ -17,6 +17,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import zlib
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
@@ -52,16 +53,26 @@ def speak(voice, text, out, scratch):
     subprocess.run(["sox", "-R", str(raw), "-r", "22050", "-c", "1", "-b", "16", str(trim), "gain", "-6",
                     "pitch", "250", "silence", "1", "0.01", "0.5%", "reverse", "silence", "1", "0.01", "0.5%",
                     "reverse"], check=True)
-    subprocess.run(["sox", "-R", str(trim), "-C", "3", str(out), "pad", "0.02", "0.05", "norm", "-3",
+    shaped = scratch / (out.stem + ".wav")
+    subprocess.run(["sox", "-R", str(trim), str(shaped), "pad", "0.02", "0.05", "norm", "-3",
                     "fade", "t", "0.01", "-0", "0.04"], check=True)
+    opus(shaped, out)
+
+
+def opus(wav, out):
+    # Opus at 20 kb/s: speech stays clear and a clip is a few kilobytes (Vorbis's
+    # own headers alone are larger). A fixed stream number per clip keeps the
+    # output the same byte for byte.
+    serial = zlib.crc32(out.name.encode()) & 0x7FFFFFFF
+    subprocess.run(["opusenc", "--quiet", "--bitrate", "20", "--serial", str(serial), str(wav), str(out)], check=True)
 
 
 def main():
     content = Path(sys.argv[1]) if len(sys.argv) > 1 else HERE.parent / "content"
-    for tool in ("espeak-ng", "sox"):
+    for tool in ("espeak-ng", "sox", "opusenc"):
         if not shutil.which(tool):
             sys.exit(f"make_voices.py needs {tool}: run scripts/setup.sh (or apt-get install espeak-ng sox "
-                     "libsox-fmt-base)")
+                     "opus-tools)")
     languages = [l["code"] for l in json.loads((STRINGS / "languages.json").read_text())["languages"]]
     jobs = []
     for code in languages:
