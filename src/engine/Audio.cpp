@@ -27,6 +27,11 @@ void AudioSource::stop() {
 
 void AudioSource::playOneShot(const AudioClip& c) {
     if (!isActiveAndEnabled() || c.empty()) return;
+    if (voice) {
+        const double now = runtime().time().unscaledTime();
+        if (now - lastVoiceAt_ < voiceGap) return;
+        lastVoiceAt_ = now;
+    }
     runtime().audio().oneShot(*this, c);
 }
 
@@ -53,7 +58,9 @@ void registerAudioTypes(Registry& r) {
         t.field("clip", &AudioSource::clip)
             .field("loop", &AudioSource::loop)
             .field("playOnAwake", &AudioSource::playOnAwake)
-            .field("volume", &AudioSource::volume);
+            .field("volume", &AudioSource::volume)
+            .field("voice", &AudioSource::voice)
+            .field("voiceGap", &AudioSource::voiceGap);
     });
 }
 

@@ -60,6 +60,11 @@ public:
     bool loop = false;
     bool playOnAwake = false;
     float volume = 1;
+    // A voice channel speaks one clip at a time: a one-shot that comes while
+    // the last one is younger than `voiceGap` seconds (of real time, so a
+    // paused game changes nothing) is dropped rather than talked over.
+    bool voice = false;
+    float voiceGap = 0.5f;
 
     void play();
     void stop();
@@ -72,6 +77,7 @@ public:
 
 private:
     bool playing_ = false;
+    double lastVoiceAt_ = -1e9;
 };
 
 } // namespace eng
