@@ -13,6 +13,7 @@
 
 using testing_support::GameHarness;
 using testing_support::TempDir;
+using eng::GameObject;
 
 namespace {
 
@@ -284,4 +285,38 @@ TEST(Render, PictureWiderThanTheLargestTextureIsStillDrawn) {
     Shot s = d.shot();
     int notBack = s.count(0, 0, s.w, s.h, [](eng::Color32 c) { return !same(c, kBack); });
     EXPECT_GT(notBack, s.w * s.h / 2) << "the backdrop covers the picture";
+}
+
+// A picture turned a quarter is still an axis-aligned rectangle on the screen;
+// it must be drawn turned, at every quarter (the hint hand stands at 90).
+TEST(Render, APictureTurnedAQuarterIsDrawnTurned) {
+    GameHarness g;
+    TempDir dir;
+    startScene(g, dir, R"(
+        {"name": "Arrow", "components": [{"type": "SpriteRenderer", "sprite": "arrow_hint", "size": [3, 3]}]})");
+    Drawn d(g);
+    GameObject* arrow = g.find("Arrow");
+    auto yellow = [](eng::Color32 c) { return c.r > 200 && c.g > 150 && c.b < 120; };
+    // Yellow on each side of the middle: the arrow's head (right, unturned) holds the most.
+    auto sides = [&](float turn) {
+        arrow->localEulerAngles = {0, 0, turn};
+        Shot s = d.shot();
+        eng::Vec2 c = g.screenOf(eng::Vec3{0, 0});
+        int x = static_cast<int>(c.x), y = static_cast<int>(c.y), r = 110;
+        struct { int right, left, up, down; } n{s.count(x + 5, y - r, x + r, y + r, yellow), s.count(x - r, y - r, x - 5, y + r, yellow),
+                                                  s.count(x - r, y + 5, x + r, y + r, yellow), s.count(x - r, y - r, x + r, y - 5, yellow)};
+        return n;
+    };
+    auto flat = sides(0);
+    ASSERT_GT(flat.right, flat.left + 500);
+    for (float turn : {90.0f, -270.0f}) {
+        auto n = sides(turn);
+        EXPECT_GT(n.up, n.down + 500) << turn; // screen rows count upwards here
+    }
+    for (float turn : {-90.0f, 270.0f}) {
+        auto n = sides(turn);
+        EXPECT_GT(n.down, n.up + 500) << turn;
+    }
+    auto half = sides(180);
+    EXPECT_GT(half.left, half.right + 500);
 }

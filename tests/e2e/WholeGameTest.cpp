@@ -1,6 +1,9 @@
 // A child's road through the game on the real content: launch, consent, the
-// menu, the selection, the grinder's stand-in, a whole gun workshop, the horse
-// house (its prompt answered, its bar filled) and back to the selection.
+// menu, the selection, the whole grinder, a whole gun workshop, the horse
+// house (its prompt answered, its bar filled) and back to the selection; and the
+// grinder, the sorting level and the tool-drag level in a row.
+#include "levels/GrinderRig.hpp"
+#include "levels/ToolDragRig.hpp"
 #include "levels/GunRig.hpp"
 #include "levels/HorseRig.hpp"
 #include "levels/PlasticRig.hpp"
@@ -22,9 +25,19 @@ void clickWhenShown(GameHarness& g, const std::string& path, int settleFrames = 
     g.click(path);
 }
 
+// All three screens of the grinder, through which every choice passes, to its last Next.
+void playGrinder(GameHarness& g) {
+    g.frame();
+    grinder_rig::GrinderMoves grinder(g);
+    grinder.playToFilling();
+    grinder.startBelt();
+    for (int k = 0; k < 8; ++k) grinder.fillOne();
+    clickWhenShown(g, "Canvas/Next", 5);
+}
+
 } // namespace
 
-TEST(WholeGame, FromLaunchThroughAGunWorkshopToTheHorseHouseAndBack) {
+TEST(WholeGame, FromLaunchThroughTheGrinderAndAGunWorkshopToTheHorseHouseAndBack) {
     testing_support::TempDir dir;
     GameHarness g(dir.file("settings.json"));
     g.launch();
@@ -44,8 +57,9 @@ TEST(WholeGame, FromLaunchThroughAGunWorkshopToTheHorseHouseAndBack) {
     EXPECT_EQ(SelectionScript::scene_Id, 5);
     ASSERT_TRUE(g.runUntilScene(0));
     ASSERT_TRUE(g.runUntilScene(3)) << "every choice starts at the grinder";
+    g.frame();
 
-    clickWhenShown(g, "Canvas/Next");
+    playGrinder(g);
     ASSERT_TRUE(g.runUntilScene(0));
     ASSERT_TRUE(g.runUntilScene(5));
     g.frame();
@@ -88,7 +102,7 @@ TEST(WholeGame, FromLaunchThroughAGunWorkshopToTheHorseHouseAndBack) {
     }
 }
 
-TEST(WholeGame, TheSortingAndTruckLevelFromTheSelectionToTheToolScene) {
+TEST(WholeGame, TheSortingAndTruckLevelThroughTheToolSceneBackToTheSelection) {
     testing_support::TempDir dir;
     GameHarness g(dir.file("settings.json"));
     g.launch();
@@ -99,7 +113,7 @@ TEST(WholeGame, TheSortingAndTruckLevelFromTheSelectionToTheToolScene) {
     ASSERT_TRUE(g.runUntilScene(2));
     clickWhenShown(g, "Canvas/Level8");
     ASSERT_TRUE(g.runUntilScene(3));
-    clickWhenShown(g, "Canvas/Next");
+    playGrinder(g);
     ASSERT_TRUE(g.runUntilScene(8));
     g.frame();
 
@@ -110,8 +124,15 @@ TEST(WholeGame, TheSortingAndTruckLevelFromTheSelectionToTheToolScene) {
     clickWhenShown(g, "Canvas/Next", 5);
     ASSERT_TRUE(g.runUntilScene(0));
     ASSERT_TRUE(g.runUntilScene(4));
+    g.frame();
 
-    EXPECT_EQ(g.rt().scenes().entered(), (std::vector<int>{0, 1, 0, 2, 0, 3, 0, 8, 0, 4}));
+    tooldrag_rig::ToolDragMoves tools(g);
+    tools.playAll();
+    clickWhenShown(g, "Canvas/Next", 5);
+    ASSERT_TRUE(g.runUntilScene(0));
+    ASSERT_TRUE(g.runUntilScene(2));
+
+    EXPECT_EQ(g.rt().scenes().entered(), (std::vector<int>{0, 1, 0, 2, 0, 3, 0, 8, 0, 4, 0, 2}));
     int errors = 0;
     for (auto& l : g.rt().log().lines()) errors += l.level == eng::LogLevel::Error;
     EXPECT_EQ(errors, 0);

@@ -52,7 +52,6 @@
 #include "engine/Time.hpp"
 #include "engine/Tween.hpp"
 #include "engine/Ui.hpp"
-#include "levels/ComingSoon.hpp"
 #include "levels/DragKit.hpp"
 #include "levels/GunMaking.hpp"
 #include "levels/PlasticMaterial.hpp"

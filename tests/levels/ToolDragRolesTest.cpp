@@ -56,11 +56,11 @@ constexpr const char* kRolesScene = R"({"format": 1, "objects": [
      {"name": "Hatch", "position": [0, 0.5], "components": [{"type": "BoxCollider2D", "size": [2, 1], "enabled": false}]}]},
   {"name": "Marker", "position": [4, 3.5]},
   {"name": "Done", "active": false},
-  {"name": "Filler", "components": [{"type": "PlasticGrander"}]},
+  {"name": "Filler"},
   {"name": "Pour", "active": false},
   {"name": "Machine", "position": [6.5, 0], "components": [
      {"type": "SpriteRenderer", "size": [1.4, 1.4]}, {"type": "BoxCollider2D", "size": [1.4, 1.4], "enabled": false},
-     {"type": "ToolDrag", "col_Obj": {"ref": "Pour"}, "plastic_Grander": {"ref": "Filler"}},
+     {"type": "ToolDrag", "col_Obj": {"ref": "Pour"}},
      {"type": "Animator", "enabled": false, "states": [{"name": "FillingBoxes", "length": 1,
        "tracks": [{"property": "scale", "keys": [[0, [1, 1]], [0.5, [1, 0.8]], [1, [1, 1]]]}],
        "events": [{"time": 0.5, "component": "ToolDrag", "method": "ActiveObject"}]}]}]}
@@ -77,8 +77,13 @@ struct RolesRig {
         addManager(g);
         GameController::isRate_US = true; // as the grinder leaves it, on the way here
         g.startAt(4);
+        // Only the flag the machine sets: the grinder itself stays out of it.
+        filler = g.find("Filler")->addComponent<PlasticGrander>();
+        filler->setEnabled(false);
+        g.find("Machine")->getComponent<ToolDrag>()->plastic_Grander = filler;
         g.frame();
     }
+    PlasticGrander* filler = nullptr;
     GameObject* box(int i) { return g.find("Crate" + std::to_string(i) + "/Box"); }
     GameObject* bin(int i) { return g.find("Bin" + std::to_string(i) + "/Dustbin"); }
     ToolDrag& tool(GameObject* o) { return *o->getComponent<ToolDrag>(); }
@@ -296,7 +301,7 @@ TEST(ToolDragRoles, TheMachineFillsThroughItsAnimationAndIgnoresTouchesMeanwhile
     RolesRig r;
     r.g.click("Water/Buttons");
     GameObject* machine = r.g.find("Machine");
-    auto* filler = r.g.component<PlasticGrander>("Filler");
+    PlasticGrander* filler = r.filler;
     r.g.click("Machine");
     EXPECT_EQ(oneShots(r.g, "btn_0"), 1);
     EXPECT_FALSE(colliderOn(machine));

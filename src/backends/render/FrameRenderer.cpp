@@ -74,6 +74,17 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c) {
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
     }
+    // Turned a quarter, the quad is still an axis-aligned rectangle, and the
+    // software renderer copies such a pair of triangles as a plain rectangle,
+    // losing the turn. Four triangles round the middle are drawn as triangles.
+    bool quarter = near(p[0].x, p[1].x) && near(p[2].x, p[3].x) && near(p[0].y, p[3].y) && near(p[1].y, p[2].y);
+    if (quarter) {
+        SDL_Vertex fan[5] = {v[0], v[1], v[2], v[3],
+                             {{(p[0].x + p[2].x) / 2, (p[0].y + p[2].y) / 2}, c, {(q.u0 + q.u1) / 2, (q.v0 + q.v1) / 2}}};
+        const int idx[12] = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
+        SDL_RenderGeometry(renderer_, tex, fan, 5, idx, 12);
+        return;
+    }
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
 }
