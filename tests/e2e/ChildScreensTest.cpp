@@ -1,0 +1,49 @@
+// Pictures of what a child and a parent see around the levels: the menu, the
+// grown-ups' gate over each way out, and every scene as it opens. Written to
+// the folder named by RW_SHOT_DIR when it is set, for a person to look at.
+#include "backends/render/Offscreen.hpp"
+#include "shell/LoadingScene.hpp"
+#include "support/GameHarness.hpp"
+#include "support/GateSupport.hpp"
+
+#include <cstdlib>
+
+using testing_support::GameHarness;
+
+namespace {
+
+struct Camera {
+    GameHarness& g;
+    const char* dir = std::getenv("RW_SHOT_DIR");
+    render::OffscreenRenderer drawer{RW_CONTENT_DIR};
+    int n = 0;
+    void shot(const std::string& stage) {
+        std::string error;
+        if (dir) {
+            std::string file = std::string(dir) + "/child-" + (n < 10 ? "0" : "") + std::to_string(n) + "-" + stage + ".png";
+            EXPECT_TRUE(drawer.screenshot(g.rt(), file, error)) << error;
+        } else {
+            drawer.renderNow(g.rt());
+        }
+        ++n;
+    }
+};
+
+} // namespace
+
+TEST(ChildScreens, TheMenuAndTheGrownUpsGate) {
+    GameHarness g;
+    g.rt().settings().setInt("PRIVACY", 2);
+    Camera cam{g};
+    g.launch();
+    ASSERT_TRUE(g.runUntilScene(1));
+    g.frames(6 * 36 + 10);
+    cam.shot("menu");
+    g.click("MenuCanvas/RateUs");
+    cam.shot("gate-rate");
+    g.click(testing_support::kGatePath + "/Card/Close");
+    g.click("MenuCanvas/Exit");
+    cam.shot("exit-prompt");
+    g.click("ExitCanvas/ExitPanel/Card/Yes");
+    cam.shot("gate-exit");
+}
