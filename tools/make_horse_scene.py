@@ -243,8 +243,9 @@ def body(name, kind, pos, order):
 
 # ---- the rate-us prompt ---------------------------------------------------------
 
-def text(name, pos, size, words, font, colour="#33334d", **extra):
-    t = {"type": "Text", "text": words, "fontSize": font, "color": colour}
+def text(name, pos, size, text_id, font, colour="#33334d", **extra):
+    """A text by its id in content/strings."""
+    t = {"type": "Text", "textId": text_id, "fontSize": font, "color": colour}
     t.update(extra)
     return {"name": name, "position": list(pos), "components": [{"type": "RectTransform", "sizeDelta": list(size)}, t]}
 
@@ -267,14 +268,14 @@ def prompt(root, shown, scheduled):
     rate = image("Rate", (-160, -128), (290, 116), "btn_pill_green")
     rate["components"].append({"type": "Button", "onClick": [method("rateUsButton")]})
     rate["children"] = [image("Icon", (-88, 2), (64, 64), "icon_star", raycastTarget=False),
-                        text("Label", (28, 3), (170, 70), "Rate", 46, "#ffffff")]
+                        text("Label", (28, 3), (170, 70), "rate_yes", 46, "#ffffff")]
     later = image("Later", (160, -128), (290, 116), "btn_pill_orange")
     later["components"].append({"type": "Button", "onClick": [method("WillRateUsLaterButton")]})
-    later["children"] = [text("Label", (0, 3), (220, 70), "Later", 46, "#ffffff")]
+    later["children"] = [text("Label", (0, 3), (220, 70), "rate_later", 46, "#ffffff")]
     card = image("Card", (0, 0), (820, 460), "panel_card", drawMode="sliced", border=[80, 60, 80, 60])
     card["children"] = stars + [
-        text("Title", (0, 64), (760, 64), "Do you like Recycle Workshop?", 40),
-        text("Body", (0, 2), (620, 50), "Give us some stars in the store!", 29, bold=False),
+        text("Title", (0, 64), (760, 64), "rate_title", 40),
+        text("Body", (0, 2), (620, 50), "rate_body", 29, bold=False),
         rate, later]
     popup = {"name": "PopUp", "components": [{"type": "RectTransform", "sizeDelta": [1280, 723]}], "children": [card]}
     if not shown:

@@ -224,7 +224,7 @@ def canvases():
                      "raycastTarget": False}],
                     [obj("Words", components=[
                         {"type": "RectTransform", "sizeDelta": [760, 120]},
-                        {"type": "Text", "text": "The truck is here! Put the buckets on it.", "fontSize": 46,
+                        {"type": "Text", "textId": "plastic_truck", "fontSize": 46,
                          "color": "#2d2a4a", "bold": True}])],
                     active=False)])
     return [nxt, popup]

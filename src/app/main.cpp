@@ -4,6 +4,7 @@
 #include "backends/sdl/SdlBackend.hpp"
 #include "engine/ContentDir.hpp"
 #include "engine/Settings.hpp"
+#include "engine/Strings.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@ void usage() {
                  "  --content DIR          read the game's content from DIR (default: $RECYCLE_WORKSHOP_CONTENT,\n"
                  "                         else the installed content beside the program)\n"
                  "  --offline / --online   report no network connection / a connection\n"
+                 "  --language CODE        speak this language in this run (en, de, fr, ...; not stored)\n"
                  "  --fullscreen           window: fill the screen\n"
                  "  --quit-after-seconds S window: close after S seconds of game time (scripted runs)\n"
                  "  --click-at X,Y         window: click at window pixel X,Y (from the top left) after 1 s\n"
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
     sdl::Options w;
     std::optional<bool> online;
     std::filesystem::path settings = eng::Settings::defaultFile();
-    std::filesystem::path content;
+    std::filesystem::path content, language;
 
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
         else if (a == "--click-at") { if (!pointArg(next, w.clickAt)) return 2; ++i; }
         else if (a == "--settings") { if (!needs(settings)) return 2; }
         else if (a == "--content") { if (!needs(content)) return 2; }
+        else if (a == "--language") { if (!needs(language)) return 2; }
         else if (a == "--offline") online = false;
         else if (a == "--online") online = true;
         else if (a == "--fullscreen") w.fullscreen = true;
@@ -121,6 +124,8 @@ int main(int argc, char** argv) {
     h.settingsFile = w.settingsFile = settings;
     h.contentDir = w.contentDir = content;
     h.online = w.online = online;
+    h.language = w.language = language.string();
+    h.systemLocale = w.systemLocale = eng::systemLocale();
     // A scene that cannot be loaded sends the child to the main menu, not to a loading bar that never ends.
     h.fallbackScene = w.fallbackScene = 1;
 

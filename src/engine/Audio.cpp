@@ -10,13 +10,14 @@ namespace eng {
 void AudioRecorder::add(const AudioSource& s, const char* action, const std::string& clip) {
     events.push_back({frame_ ? *frame_ : 0, s.gameObject()->name, action, clip, s.loop});
 }
-void AudioRecorder::play(const AudioSource& s) { add(s, "play", s.clip.name); }
+void AudioRecorder::play(const AudioSource& s) { add(s, "play", s.soundingClip().name); }
 void AudioRecorder::stop(const AudioSource& s) { add(s, "stop", s.clip.name); }
 void AudioRecorder::oneShot(const AudioSource& s, const AudioClip& c) { add(s, "oneShot", c.name); }
 
 void AudioSource::play() {
     if (!isActiveAndEnabled()) return;
     playing_ = !clip.empty();
+    sounding_ = {runtime().strings().voice(clip.name)};
     runtime().audio().play(*this);
 }
 
@@ -32,7 +33,7 @@ void AudioSource::playOneShot(const AudioClip& c) {
         if (now - lastVoiceAt_ < voiceGap) return;
         lastVoiceAt_ = now;
     }
-    runtime().audio().oneShot(*this, c);
+    runtime().audio().oneShot(*this, {runtime().strings().voice(c.name)});
 }
 
 void AudioSource::start() {
@@ -48,9 +49,19 @@ void AudioSource::onDisable() {
     if (playing_) stop();
 }
 
+std::filesystem::path clipFile(const std::filesystem::path& contentDir, const std::string& name) {
+    if (!isContentName(name)) return {};
+    for (const char* extension : {".ogg", ".wav"})
+        if (std::filesystem::path f = contentDir / "audio" / (name + extension); fileExists(f)) return f;
+    return {};
+}
+
 void FieldCodec<AudioClip>::read(const Json& j, AudioClip& out, LoadContext& ctx, const std::string& path) {
     FieldCodec<std::string>::read(j, out.name, ctx, path);
-    if (!out.empty()) ctx.requireContentFile("audio", out.name, ".wav", "sound", path);
+    if (out.empty()) return;
+    if (!isContentName(out.name)) ctx.fail(path, "'" + out.name + "' is not a name inside audio/");
+    if (clipFile(ctx.runtime().contentDir(), out.name).empty())
+        ctx.fail(path, "no sound audio/" + out.name + ".ogg or .wav");
 }
 
 void registerAudioTypes(Registry& r) {

@@ -2,17 +2,22 @@
 #include "engine/Component.hpp"
 #include "engine/RegistryFwd.hpp"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace eng {
 
-// A sound of content/audio, by name without ".wav". Empty: no clip.
+// A sound of content/audio, by name without its extension (".ogg" or ".wav");
+// "de/praise_2" is one of content/audio/de/. Empty: no clip.
 struct AudioClip {
     std::string name;
     bool empty() const { return name.empty(); }
     friend bool operator==(const AudioClip&, const AudioClip&) = default;
 };
+
+// The file of a clip: content/audio/<name>.ogg, else .wav; empty when neither exists.
+std::filesystem::path clipFile(const std::filesystem::path& contentDir, const std::string& name);
 
 // Checks at load that the sound exists.
 template <> struct FieldCodec<AudioClip> {
@@ -53,7 +58,8 @@ private:
 };
 
 // One audio channel: a clip of its own that can loop, and one-shots that
-// overlap it. A switched-off channel is silent.
+// overlap it. A switched-off channel is silent. Clips are played in the
+// current language where it has them (Strings::voice), else as they are named.
 class AudioSource : public Component {
 public:
     AudioClip clip;
@@ -70,6 +76,8 @@ public:
     void stop();
     void playOneShot(const AudioClip& clip);
     bool isPlaying() const { return playing_; }
+    // What play() started: the clip in the language of that moment.
+    const AudioClip& soundingClip() const { return sounding_; }
 
     void start() override;
     void onEnable() override;
@@ -78,6 +86,7 @@ public:
 private:
     bool playing_ = false;
     double lastVoiceAt_ = -1e9;
+    AudioClip sounding_;
 };
 
 } // namespace eng

@@ -9,6 +9,7 @@ namespace eng {
 
 Runtime::Runtime(RuntimeConfig config)
     : config_(std::move(config)), settings_(std::make_unique<Settings>(config_.settingsFile, log_)),
+      strings_(config_.contentDir, log_),
       app_(std::make_unique<RecordingAppServices>()), ads_(std::make_unique<RecordingAdService>()),
       audio_(std::make_unique<AudioRecorder>()), scenes_(*this) {
     addSystem(std::make_unique<AnimationSystem>());
@@ -24,6 +25,8 @@ Runtime::~Runtime() {
 }
 
 std::string Runtime::start() {
+    if (std::string e = startLanguage(strings_, *settings_, config_.language, config_.systemLocale, log_); !e.empty())
+        return e;
     if (scenes_.buildList().empty())
         if (std::string e = scenes_.loadBuildList(); !e.empty()) return e;
     return scenes_.loadNow(0);

@@ -9,6 +9,7 @@
 #include "engine/Routine.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Settings.hpp"
+#include "engine/Strings.hpp"
 #include "engine/Time.hpp"
 #include "engine/Tween.hpp"
 #include "engine/Ui.hpp"
@@ -29,6 +30,10 @@ struct RuntimeConfig {
     Vec2 screenSize{1280, 723};
     // Where the game goes when a scene cannot be loaded; -1 stays where it is.
     int fallbackScene = -1;
+    // A language code for this run only (--language); empty: the stored choice.
+    std::string language;
+    // The user's locale ("de_DE.UTF-8"), which picks the language on the first start.
+    std::string systemLocale;
 };
 
 // A per-frame engine system that runs after tweens (animation, particles).
@@ -52,6 +57,7 @@ public:
     Routines& routines() { return routines_; }
     SceneManager& scenes() { return scenes_; }
     Settings& settings() { return *settings_; }
+    Strings& strings() { return strings_; }
     Log& log() { return log_; }
     UiEvents& ui() { return ui_; }
     AppServices& app() { return *app_; }
@@ -85,7 +91,8 @@ public:
     // The first active camera marked main.
     Camera* mainCamera() const;
 
-    // Loads the first scene of the build list; the error text when it cannot.
+    // Chooses the language (startLanguage) and loads the first scene of the
+    // build list; the error text when it cannot.
     std::string start();
     // One frame: input, new components, updates, routines, tweens, systems,
     // destroyed objects, then a requested scene change.
@@ -128,6 +135,7 @@ private:
     Routines routines_;
     Log log_;
     std::unique_ptr<Settings> settings_;
+    Strings strings_;
     UiEvents ui_;
     std::unique_ptr<AppServices> app_;
     std::unique_ptr<AdService> ads_;

@@ -3,6 +3,7 @@
 #include "engine/Input.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/Strings.hpp"
 
 #include <algorithm>
 
@@ -146,6 +147,25 @@ void UiEvents::process(Runtime& runtime) {
     }
 }
 
+void Text::setTextId(std::string id, std::map<std::string, std::string> args) {
+    textId = std::move(id);
+    textArgs = std::move(args);
+    relabel();
+}
+
+void Text::relabel() {
+    if (!textId.empty()) text = runtime().strings().text(textId, textArgs);
+}
+
+// A string id of the tables, checked at load so a typo refuses the scene.
+static void readStringId(std::string& out, const Json& j, LoadContext& ctx, const std::string& path) {
+    FieldCodec<std::string>::read(j, out, ctx, path);
+    Strings& strings = ctx.runtime().strings();
+    if (!strings.problem().empty()) ctx.fail(path, "the string tables cannot be used: " + strings.problem());
+    if (!strings.has(out))
+        ctx.fail(path, "no text '" + out + "' in strings/" + std::string(Strings::kFallback) + ".json");
+}
+
 void MethodBinding::invoke() const {
     if (target && method) method->call(*target, arg);
 }
@@ -223,6 +243,18 @@ void registerUiTypes(Registry& r) {
     });
     registerType<Text>(r, "Text", +[](TypeBuilder<Text>& t) {
         t.field("text", &Text::text)
+            .custom("textId",
+                    [](Text& x, const Json& j, LoadContext& ctx, const std::string& p) {
+                        readStringId(x.textId, j, ctx, p);
+                        x.relabel();
+                    })
+            .custom("textArgs",
+                    [](Text& x, const Json& j, LoadContext& ctx, const std::string& p) {
+                        if (!j.is_object()) ctx.fail(p, "expected {\"name\": \"string id\"}");
+                        x.textArgs.clear();
+                        for (auto& [name, id] : j.items()) readStringId(x.textArgs[name], id, ctx, p + "/" + name);
+                        x.relabel();
+                    })
             .field("fontSize", &Text::fontSize)
             .field("color", &Text::color)
             .field("bold", &Text::bold)

@@ -4,6 +4,7 @@
 #include "engine/RegistryFwd.hpp"
 #include "engine/Sprite.hpp"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,12 +59,21 @@ public:
 class Text : public Component {
 public:
     enum class Align { Left, Center, Right };
-    std::string text;
+    std::string text; // what is drawn
+    // A string id (engine/Strings.hpp): while set, `text` is that string in the
+    // current language, with each "{name}" replaced by the text of textArgs[name].
+    std::string textId;
+    std::map<std::string, std::string> textArgs;
     float fontSize = 32; // canvas units
     Color color{0.15f, 0.15f, 0.2f, 1};
     Align align = Align::Center;
     bool bold = true;
     bool raycastTarget = false;
+
+    // Shows string `id` from now on, in this language and after every switch.
+    void setTextId(std::string id, std::map<std::string, std::string> args = {});
+    // Puts the current language's text of textId into `text`; nothing without an id.
+    void relabel();
 };
 
 // A method of a component bound as data, with its argument.

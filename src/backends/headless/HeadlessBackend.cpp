@@ -46,6 +46,10 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
         out << e << "\n";
         return 1;
     }
+    if (const std::string& e = rt.strings().problem(); !e.empty()) {
+        out << e << "\n";
+        ++problems;
+    }
     const auto& list = rt.scenes().buildList();
     for (std::size_t i = 0; i < list.size(); ++i) {
         try {
@@ -82,6 +86,8 @@ int run(const Options& o, std::ostream& report, FrameHook onFrame) {
     config.contentDir = o.contentDir;
     config.settingsFile = o.settingsFile;
     config.fallbackScene = o.fallbackScene;
+    config.language = o.language;
+    config.systemLocale = o.systemLocale;
     eng::Runtime rt(config);
     rt.setApp(std::make_unique<HeadlessAppServices>(rt, o.online));
     long frameNumber = 0;

@@ -25,6 +25,8 @@ struct Options {
     std::filesystem::path screenshotDir;
     int screenshotEvery = 0;
     int fallbackScene = -1; // where a scene that cannot be loaded sends the game
+    std::string language;     // --language: this run's language code; empty: the stored one
+    std::string systemLocale; // the user's locale, for the first start
 };
 
 // Reachability from the system unless a flag fixes it; links are recorded, and

@@ -55,6 +55,7 @@ std::unique_ptr<MixerAudio> MixerAudio::open(std::filesystem::path contentDir, s
     }
     std::unique_ptr<MixerAudio> audio(new MixerAudio(std::move(contentDir)));
     audio->channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)));
+    Mix_Init(MIX_INIT_OGG); // the Vorbis decoder for .ogg clips; without it those stay silent
     return audio;
 }
 
@@ -69,7 +70,9 @@ Mix_Chunk* MixerAudio::clip(const std::string& name) {
     if (name.empty()) return nullptr;
     auto it = clips_.find(name);
     if (it != clips_.end()) return it->second.get();
-    std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk(Mix_LoadWAV((contentDir_ / "audio" / (name + ".wav")).string().c_str()));
+    // Ogg Vorbis or WAV (eng::clipFile); Mix_LoadWAV reads either.
+    std::filesystem::path file = eng::clipFile(contentDir_, name);
+    std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk(file.empty() ? nullptr : Mix_LoadWAV(file.c_str()));
     // A clip that cannot be read is remembered as missing, so it is tried once.
     return clips_.emplace(name, std::move(chunk)).first->second.get();
 }
@@ -100,7 +103,7 @@ void MixerAudio::play(const eng::AudioSource& s) {
             channels_[i] = {};
             ch = static_cast<int>(i);
         }
-    Mix_Chunk* chunk = clip(s.clip.name);
+    Mix_Chunk* chunk = clip(s.soundingClip().name);
     if (!chunk) return;
     start(ch >= 0 ? ch : freeChannel(), s, chunk, true, s.loop);
 }

@@ -103,6 +103,8 @@ int run(const Options& o) {
     config.contentDir = o.contentDir;
     config.settingsFile = o.settingsFile;
     config.fallbackScene = o.fallbackScene;
+    config.language = o.language;
+    config.systemLocale = o.systemLocale;
     auto outputSize = [&] {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer.get(), &w, &h);

@@ -1,0 +1,226 @@
+// The string tables on a small content folder of their own: lookups, the
+// English fallback, voices by language, bad tables, and the language a run starts in.
+#include "engine/SceneLoader.hpp"
+#include "engine/Strings.hpp"
+#include "support/GameHarness.hpp"
+
+#include <fstream>
+
+using testing_support::TempDir;
+
+namespace {
+
+void write(const std::filesystem::path& p, const std::string& text) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// English and German; German lacks "bye", and only German has its own "hello" clip.
+struct TinyContent {
+    TempDir dir;
+    explicit TinyContent(const std::string& languages = R"([{"code": "en", "name": "English"},
+                                                             {"code": "de", "name": "Deutsch"}])") {
+        write(dir.file("strings/languages.json"), R"({"format": 1, "languages": )" + languages + "}");
+        write(dir.file("strings/en.json"), R"({"format": 1, "strings": {"hello": "Hello", "bye": "Bye",
+            "ask": "Tap the {number}!", "num_3": "three"}})");
+        write(dir.file("strings/de.json"), R"({"format": 1, "strings": {"hello": "Hallo",
+            "ask": "Tippe auf die {number}!", "num_3": "drei"}})");
+        write(dir.file("audio/hello.wav"), "");
+        write(dir.file("audio/bye.wav"), "");
+        write(dir.file("audio/de/hello.ogg"), "");
+    }
+    eng::RuntimeConfig config() const {
+        eng::RuntimeConfig c;
+        c.contentDir = dir.path;
+        return c;
+    }
+};
+
+int warnings(const eng::Log& log) {
+    int n = 0;
+    for (auto& l : log.lines()) n += l.level == eng::LogLevel::Warning;
+    return n;
+}
+
+} // namespace
+
+TEST(Strings, LooksUpTheCurrentLanguageAndFallsBackToEnglishWithOneWarning) {
+    TinyContent c;
+    eng::Log log;
+    eng::Strings s(c.dir.path, log);
+    ASSERT_EQ(s.problem(), "");
+    ASSERT_EQ(s.languages().size(), 2u);
+    EXPECT_EQ(s.languages()[1].name, "Deutsch");
+    EXPECT_EQ(s.text("hello"), "Hello");
+    ASSERT_TRUE(s.setLanguage("de"));
+    EXPECT_EQ(s.current(), 1);
+    EXPECT_EQ(s.text("hello"), "Hallo");
+    EXPECT_EQ(s.text("ask", {{"number", "num_3"}}), "Tippe auf die drei!");
+    EXPECT_TRUE(log.lines().empty());
+
+    EXPECT_EQ(s.text("bye"), "Bye");
+    EXPECT_EQ(s.text("bye"), "Bye");
+    ASSERT_EQ(warnings(log), 1) << "one warning per missing text, however often it is shown";
+    EXPECT_NE(log.lines()[0].text.find("'bye'"), std::string::npos) << log.lines()[0].text;
+    EXPECT_NE(log.lines()[0].text.find("de.json"), std::string::npos) << log.lines()[0].text;
+
+    EXPECT_EQ(s.text("nowhere"), "nowhere") << "an id no table has shows as itself";
+    EXPECT_EQ(warnings(log), 2);
+    EXPECT_FALSE(s.setLanguage("xx"));
+    EXPECT_FALSE(s.setLanguage(2));
+    EXPECT_EQ(s.code(), "de") << "an unknown language changes nothing";
+}
+
+TEST(Strings, VoicesComeFromTheLanguagesFolderWhenItHasThem) {
+    TinyContent c;
+    eng::Log log;
+    eng::Strings s(c.dir.path, log);
+    EXPECT_EQ(s.voice("hello"), "hello");
+    s.setLanguage("de");
+    EXPECT_EQ(s.voice("hello"), "de/hello");
+    EXPECT_EQ(s.voice("bye"), "bye") << "English when the language has no clip of its own";
+    EXPECT_EQ(s.voice(""), "");
+
+    // Through a channel, as the game plays them.
+    eng::Runtime rt(c.config());
+    rt.strings().setLanguage("de");
+    auto recorder = std::make_unique<eng::AudioRecorder>();
+    eng::AudioRecorder* rec = recorder.get();
+    rt.setAudio(std::move(recorder));
+    auto scene = eng::SceneLoader::parseScene(
+        rt, R"({"format": 1, "objects": [{"name": "Voice", "components": [{"type": "AudioSource", "clip": "hello"}]}]})",
+        "scenes/test.json", "test", 0);
+    rt.scenes().enter(std::move(scene));
+    rt.step(1.0f / 60);
+    auto* voice = rt.scenes().activeScene()->findPath("Voice")->getComponent<eng::AudioSource>();
+    voice->play();
+    voice->playOneShot({"bye"});
+    voice->playOneShot({"hello"});
+    ASSERT_EQ(rec->events.size(), 3u);
+    EXPECT_EQ(rec->events[0].clip, "de/hello");
+    EXPECT_EQ(rec->events[1].clip, "bye");
+    EXPECT_EQ(rec->events[2].clip, "de/hello");
+    EXPECT_EQ(voice->clip.name, "hello") << "the channel keeps its own clip";
+}
+
+TEST(Strings, TextsFollowTheirIdAndASwitchRelabelsEveryOneAtOnce) {
+    TinyContent c;
+    eng::Runtime rt(c.config());
+    auto scene = eng::SceneLoader::parseScene(rt, R"({"format": 1, "objects": [
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Shown", "components": [{"type": "RectTransform"}, {"type": "Text", "textId": "hello"}]},
+            {"name": "Hidden", "active": false, "components": [{"type": "RectTransform"},
+                {"type": "Text", "textId": "ask", "textArgs": {"number": "num_3"}}]},
+            {"name": "Plain", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "5"}]}]}]})",
+                                              "scenes/test.json", "test", 0);
+    rt.scenes().enter(std::move(scene));
+    auto text = [&](const char* path) {
+        return rt.scenes().activeScene()->findPath(path)->getComponent<eng::Text>()->text;
+    };
+    EXPECT_EQ(text("Canvas/Shown"), "Hello");
+    EXPECT_EQ(text("Canvas/Hidden"), "Tap the three!");
+    ASSERT_TRUE(eng::switchLanguage(rt, 1));
+    EXPECT_EQ(text("Canvas/Shown"), "Hallo");
+    EXPECT_EQ(text("Canvas/Hidden"), "Tippe auf die drei!") << "switched off, and still up to date";
+    EXPECT_EQ(text("Canvas/Plain"), "5") << "a text without an id is left alone";
+    EXPECT_EQ(rt.settings().getInt(eng::Strings::kSettingsKey), 1);
+    EXPECT_FALSE(eng::switchLanguage(rt, 7));
+    EXPECT_EQ(rt.strings().code(), "de");
+
+    auto* shown = rt.scenes().activeScene()->findPath("Canvas/Shown")->getComponent<eng::Text>();
+    shown->setTextId("bye");
+    EXPECT_EQ(shown->text, "Bye") << "German has no 'bye'";
+}
+
+TEST(Strings, AnIdNotInEnglishRefusesTheScene) {
+    TinyContent c;
+    eng::Runtime rt(c.config());
+    for (const char* fields : {R"("textId": "helo")", R"("textId": "ask", "textArgs": {"number": "num_4"})"}) {
+        std::string file = std::string(R"({"format": 1, "objects": [{"name": "T", "components": [{"type": "Text", )") +
+                           fields + "}]}]}";
+        try {
+            eng::SceneLoader::parseScene(rt, file, "scenes/test.json", "test", 0);
+            ADD_FAILURE() << "loaded " << fields;
+        } catch (const eng::ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find("scenes/test.json: /objects/0/components/0/text"), std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find("strings/en.json"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(Strings, BadTablesAreNamedWithFilePathAndReason) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"strings/languages.json", R"({"format": 1, "languages": [{"code": "de", "name": "Deutsch"}]})",
+         "strings/languages.json: /languages/0: the first language is the fallback"},
+        {"strings/languages.json", R"({"format": 1, "languages": [{"code": "en", "name": "E"}, {"code": "../x", "name": "X"}]})",
+         "strings/languages.json: /languages/1/code: '../x' is not a language code"},
+        {"strings/languages.json", R"({"format": 1, "languages": [{"code": "en", "name": "E"}, {"code": "en", "name": "E"}]})",
+         "/languages/1/code: 'en' is listed twice"},
+        {"strings/languages.json", R"({"format": 1, "languages": [{"code": "en", "name": "E"}, {"code": "fr", "name": "F"}]})",
+         "strings/fr.json: /: cannot open the file"},
+        {"strings/de.json", R"({"format": 1, "strings": {"hello": "Hallo", "helo": "Hallo"}})",
+         "strings/de.json: /strings/helo: no such id in strings/en.json"},
+        {"strings/de.json", R"({"format": 1, "strings": {"hello": 5}})", "strings/de.json: /strings/hello: expected a text"},
+        {"strings/de.json", R"({"format": 1, "strings": {"hello": "Hallo"})", "strings/de.json: /: syntax error"},
+        {"strings/en.json", R"({"format": 2, "strings": {}})", "strings/en.json: /format: expected \"format\": 1"},
+    };
+    for (const Case& k : cases) {
+        TinyContent c;
+        write(c.dir.file(k.file), k.text);
+        eng::Runtime rt(c.config());
+        EXPECT_NE(rt.strings().problem().find(k.message), std::string::npos) << "got: " << rt.strings().problem();
+        EXPECT_NE(rt.start().find(k.message), std::string::npos) << "a run does not start on bad tables";
+        EXPECT_EQ(rt.strings().text("hello"), "hello") << "nothing of a bad set of tables is used";
+    }
+}
+
+TEST(Strings, TheLanguageOfALocale) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"de_DE.UTF-8", "de"}, {"pt_BR", "pt"}, {"fr", "fr"}, {"RU_ru.KOI8-R", "ru"}, {"sr@latin", "sr"},
+        {"C", ""},             {"C.UTF-8", ""}, {"POSIX", ""}, {"", ""}};
+    for (auto [locale, language] : cases) EXPECT_EQ(eng::localeLanguage(locale), language) << locale;
+}
+
+TEST(Strings, AFirstStartStoresTheLocalesLanguageAndLaterStartsKeepTheChoice) {
+    TinyContent c;
+    struct Case {
+        const char* name;
+        std::optional<int> stored;
+        const char* forced;
+        const char* locale;
+        int language; // index started in
+        std::optional<int> storedAfter;
+        int warnings;
+    } cases[] = {
+        {"first start, German system", std::nullopt, "", "de_AT.UTF-8", 1, 1, 0},
+        {"first start, unknown language", std::nullopt, "", "nb_NO.UTF-8", 0, 0, 0},
+        {"first start, no locale", std::nullopt, "", "", 0, 0, 0},
+        {"stored choice beats the locale", 0, "", "de_DE.UTF-8", 0, 0, 0},
+        {"stored German", 1, "", "", 1, 1, 0},
+        {"stored nonsense", 42, "", "de_DE", 1, 1, 1},
+        {"a flag is not stored", 0, "de", "", 1, 0, 0},
+        {"a flag on a first start stores nothing", std::nullopt, "de", "", 1, std::nullopt, 0},
+    };
+    for (const Case& k : cases) {
+        eng::Log log;
+        eng::Strings s(c.dir.path, log);
+        eng::Settings settings({}, log);
+        if (k.stored) settings.setInt(eng::Strings::kSettingsKey, *k.stored);
+        EXPECT_EQ(eng::startLanguage(s, settings, k.forced, k.locale, log), "") << k.name;
+        EXPECT_EQ(s.current(), k.language) << k.name;
+        EXPECT_EQ(settings.hasKey(eng::Strings::kSettingsKey), k.storedAfter.has_value()) << k.name;
+        if (k.storedAfter) {
+            EXPECT_EQ(settings.getInt(eng::Strings::kSettingsKey), *k.storedAfter) << k.name;
+        }
+        EXPECT_EQ(warnings(log), k.warnings) << k.name;
+    }
+    eng::Log log;
+    eng::Strings s(c.dir.path, log);
+    eng::Settings settings({}, log);
+    EXPECT_EQ(eng::startLanguage(s, settings, "xx", "", log), "unknown language 'xx' (the game speaks en, de)");
+}
