@@ -39,14 +39,7 @@ void GrownUpGate::open(eng::Component& requester, std::function<void()> pass) {
     number_ = rt.random().range(1, kNumbers + 1);
     pass_ = std::move(pass);
     requester_ = requester.gameObject()->id();
-    if (question) {
-        std::string text = questionText;
-        const std::string word = numberWords.size() >= static_cast<std::size_t>(number_)
-                                     ? numberWords[static_cast<std::size_t>(number_ - 1)]
-                                     : std::to_string(number_);
-        if (std::size_t at = text.find("{number}"); at != std::string::npos) text.replace(at, 8, word);
-        question->text = text;
-    }
+    if (question) question->setTextId(questionId, {{"number", numberIdPrefix + std::to_string(number_)}});
     if (panel) panel->setActive(true);
     if (GameManager* gm = GameManager::Instance(rt)) gm->Speak(titleVoice);
 }
@@ -87,18 +80,14 @@ namespace {
 void checkGate(const GrownUpGate& g, eng::LoadContext& ctx, const std::string& path) {
     if (!g.panel) ctx.fail(path + "/panel", "the gate needs its panel");
     if (!g.question) ctx.fail(path + "/question", "the gate needs the text that asks the question");
-    if (g.numberWords.size() != GrownUpGate::kNumbers)
-        ctx.fail(path + "/numberWords", "expected the words for one to nine, nine of them");
-    if (g.questionText.find("{number}") == std::string::npos)
-        ctx.fail(path + "/questionText", "the question must say \"{number}\" where the number goes");
 }
 } // namespace
 
 RW_COMPONENT(GrownUpGate) {
     t.field("panel", &GrownUpGate::panel)
         .field("question", &GrownUpGate::question)
-        .field("questionText", &GrownUpGate::questionText)
-        .field("numberWords", &GrownUpGate::numberWords)
+        .field("questionId", &GrownUpGate::questionId)
+        .field("numberIdPrefix", &GrownUpGate::numberIdPrefix)
         .field("titleVoice", &GrownUpGate::titleVoice)
         .method("Answer", &GrownUpGate::Answer)
         .method("Close", &GrownUpGate::Close)

@@ -5,7 +5,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace eng {
 class Text;
@@ -19,9 +18,10 @@ class GrownUpGate : public eng::Component {
 public:
     eng::GameObject* panel = nullptr; // shown while a question is asked; catches every touch under it
     eng::Text* question = nullptr;
-    // "{number}" is replaced by numberWords[n - 1] for the number n asked for.
-    std::string questionText = "Ask a grown-up: tap the number {number}";
-    std::vector<std::string> numberWords{"one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+    // A string id whose "{number}" is the word for the number n asked for, the
+    // text of the id numberIdPrefix + n ("num_7": "seven").
+    std::string questionId = "gate_question";
+    std::string numberIdPrefix = "num_";
     eng::AudioClip titleVoice; // said as the panel opens, so a child knows to fetch someone
 
     static constexpr int kNumbers = 9;
