@@ -189,6 +189,9 @@ def ui():
     icon("icon_sound_on", spk + waves)
     icon("icon_sound_off", spk + path("M64 38 L86 62 M86 38 L64 62", None, 17)
          + path("M64 38 L86 62 M86 38 L64 62", None, 8, stroke="#ff5d5d"))
+    # "Say it again": the speaker with bold white waves, outlined so they read on any button.
+    say_waves = "M62 38 Q68 50 62 62 M72 28 Q84 50 72 72 M82 18 Q100 50 82 82"
+    icon("icon_say", spk + path(say_waves, None, 14) + path(say_waves, None, 6, stroke=W))
     icon("icon_next", path("M12 38 L50 38 L50 16 L90 50 L50 84 L50 62 L12 62Z", W, 8))
     icon("icon_close", path("M24 24 L76 76 M76 24 L24 76", None, 26)
          + path("M24 24 L76 76 M76 24 L24 76", None, 13, stroke=W))

@@ -203,7 +203,9 @@ def build(gun, tall):
                      {"target": ref("GunMaking"), "component": "GunMaking", "method": "NEXTSCREEN"}]}],
              "children": [{"name": "Icon", "components": [
                  {"type": "RectTransform", "sizeDelta": [100, 100]},
-                 {"type": "Image", "sprite": "icon_next", "raycastTarget": False}]}]}]}
+                 {"type": "Image", "sprite": "icon_next", "raycastTarget": False}]}]},
+            # Says the instruction once at the start and again when tapped.
+            {"template": "SayAgain", "name": "SayAgain", "override": {"LevelInstruction": {"clip": "instr_gun"}}}]}
 
     return {
         "format": 1,

@@ -1,6 +1,7 @@
 // Pictures of what a child and a parent see around the levels: the menu, the
 // grown-ups' gate over each way out, and every scene as it opens. Written to
 // the folder named by RW_SHOT_DIR when it is set, for a person to look at.
+#include "backends/render/ArtRaster.hpp"
 #include "backends/render/Offscreen.hpp"
 #include "shell/LoadingScene.hpp"
 #include "support/GameHarness.hpp"
@@ -46,4 +47,18 @@ TEST(ChildScreens, TheMenuAndTheGrownUpsGate) {
     cam.shot("exit-prompt");
     g.click("ExitCanvas/ExitPanel/Card/Yes");
     cam.shot("gate-exit");
+}
+
+TEST(ChildScreens, EveryLevelAsItOpens) {
+    GameHarness g;
+    Camera cam{g};
+    g.rt().setService(std::make_shared<eng::ArtImages>(render::svgToBytes())); // the scrub canvas's dirt
+    eng::GameObject* gm = g.rt().scenes().instantiate(g.rt().scenes().sceneTemplate("GameManager"));
+    g.rt().scenes().keepAcrossScenes(gm);
+    LoadingScene::is_Create = true;
+    for (int scene = 3; scene <= 9; ++scene) {
+        g.startAt(scene);
+        g.frames(40);
+        cam.shot("scene" + std::to_string(scene));
+    }
 }
