@@ -59,6 +59,15 @@ def collider(size, enabled, offset=None):
     return c
 
 
+# A small part is picked up by a box at least this big (world units; 72 px
+# each at 1280x720), so a small finger finds it.
+FINGER = 1.0
+
+
+def finger_box(size):
+    return (max(size[0], FINGER), max(size[1], FINGER))
+
+
 def ref(path):
     return {"ref": path}
 
@@ -86,7 +95,7 @@ def build(gun, tall):
         loose.append({
             "name": title, "position": [lx, ly],
             "components": [sprite(f"{gun}_{name}_paintable", size, order_of(name, 6)),
-                           collider(size, i == 0)]})
+                           collider(finger_box(size), i == 0)]})
 
     first_colour = parts[0][3]
     mats = [{"name": PAINT_NAMES[c], "color": c} for (_, _, _, c, _) in parts]
