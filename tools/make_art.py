@@ -505,15 +505,19 @@ def gun_art():
             base, dark, light = PAL[colour]
             art = draw(base, light)
             svg_box(f"{gun}_{name}", box, art)
-            svg_box(f"{gun}_{name}_paintable", box, draw("#ffffff", "#e3e6ee"))
+            # Before it is sprayed a part is a pale tint of its colour with the
+            # dark outline, so the parts on the table tell apart at a glance.
+            svg_box(f"{gun}_{name}_paintable", box, draw(light, "#ffffff"))
             slot = draw("#d9dde6", "#d9dde6").replace(f'stroke="{OUT}"', 'stroke="#a3aabb"')
             svg_box(f"{gun}_{name}_slot", box, g(slot, opacity="0.75"))
             whole = (whole + art) if name != "body" else whole
-            ghost += slot
+            # The outline to build on: a white shape with a strong slate edge,
+            # plain enough to read over the workshop wall.
+            ghost += draw("#ffffff", "#eef0f6").replace(f'stroke="{OUT}"', 'stroke="#66708c"')
             plain += draw("#ffffff", "#e3e6ee")
         body = [draw(PAL[c][0], PAL[c][2]) for n, _, c, draw in parts if n == "body"][0]
         svg(f"{gun}_full", GUN_W, GUN_H, whole + body)
-        svg(f"{gun}_outline", GUN_W, GUN_H, g(ghost, opacity="0.75"))
+        svg(f"{gun}_outline", GUN_W, GUN_H, ghost)
 
     for colour in ("red", "yellow", "blue", "green"):
         base, dark, light = PAL[colour]

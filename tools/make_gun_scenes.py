@@ -68,6 +68,13 @@ def finger_box(size):
     return (max(size[0], FINGER), max(size[1], FINGER))
 
 
+def table_size(size):
+    """A thin part lies on the table drawn larger (its short side at least 0.9,
+    at most half as large again), and shrinks into its slot when it lands."""
+    k = min(max(1.0, 0.9 / min(size)), 1.6)
+    return (size[0] * k, size[1] * k)
+
+
 def ref(path):
     return {"ref": path}
 
@@ -92,10 +99,11 @@ def build(gun, tall):
             "components": [collider(size, False)],
             "children": [{"name": "Colour",
                           "components": [sprite(f"{gun}_{name}", size, order_of(name, 4), color="#ffffff00")]}]})
+        shown = table_size(size)
         loose.append({
             "name": title, "position": [lx, ly],
-            "components": [sprite(f"{gun}_{name}_paintable", size, order_of(name, 6)),
-                           collider(finger_box(size), i == 0)]})
+            "components": [sprite(f"{gun}_{name}_paintable", shown, order_of(name, 6)),
+                           collider(finger_box(shown), i == 0)]})
 
     first_colour = parts[0][3]
     mats = [{"name": PAINT_NAMES[c], "color": c} for (_, _, _, c, _) in parts]
@@ -128,8 +136,12 @@ def build(gun, tall):
     screen0 = {
         "name": "Building",
         "children": [
+            # A board behind the outline keeps the busy wall out of the shape to build.
+            {"name": "Board", "position": [gx, gy],
+             "components": [sprite("panel_card", (6.4, 4.2), 0, drawMode="sliced", border=[0.6, 0.5, 0.6, 0.5],
+                                   color="#fff8e8")]},
             {"name": "Outline", "position": [gx, gy],
-             "components": [sprite(f"{gun}_outline", (5.4, 3.3), 1, color="#ffffffb0")]},
+             "components": [sprite(f"{gun}_outline", (5.4, 3.3), 1)]},
             {"name": "Slots", "position": [gx, gy], "children": slots},
             {"name": "Colours", "position": [gx, gy], "children": colours},
             {"name": "Parts", "children": loose},
