@@ -395,7 +395,7 @@ def shell():
         d)
     svg("level_card", 300, 320,
         rect(6, 6, 288, 308, 40, "#ffffff", 10) + rect(26, 26, 248, 188, 22, "#dff3ff", 5)
-        + rect(60, 236, 180, 56, 28, "#ffd43b", 6))
+        + rect(18, 228, 264, 68, 34, "#ffd43b", 6))  # the label's strip: room for a large name
     # The same yellow strip on its own, under the menu's captions.
     svg("label_pill", 210, 50, rect(4, 4, 202, 42, 21, "#ffd43b", 6))
     svg("character_bear", 260, 300, bear(130, 140))

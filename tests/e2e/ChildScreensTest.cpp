@@ -62,3 +62,15 @@ TEST(ChildScreens, EveryLevelAsItOpens) {
         cam.shot("scene" + std::to_string(scene));
     }
 }
+
+TEST(ChildScreens, TheLevelSelection) {
+    GameHarness g;
+    Camera cam{g};
+    g.rt().setScreenSize({1280, 720});
+    eng::GameObject* gm = g.rt().scenes().instantiate(g.rt().scenes().sceneTemplate("GameManager"));
+    g.rt().scenes().keepAcrossScenes(gm);
+    LoadingScene::is_Create = true;
+    g.startAt(2);
+    g.frames(120);
+    cam.shot("selection");
+}

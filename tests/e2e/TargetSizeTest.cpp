@@ -100,3 +100,20 @@ TEST(TargetSize, EveryControlAndEveryTouchedColliderIsBigEnoughInEveryScene) {
         EXPECT_TRUE(used) << s.scene << " " << s.path << " is listed but not there";
     }
 }
+
+TEST(TargetSize, LevelCardNamesAreReadableAtAGlance) {
+    GameHarness g;
+    g.rt().setScreenSize({1280, 720});
+    g.startAt(2);
+    g.frame();
+    int cards = 0;
+    g.rt().forEachObject([&](eng::GameObject& o) {
+        if (o.name.rfind("Level", 0) != 0 || !o.getComponent<eng::Button>()) return;
+        ++cards;
+        auto* label = o.findChild("Label") ? o.findChild("Label")->getComponent<eng::Text>() : nullptr;
+        ASSERT_NE(label, nullptr) << o.path();
+        const float pixels = label->fontSize * eng::canvasOf(o)->scaleFactor();
+        EXPECT_GE(pixels, 24.0f) << o.path() << " names its level in " << pixels << " px letters";
+    });
+    EXPECT_EQ(cards, 7);
+}
