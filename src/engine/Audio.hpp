@@ -74,7 +74,9 @@ public:
 
     void play();
     void stop();
-    void playOneShot(const AudioClip& clip);
+    // False only when the voice rule dropped it (another voice had just
+    // begun); a silent channel or an empty clip counts as done.
+    bool playOneShot(const AudioClip& clip);
     bool isPlaying() const { return playing_; }
     // What play() started: the clip in the language of that moment.
     const AudioClip& soundingClip() const { return sounding_; }

@@ -17,14 +17,17 @@ void LevelInstruction::Say() {
     if (rt.time().unscaledTime() - saidAt_ < repeatAfter) return;
     GameManager* gm = GameManager::Instance(rt);
     if (!gm) return;
-    spoken_ = true;
     // The template leaves the clip to each scene's copy.
     if (clip.empty()) {
+        spoken_ = true;
         rt.log().error("LevelInstruction has no clip to say", gameObject());
         return;
     }
+    // Another voice has just begun (a praise, the gate's title): the
+    // instruction waits for the next frame rather than being lost.
+    if (!gm->Speak(clip)) return;
+    spoken_ = true;
     saidAt_ = rt.time().unscaledTime();
-    gm->Speak(clip);
     setButtonResting(true);
 }
 

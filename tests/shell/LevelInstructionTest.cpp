@@ -95,3 +95,23 @@ TEST(LevelInstruction, TheSoundSwitchSilencesItLikeThePraise) {
     g.click("Canvas/SayAgain");
     EXPECT_EQ(said(g, "instr_gun"), 0);
 }
+
+TEST(LevelInstruction, WaitsForAVoiceThatHasJustBegunRatherThanBeingLost) {
+    GameHarness g;
+    eng::GameObject* gmObject = g.rt().scenes().instantiate(g.rt().scenes().sceneTemplate("GameManager"));
+    g.rt().scenes().keepAcrossScenes(gmObject);
+    LoadingScene::is_Create = true;
+    g.frames(40);
+    g.startAt(6);
+    GameManager::Instance(g.rt())->GoodJobSound(11); // "You did it!" from the screen just left
+    g.frames(20);
+    EXPECT_EQ(said(g, "instr_gun"), 0) << "not over the praise";
+    g.frames(15);
+    EXPECT_EQ(said(g, "instr_gun"), 1);
+    long praisedAt = -1, instructedAt = -1;
+    for (const auto& e : g.audio().events) {
+        if (e.clip == "praise_11") praisedAt = e.frame;
+        if (e.clip == "instr_gun") instructedAt = e.frame;
+    }
+    EXPECT_GE(instructedAt - praisedAt, 30);
+}
