@@ -4,7 +4,11 @@
 #include "backends/render/Offscreen.hpp"
 #include "engine/Runtime.hpp"
 
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -49,7 +53,40 @@ void clearAndPresent(benchmark::State& state) {
     }
 }
 
+// A screenshot of that frame as headless runs take it: drawn, then written as a PNG.
+void screenshotFrame(benchmark::State& state) {
+    LoadingScreen scene;
+    if (!scene.ok) return state.SkipWithError("no scene");
+    render::OffscreenRenderer shots(RW_CONTENT_DIR);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "rw_bench_shot.png";
+    std::string error;
+    if (!shots.screenshot(scene.rt, file, error)) return state.SkipWithError(error.c_str());
+    for (auto _ : state)
+        if (!shots.screenshot(scene.rt, file, error)) return state.SkipWithError(error.c_str());
+    state.counters["KB"] = static_cast<double>(std::filesystem::file_size(file)) / 1024;
+    std::filesystem::remove(file);
+}
+
+// The same frame written by SDL_image's PNG writer (its default compression), for comparison.
+void screenshotWithSdlImage(benchmark::State& state) {
+    LoadingScreen scene;
+    render::SoftwareTarget target(kW, kH);
+    if (!scene.ok || !target.ok()) return state.SkipWithError("no scene or no software renderer");
+    render::FrameRenderer drawing(target.renderer(), RW_CONTENT_DIR);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "rw_bench_shot_sdl.png";
+    drawing.draw(scene.rt);
+    for (auto _ : state) {
+        drawing.draw(scene.rt);
+        SDL_RenderFlush(target.renderer());
+        IMG_SavePNG(target.surface(), file.string().c_str());
+    }
+    state.counters["KB"] = static_cast<double>(std::filesystem::file_size(file)) / 1024;
+    std::filesystem::remove(file);
+}
+
 } // namespace
 
+BENCHMARK(screenshotFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(screenshotWithSdlImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(drawLoadingFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(clearAndPresent)->Unit(benchmark::kMicrosecond);

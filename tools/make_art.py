@@ -396,6 +396,9 @@ def shell():
     svg("level_card", 300, 320,
         rect(6, 6, 288, 308, 40, "#ffffff", 10) + rect(26, 26, 248, 188, 22, "#dff3ff", 5)
         + rect(18, 228, 264, 68, 34, "#ffd43b", 6))  # the label's strip: room for a large name
+    # Laid over a locked level card: the card's shape, darkened.
+    svg("rewarded_cover", 300, 320, rect(6, 6, 288, 308, 40, OUT, 0, extra='fill-opacity="0.55"'))
+    svg("rewarded_cover_round", 160, 160, circ(80, 80, 76, OUT, 0, extra='fill-opacity="0.55"'))
     # The same yellow strip on its own, under the menu's captions.
     svg("label_pill", 210, 50, rect(4, 4, 202, 42, 21, "#ffd43b", 6))
     svg("character_bear", 260, 300, bear(130, 140))
@@ -694,19 +697,33 @@ def horse_and_ads():
         .replace('y="-5"', 'y="12" height="76"').replace('height="110"', "")
         + "".join(rect(170 + 52 * i, 40, 40, 20, 10, "#ffffff", 0, extra='opacity="0.85"') for i in range(6))
         + "".join(path(rounded_star_path(520 + 40 * i, 50, 16, 7), "#ffd43b", 4) for i in range(4))
-        + rect(680, 22, 96, 56, 28, "#ffa531", 6) + poly([(718, 36), (718, 64), (742, 50)], W, 4))
+        + bin_(728, 56, "green", 0.62))
     svg("ad_card", 700, 500,
         rect(6, 6, 688, 488, 50, "#ffffff", 12)
         + rect(34, 34, 632, 270, 32, "#bfe3ff", 6)
         + truck(250, 180, 0.8) + bear(520, 170, True, 0.62)
         + "".join(path(rounded_star_path(110 + 60 * i, 360, 24, 11), "#ffd43b", 5) for i in range(5))
-        + rect(420, 330, 240, 70, 35, "#5fd35f", 7) + poly([(520, 345), (520, 385), (556, 365)], W, 5)
+        + bin_(480, 368, "yellow", 0.56) + bin_(546, 368, "blue", 0.56) + bin_(612, 368, "green", 0.56)
         + rect(60, 420, 580, 30, 15, "#e3e6ee", 0))
     svg("ad_video", 900, 520,
         rect(6, 6, 888, 508, 40, "#2d2a4a", 0) + rect(26, 26, 848, 410, 24, "#4fb0ff", 0)
-        + hills(900, 380).replace("L900 1000L0 1000Z", "L900 436L0 436Z")
-        + circ(450, 230, 80, "#ffffff", 8, extra='fill-opacity="0.85"') + poly([(425, 190), (425, 270), (490, 230)], "#ff5d5d", 6)
-        + rect(40, 462, 820, 24, 12, "#5a6079", 0) + rect(40, 462, 300, 24, 12, "#ffd43b", 0))
+        + g(hills(848, 380).replace("L848 1000L0 1000Z", "L848 436L0 436Z"), "translate(26 0)")
+        + sun(780, 110, 40) + cloud(120, 70, 1.2) + cloud(480, 110, 0.9)
+        + rect(40, 462, 820, 24, 12, "#5a6079", 0))
+    # The video's actors, moved by the clip's animation.
+    svg("ad_clip_bottle", 80, 160,
+        rect(30, 6, 20, 18, 5, "#ff5d5d", 5)
+        + path("M28 24 L52 24 L52 40 Q70 52 70 74 L70 142 Q70 154 58 154 L22 154 Q10 154 10 142 L10 74 "
+               "Q10 52 28 40Z", "#9fd6ff", 6)
+        + rect(10, 86, 60, 34, 0, "#5fd35f", 5) + shine(22, 60, 10, 18, 0.6))
+    svg("ad_clip_can", 80, 110,
+        rect(8, 10, 64, 92, 12, "#ff5d5d", 6) + rect(14, 4, 52, 12, 6, "#c9cdd8", 5)
+        + rect(8, 40, 64, 30, 0, "#ffffff", 5) + circ(40, 55, 8, "#ff5d5d", 0) + shine(20, 22, 8, 12, 0.5))
+    svg("ad_clip_bin", 160, 200, bin_(80, 121, "green", 1.5))
+    # A stopwatch face for the countdown: flat, so it does not look like a button.
+    ticks = "".join(line(*arc_pt(60, 66, 40, a), *arc_pt(60, 66, 46, a), 4) for a in range(0, 360, 30))
+    svg("ad_timer", 120, 120,
+        rect(50, 2, 20, 14, 4, "#c9cdd8", 5) + circ(60, 66, 50, "#ffffff", 7) + ticks)
 
 
 # ======================================================================= main

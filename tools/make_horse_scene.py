@@ -267,8 +267,8 @@ def prompt(root, shown, scheduled):
     stars = [image(f"Star{i + 1}", (-160 + 80 * i, 150), (72, 72), "icon_star", raycastTarget=False) for i in range(5)]
     rate = image("Rate", (-160, -128), (290, 116), "btn_pill_green")
     rate["components"].append({"type": "Button", "onClick": [method("rateUsButton")]})
-    rate["children"] = [image("Icon", (-88, 2), (64, 64), "icon_star", raycastTarget=False),
-                        text("Label", (28, 3), (170, 70), "rate_yes", 46, "#ffffff")]
+    rate["children"] = [image("Icon", (-98, 2), (64, 64), "icon_star", raycastTarget=False),
+                        text("Label", (30, 3), (180, 70), "rate_yes", 46, "#ffffff")]
     later = image("Later", (160, -128), (290, 116), "btn_pill_orange")
     later["components"].append({"type": "Button", "onClick": [method("WillRateUsLaterButton")]})
     later["children"] = [text("Label", (0, 3), (220, 70), "rate_later", 46, "#ffffff")]

@@ -1,5 +1,7 @@
 #include "ads/HouseAds.hpp"
 
+#include "engine/Animation.hpp"
+#include "engine/AppServices.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/SceneLoader.hpp"
@@ -19,10 +21,15 @@ HouseAds::~HouseAds() {
 }
 
 void HouseAds::initialize(bool consent) {
+    recordCall(consent ? "initialize(consent)" : "initialize(no consent)");
     if (initialized_) return;
     initialized_ = true;
     consent_ = consent; // house adverts are the same either way: nothing is personalised
-    if (!buildView()) return;
+    if (!buildView()) {
+        recordOutcome("adverts off");
+        return;
+    }
+    recordOutcome("initialized");
     request(interstitial_);
     request(banner_);
     request(video_);
@@ -62,35 +69,60 @@ void HouseAds::advance(Slot& slot, float dt) {
     if (slot.wait <= 0) slot.state = Slot::Ready;
 }
 
-void HouseAds::loadBanner() { request(banner_); }
+bool HouseAds::online() const { return eng::hasNetwork(runtime_.app()); }
+
+bool HouseAds::videoLoaded() const { return video_.ready() && online(); }
+
+void HouseAds::loadBanner() {
+    recordCall("loadBanner");
+    request(banner_);
+}
 
 void HouseAds::showBanner() {
+    recordCall("showBanner");
     if (!initialized_) return;
     bannerWanted_ = true;
     refresh();
 }
 
 void HouseAds::hideBanner() {
+    recordCall("hideBanner");
     bannerWanted_ = false;
     refresh();
 }
 
 void HouseAds::showInterstitial() {
-    if (!initialized_ || !interstitial_.ready() || interstitialOpen_ || videoOpen_) return;
+    recordCall("showInterstitial");
+    if (interstitialOpen_ || videoOpen_) {
+        recordOutcome("interstitial not shown (another advert is open)");
+        return;
+    }
+    if (!initialized_ || !interstitial_.ready()) {
+        recordOutcome("interstitial not loaded");
+        return;
+    }
     interstitial_.state = Slot::Empty;
     interstitialOpen_ = true;
+    recordOutcome("interstitial shown");
     refresh();
 }
 
 void HouseAds::closeInterstitial() {
     if (!interstitialOpen_) return;
     interstitialOpen_ = false;
+    recordOutcome("interstitial closed");
     request(interstitial_);
     refresh();
 }
 
 void HouseAds::showRewardedVideo(std::function<void()> onSuccess, std::function<void()> onFailure) {
-    if (!initialized_ || !video_.ready() || videoOpen_ || interstitialOpen_) {
+    recordCall("showRewardedVideo");
+    const char* refused = nullptr;
+    if (videoOpen_ || interstitialOpen_) refused = "rewarded video not shown (another advert is open)";
+    else if (initialized_ && video_.ready() && !online()) refused = "rewarded video not loaded (offline)";
+    else if (!initialized_ || !video_.ready()) refused = "rewarded video not loaded";
+    if (refused) {
+        recordOutcome(refused);
         if (onFailure) onFailure();
         return;
     }
@@ -98,7 +130,18 @@ void HouseAds::showRewardedVideo(std::function<void()> onSuccess, std::function<
     videoOpen_ = true;
     videoLeft_ = timing_.videoSeconds;
     onSuccess_ = std::move(onSuccess);
+    recordOutcome("rewarded video shown");
     refresh();
+    startClip();
+}
+
+void HouseAds::startClip() {
+    if (!view_ || !view_->clip || view_->clip->defaultState.empty()) return;
+    eng::Animator& clip = *view_->clip;
+    // The clip is drawn for any length: it is stretched over the video's.
+    const eng::AnimState* state = clip.findState(clip.defaultState);
+    if (state && state->length > 0 && timing_.videoSeconds > 0) clip.speed = state->length / timing_.videoSeconds;
+    clip.play(clip.defaultState);
 }
 
 void HouseAds::closeVideo() {
@@ -106,11 +149,13 @@ void HouseAds::closeVideo() {
     videoOpen_ = false;
     videoLeft_ = 0;
     onSuccess_ = nullptr;
+    recordOutcome("rewarded video closed early");
     request(video_);
     refresh();
 }
 
 void HouseAds::finishVideo() {
+    recordOutcome("rewarded video watched to the end");
     // Closed and reloading before the reward runs, so the reward may ask for adverts again.
     auto reward = std::move(onSuccess_);
     onSuccess_ = nullptr;
@@ -141,6 +186,10 @@ void HouseAds::refresh() {
     auto show = [](eng::GameObject* o, bool on) {
         if (o) o->setActive(on);
     };
+    if (bannerShown() != bannerVisible_) {
+        bannerVisible_ = bannerShown();
+        recordOutcome(bannerVisible_ ? "banner shown" : "banner hidden");
+    }
     show(view_->bannerStrip, bannerShown());
     show(view_->interstitial, interstitialOpen_);
     show(view_->video, videoOpen_);
@@ -162,12 +211,28 @@ void HouseAdsView::CloseVideo() {
 }
 
 void HouseAdsView::update() {
+    if (!owner) return;
+    // As on a phone, the back key closes what covers the game.
+    if (runtime().input().backSwallowed()) {
+        owner->closeInterstitial();
+        owner->closeVideo();
+    }
     if (owner) owner->tick(runtime().time().unscaledDeltaTime());
 }
 
 void HouseAdsView::onDestroy() {
-    if (owner) owner->view_ = nullptr;
+    if (owner) owner->viewGone();
     owner = nullptr;
+}
+
+void HouseAds::viewGone() {
+    // Nothing is left to close an open advert with: it must not cover the game for good.
+    view_ = nullptr;
+    if (interstitialOpen_) recordOutcome("interstitial closed");
+    if (videoOpen_) recordOutcome("rewarded video closed early");
+    interstitialOpen_ = videoOpen_ = false;
+    videoLeft_ = 0;
+    onSuccess_ = nullptr;
 }
 
 RW_COMPONENT(HouseAdsView) {
@@ -177,6 +242,7 @@ RW_COMPONENT(HouseAdsView) {
         .field("countdown", &HouseAdsView::countdown)
         .field("progress", &HouseAdsView::progress)
         .field("progressWidth", &HouseAdsView::progressWidth)
+        .field("clip", &HouseAdsView::clip)
         .method("CloseInterstitial", &HouseAdsView::CloseInterstitial)
         .method("CloseVideo", &HouseAdsView::CloseVideo);
 }

@@ -3,8 +3,11 @@
 // game. Nothing leaves the device and nothing is tracked.
 //  [X] Initialise once; nothing shows before that or while nothing is loaded.
 //  [X] Banner strip at the bottom, one at a time.
-//  [X] Interstitial card, closed with a big button.
-//  [X] Rewarded "video" with a countdown; closing early earns nothing.
+//  [X] Interstitial card, closed with a big button or the back key.
+//  [X] Rewarded video: a short animated clip with a countdown; closing early
+//      earns nothing; loaded only while the device is online.
+//  [X] Full-screen adverts cover the game (no input, no game time).
+//  [X] Every request and outcome recorded.
 #include "engine/AdService.hpp"
 #include "engine/Component.hpp"
 
@@ -12,6 +15,7 @@
 #include <memory>
 
 namespace eng {
+class Animator;
 class Runtime;
 class Text;
 class RectTransform;
@@ -29,10 +33,13 @@ public:
     eng::Text* countdown = nullptr;
     eng::RectTransform* progress = nullptr; // grows to `progressWidth` as the video plays
     float progressWidth = 700;
+    eng::Animator* clip = nullptr; // the video's pictures: its default state plays over the video's length
 
     // The close buttons: the same as the service's closeInterstitial() and closeVideo().
     void CloseInterstitial();
     void CloseVideo();
+
+    // Runs the service's clock; the back key closes what is shown.
 
     void update() override;
     void onDestroy() override;
@@ -61,16 +68,18 @@ public:
     void showBanner() override; // wants the strip shown; it appears once loaded
     void hideBanner() override;
     void showInterstitial() override; // opens a loaded card unless another advert is open
-    // Plays a loaded video, calling onSuccess when it ends; with none loaded or
-    // another advert open it calls onFailure at once.
+    // Plays a loaded video, calling onSuccess when it ends; with none loaded
+    // (or offline) or another advert open it calls onFailure at once.
     void showRewardedVideo(std::function<void()> onSuccess, std::function<void()> onFailure) override;
+    bool fullScreenShown() const override { return interstitialOpen_ || videoOpen_; }
 
     // State, for the view and for tests.
     bool initialized() const { return initialized_; }
     bool consent() const { return consent_; }
     bool bannerLoaded() const { return banner_.ready(); }
     bool interstitialLoaded() const { return interstitial_.ready(); }
-    bool videoLoaded() const { return video_.ready(); }
+    // Only while the device is reachable, as with an advert that must be fetched.
+    bool videoLoaded() const;
     bool bannerShown() const { return bannerWanted_ && banner_.ready(); }
     bool interstitialShown() const { return interstitialOpen_; }
     bool videoShown() const { return videoOpen_; }
@@ -96,6 +105,9 @@ private:
     void refresh();
     bool buildView();
     void finishVideo();
+    void startClip();
+    bool online() const;
+    void viewGone();
 
     eng::Runtime& runtime_;
     Timing timing_;
@@ -103,6 +115,7 @@ private:
     bool initialized_ = false, consent_ = false;
     Slot banner_, interstitial_, video_;
     bool bannerWanted_ = false;
+    bool bannerVisible_ = false; // as last drawn, to record when it changes
     bool interstitialOpen_ = false, videoOpen_ = false;
     float videoLeft_ = 0;
     std::function<void()> onSuccess_;

@@ -26,9 +26,11 @@ void usage() {
                  "                         else the installed content beside the program)\n"
                  "  --offline / --online   report no network connection / a connection\n"
                  "  --language CODE        speak this language in this run (en, de, fr, ...; not stored)\n"
+                 "  --house-ads            headless: show the game's own adverts instead of recording them\n"
                  "  --fullscreen           window: fill the screen\n"
                  "  --quit-after-seconds S window: close after S seconds of game time (scripted runs)\n"
                  "  --click-at X,Y         window: click at window pixel X,Y (from the top left) after 1 s\n"
+                 "  --ready-fd N           window: write one byte to file descriptor N once the first frame is shown\n"
                  "  --check-content        read every scene and template, report problems and exit\n"
                  "  --version              print the version and exit\n";
 }
@@ -95,11 +97,13 @@ int main(int argc, char** argv) {
         else if (a == "--screenshot-dir") { if (!needs(h.screenshotDir)) return 2; w.screenshotDir = h.screenshotDir; }
         else if (a == "--quit-after-seconds") { if (!secondsArg(next, w.quitAfterSeconds)) return 2; ++i; }
         else if (a == "--click-at") { if (!pointArg(next, w.clickAt)) return 2; ++i; }
+        else if (a == "--ready-fd") { if (!intArg("--ready-fd", next, w.readyFd)) return 2; ++i; }
         else if (a == "--settings") { if (!needs(settings)) return 2; }
         else if (a == "--content") { if (!needs(content)) return 2; }
         else if (a == "--language") { if (!needs(language)) return 2; }
         else if (a == "--offline") online = false;
         else if (a == "--online") online = true;
+        else if (a == "--house-ads") h.makeAds = [](eng::Runtime& rt) { return makeHouseAds(rt); };
         else if (a == "--fullscreen") w.fullscreen = true;
         else if (a == "--check-content") checkOnly = true;
         else if (a == "--help" || a == "-h") { usage(); return 0; }

@@ -13,6 +13,7 @@ struct BrushSize {
     int div4 = 6;
 
     static BrushSize of(int b) { return {b, 2 * b, b * b, 4 * b * b, b >> 2}; }
+    friend bool operator==(const BrushSize&, const BrushSize&) = default;
 };
 
 } // namespace canvas

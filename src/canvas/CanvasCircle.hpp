@@ -1,6 +1,7 @@
 #pragma once
 #include "canvas/CanvasBrushSize.hpp"
 #include "canvas/CanvasPixels.hpp"
+#include "canvas/CanvasVectors.hpp"
 
 namespace canvas {
 
@@ -8,6 +9,8 @@ namespace canvas {
 // for paintAlpha 255, back to the clearing image's alpha. Colours stay. A
 // restore on a canvas without a clearing image leaves the pixels alone.
 void stampCircle(CanvasView canvas, int x, int y, const BrushSize& brush, uint8_t paintAlpha);
+// The same on a given vector path, for tests and benchmarks.
+void stampCircleOn(SimdPath path, CanvasView canvas, int x, int y, const BrushSize& brush, uint8_t paintAlpha);
 
 // Puts all four bytes of the clearing image back under the same disc. Does
 // nothing on a canvas without a clearing image.

@@ -191,7 +191,8 @@ void AnimationSystem::tick(Runtime& runtime, float scaledDelta) {
     });
     // Events may switch objects off or destroy them; check each one again.
     for (std::size_t i = 0; i < animators.size(); ++i)
-        if (runtime.findObject(owners[i])) animators[i]->advance(scaledDelta);
+        if (runtime.findObject(owners[i]))
+            animators[i]->advance(animators[i]->unscaledTime ? runtime.time().unscaledDeltaTime() : scaledDelta);
 }
 
 } // namespace eng

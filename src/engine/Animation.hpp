@@ -54,6 +54,7 @@ public:
     std::vector<AnimState> states;
     std::string defaultState; // played on start unless something was played before
     float speed = 1;
+    bool unscaledTime = false; // runs on while the game is paused or held (an advert's clip)
 
     // Starts a state from its beginning. An unknown name is logged once and ignored.
     void play(const std::string& stateName);
@@ -97,7 +98,8 @@ private:
     std::set<std::string> reportedUnknown_;
 };
 
-// Steps every active, enabled animator after the tweens of a frame.
+// Steps every active, enabled animator after the tweens of a frame, on scaled
+// time unless it asks for unscaled time.
 class AnimationSystem : public FrameSystem {
 public:
     void tick(Runtime& runtime, float scaledDelta) override;

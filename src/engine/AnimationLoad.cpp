@@ -213,7 +213,8 @@ void registerAnimatorType(Registry& r) {
                                 ctx.fail(p, "no state named '" + a.defaultState + "'");
                         });
                     })
-            .field("speed", &Animator::speed);
+            .field("speed", &Animator::speed)
+            .field("unscaledTime", &Animator::unscaledTime);
     });
 }
 

@@ -94,6 +94,67 @@ void Input::beginFrame() {
 
     backReleased_ = backQueued_;
     backQueued_ = false;
+    backSwallowed_ = false;
+    coverDone_ = false;
+}
+
+bool Input::fingerCaptured(int id) const {
+    return std::find(capturedFingers_.begin(), capturedFingers_.end(), id) != capturedFingers_.end();
+}
+
+void Input::cover(bool covered) {
+    if (coverDone_) return; // once a frame: the state below is this frame's
+    coverDone_ = true;
+    if (covered && backReleased_) backSwallowed_ = true, backReleased_ = false;
+
+    // The mouse: `down` stays as it is, since the next frame is built from it.
+    bool mouseActive = mouse_.pressed || mouse_.held || mouse_.released;
+    if (!mouseActive) {
+        mouseCaptured_ = false;
+    } else if (covered && !mouseCaptured_ && !mouse_.pressed) {
+        // The game saw this press in an earlier frame: it ends here for the game.
+        mouse_.released = true;
+        mouse_.held = false;
+        mouseCaptured_ = mouse_.down;
+    } else if (mouseCaptured_ || covered) {
+        mouse_.pressed = mouse_.held = mouse_.released = false;
+        mouseCaptured_ = mouse_.down;
+    }
+
+    // Fingers, in the same order as touches_.
+    bool primaryHidden = false, primaryEnded = false;
+    std::vector<Touch> shown;
+    for (std::size_t i = 0; i < fingers_.size(); ++i) {
+        const Finger& f = fingers_[i];
+        Touch t = touches_[i];
+        bool hidden = false, endedHere = false;
+        if (fingerCaptured(f.id)) {
+            hidden = true;
+        } else if (covered && t.phase == TouchPhase::Began) {
+            capturedFingers_.push_back(f.id);
+            hidden = true;
+        } else if (covered && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) {
+            capturedFingers_.push_back(f.id);
+            t.phase = TouchPhase::Ended;
+            endedHere = true;
+        }
+        if (f.ended) std::erase(capturedFingers_, f.id);
+        if (i == 0) primaryHidden = hidden, primaryEnded = endedHere;
+        if (!hidden) shown.push_back(t);
+    }
+    std::erase_if(capturedFingers_, [&](int id) {
+        return std::none_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; });
+    });
+    touches_ = std::move(shown);
+
+    // The primary touch follows its finger; a press the game has not seen yet
+    // (one taking over from a lifted finger) is hidden rather than ended.
+    if (primaryHidden || (primaryEnded && touchPointer_.pressed)) {
+        touchPointer_.pressed = touchPointer_.held = touchPointer_.released = false;
+    } else if (primaryEnded) {
+        touchPointer_.held = false;
+        touchPointer_.released = true;
+    }
 }
 
 } // namespace eng

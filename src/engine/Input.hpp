@@ -34,6 +34,16 @@ public:
 
     void beginFrame();
 
+    // While something covers the whole game (a full-screen advert), the game
+    // sees no pointer and no back key. Called once a frame, after the UI has
+    // read the frame's input and before components do. A contact the game was
+    // following ends for it at once (a release where it is); one that comes
+    // down while covered stays hidden until it lifts, even after the cover has
+    // gone, so the game never sees half a gesture.
+    void cover(bool covered);
+    // The back key was pressed this frame while covered (the cover may close on it).
+    bool backSwallowed() const { return backSwallowed_; }
+
     // Off: only the first finger down is seen.
     bool multiTouchEnabled = true;
 
@@ -77,6 +87,7 @@ private:
     };
 
     const Pointer& primary() const { return touchPointer_.held || touchPointer_.released ? touchPointer_ : mouse_; }
+    bool fingerCaptured(int id) const;
 
     std::vector<Event> queue_;
     std::vector<Finger> fingers_;
@@ -84,6 +95,11 @@ private:
     Pointer mouse_;
     Pointer touchPointer_;
     bool backQueued_ = false, backReleased_ = false;
+    // Contacts that came down under a cover (or were taken from the game by it).
+    bool mouseCaptured_ = false;
+    std::vector<int> capturedFingers_;
+    bool backSwallowed_ = false;
+    bool coverDone_ = false;
 };
 
 } // namespace eng

@@ -12,6 +12,7 @@ Runtime::Runtime(RuntimeConfig config)
       strings_(config_.contentDir, log_),
       app_(std::make_unique<RecordingAppServices>()), ads_(std::make_unique<RecordingAdService>()),
       audio_(std::make_unique<AudioRecorder>()), scenes_(*this) {
+    ads_->setClock(&time_);
     addSystem(std::make_unique<AnimationSystem>());
     addSystem(std::make_unique<ParticleSimulation>());
 }
@@ -123,10 +124,17 @@ void Runtime::startPending() {
 }
 
 void Runtime::step(float unscaledDelta) {
-    time_.advance(unscaledDelta);
+    // The advert's own controls still get the frame's input through the UI
+    // events; only what runs after them is kept from it.
+    const bool covered = ads_->fullScreenShown();
+    if (covered && !covered_) ui_.cancelPress();
+    covered_ = covered;
+    time_.advance(unscaledDelta, covered);
     input_.beginFrame();
     ui_.process(*this);
     startPending();
+    // An advert opened by a click or a scene's start covers this frame already.
+    input_.cover(covered || ads_->fullScreenShown());
 
     std::vector<Component*> live;
     forEachObject([&](GameObject& o) {

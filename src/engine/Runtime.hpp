@@ -66,7 +66,10 @@ public:
     Random& random() { return random_; }
 
     void setApp(std::unique_ptr<AppServices> app) { app_ = std::move(app); }
-    void setAds(std::unique_ptr<AdService> ads) { ads_ = std::move(ads); }
+    void setAds(std::unique_ptr<AdService> ads) {
+        ads_ = ads ? std::move(ads) : std::make_unique<RecordingAdService>();
+        ads_->setClock(&time_);
+    }
     void setAudio(std::unique_ptr<AudioOutput> audio) { audio_ = std::move(audio); }
     void addSystem(std::unique_ptr<FrameSystem> system) { systems_.push_back(std::move(system)); }
     template <class T> T* system() const {
@@ -95,7 +98,8 @@ public:
     // build list; the error text when it cannot.
     std::string start();
     // One frame: input, new components, updates, routines, tweens, systems,
-    // destroyed objects, then a requested scene change.
+    // destroyed objects, then a requested scene change. While a full-screen
+    // advert is shown the game's clock holds and components see no pointer.
     void step(float unscaledDelta);
 
     // Removed at the end of the frame; its tweens and routines end with it.
@@ -146,6 +150,7 @@ private:
     bool quitRequested_ = false;
     std::string fatalError_;
     bool quitNotified_ = false;
+    bool covered_ = false; // a full-screen advert was up at the start of the last frame
     mutable Camera* cachedCamera_ = nullptr;
     mutable ObjectId cachedCameraObject_ = 0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;

@@ -249,9 +249,14 @@ std::unique_ptr<Scene> SceneLoader::parseScene(Runtime& runtime, const std::stri
     auto scene = std::make_unique<Scene>(name, buildIndex);
     ctx.setResolver([s = scene.get()](const std::string& p) { return s->findPath(p); });
     Builder b(ctx);
-    const json& objects = j["objects"];
-    for (std::size_t i = 0; i < objects.size(); ++i)
+    // Each object's JSON goes as soon as the object is built (nothing deferred
+    // keeps it), while it is still in the cache: freed all at the end, a big
+    // scene's tree cost more per object than a small one's.
+    json& objects = j["objects"];
+    for (std::size_t i = 0; i < objects.size(); ++i) {
         scene->adoptRoot(b.object(objects[i], "/objects/" + std::to_string(i)));
+        objects[i] = nullptr;
+    }
     ctx.runDeferred();
     return scene;
 }

@@ -113,6 +113,12 @@ GameObject* UiEvents::raycast(Runtime& runtime, Vec2 screen) const {
     return top->object;
 }
 
+void UiEvents::cancelPress() {
+    GameObject* o = runtime_ ? runtime_->findObject(pressed_) : nullptr;
+    if (Button* b = o ? o->getComponent<Button>() : nullptr) b->pressed_ = false;
+    pressed_ = 0;
+}
+
 static Button* buttonAt(GameObject* o) {
     for (GameObject* p = o; p; p = p->parent())
         if (auto* b = p->getComponent<Button>()) return b;
@@ -256,6 +262,11 @@ void registerUiTypes(Registry& r) {
                         x.relabel();
                     })
             .field("fontSize", &Text::fontSize)
+            .custom("minFontScale",
+                    [](Text& x, const Json& j, LoadContext& ctx, const std::string& p) {
+                        FieldCodec<float>::read(j, x.minFontScale, ctx, p);
+                        if (!(x.minFontScale > 0 && x.minFontScale <= 1)) ctx.fail(p, "expected a share above 0, at most 1");
+                    })
             .field("color", &Text::color)
             .field("bold", &Text::bold)
             .field("raycastTarget", &Text::raycastTarget)

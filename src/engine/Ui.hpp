@@ -65,6 +65,9 @@ public:
     std::string textId;
     std::map<std::string, std::string> textArgs;
     float fontSize = 32; // canvas units
+    // A text too big for its box at fontSize is drawn at the largest size that
+    // fits, down to this share of fontSize (1: never smaller).
+    float minFontScale = 0.7f;
     Color color{0.15f, 0.15f, 0.2f, 1};
     Align align = Align::Center;
     bool bold = true;
@@ -116,6 +119,8 @@ public:
     bool isPointerOverUi(int fingerId = -1) const;
     // The topmost control that catches touches at a screen point.
     GameObject* raycast(Runtime& runtime, Vec2 screen) const;
+    // Forgets a press in progress, so that its release clicks nothing.
+    void cancelPress();
 
 private:
     ObjectId selected_ = 0;

@@ -73,3 +73,28 @@ TEST(MixerAudio, NoDeviceIsReportedNotFatal) {
     EXPECT_FALSE(audio);
     EXPECT_FALSE(error.empty());
 }
+
+TEST(MixerAudio, PlaysTheLanguagesOggVoicesAndTheEnglishWavs) {
+    DummyDriver driver;
+    GameHarness g;
+    g.startAt(0);
+    std::string error;
+    auto audio = sdl::MixerAudio::open(RW_CONTENT_DIR, error);
+    ASSERT_TRUE(audio) << error;
+    sdl::MixerAudio* mixer = audio.get();
+    g.rt().setAudio(std::move(audio));
+    auto* src = g.find("Controller")->addComponent<eng::AudioSource>();
+    g.frame();
+    ASSERT_TRUE(g.rt().strings().setLanguage("de"));
+    ASSERT_FALSE(eng::clipFile(RW_CONTENT_DIR, "de/praise_2").empty());
+    src->playOneShot({"praise_2"}); // content/audio/de/praise_2.ogg
+    EXPECT_EQ(mixer->soundingFor(*src), 1) << "the Vorbis clip was decoded";
+    src->clip = {"instr_gun"};
+    src->play();
+    EXPECT_EQ(src->soundingClip().name, "de/instr_gun");
+    EXPECT_EQ(mixer->soundingFor(*src), 2);
+    src->stop();
+    g.rt().strings().setLanguage("en");
+    src->playOneShot({"praise_2"}); // content/audio/praise_2.wav
+    EXPECT_EQ(mixer->soundingFor(*src), 1);
+}

@@ -38,13 +38,29 @@ TEST(CanvasCoverage, BalanceAndPercent) {
     }
 }
 
+// On every vector path this processor has, from every start within a vector
+// (the count reads aligned vectors after a head of single words), across the
+// sizes where whole passes, the fold of the byte lanes and the tail meet.
 TEST(CanvasCoverage, MatchesTheByteRuleOnAnyBuffer) {
     std::mt19937 rng(3);
-    for (std::size_t size : {0u, 3u, 4u, 7u, 64u, 4000u, 4001u, 40002u, 1280u * 720u * 4u}) {
-        Bytes b(size);
-        for (auto& v : b) v = rng() % 3 == 0 ? 0 : static_cast<uint8_t>(rng());
-        EXPECT_EQ(alphaBalance(b.data(), b.size()), byteRule(b)) << size;
-    }
+    Bytes big(1280u * 720u * 4u + 64);
+    for (auto& v : big) v = rng() % 3 == 0 ? 0 : static_cast<uint8_t>(rng());
+    const std::size_t sizes[] = {0, 3, 4, 7, 64, 127, 128, 256, 4000, 4001, 40002, 32 * 127 * 4, 64 * 127 * 4 + 8,
+                                 1280u * 720u * 4u};
+    for (int p = 0; p <= static_cast<int>(fastestSimdPath()); ++p)
+        for (std::size_t offset : {0u, 1u, 4u, 8u, 12u, 13u})
+            for (std::size_t size : sizes) {
+                const uint8_t* bytes = big.data() + offset;
+                const Bytes copy(bytes, bytes + size);
+                EXPECT_EQ(alphaBalanceOn(static_cast<SimdPath>(p), bytes, size), byteRule(copy))
+                    << simdPathName(static_cast<SimdPath>(p)) << " size " << size << " offset " << offset;
+            }
+    // Every pixel opaque, then every pixel clear: the byte lanes at their fullest.
+    Bytes full = makePixels(640, 360);
+    fillPixels(full, {1, 2, 3, 255});
+    EXPECT_EQ(alphaBalance(full.data(), full.size()), -640 * 360);
+    clearAlpha(full);
+    EXPECT_EQ(alphaBalance(full.data(), full.size()), 640 * 360);
 }
 
 TEST(CanvasClear, FillCopyAndAlphaZero) {

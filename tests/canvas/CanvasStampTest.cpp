@@ -1,8 +1,10 @@
 #include "canvas/CanvasCircle.hpp"
 #include "canvas/CanvasDisc.hpp"
+#include "canvas/CanvasVectors.hpp"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <utility>
 
@@ -81,6 +83,45 @@ TEST(CanvasDisc, SpansMatchTheBoundingSquareWalk) {
     // still walk the same pixels as the literal loop.
     BrushSize odd{5, 8, 20, 70, 1};
     EXPECT_EQ(spanDisc(10, 10, odd, 40, 40), literalDisc(10, 10, odd, 40, 40));
+}
+
+// Every vector path this processor has, against the literal loop writing one
+// alpha byte per pixel of the bounding-square walk, on a canvas of random bytes:
+// radii across the short-span and vector-width edges, centres inside, on and
+// past each edge, painting and restoring.
+TEST(CanvasCircle, EveryVectorPathMatchesTheLiteralLoop) {
+    const int w = 97, h = 61;
+    std::mt19937 rng(11);
+    Bytes start = makePixels(w, h), clear = makePixels(w, h);
+    for (auto& v : start) v = static_cast<uint8_t>(rng());
+    for (auto& v : clear) v = static_cast<uint8_t>(rng());
+    const int radii[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 16, 17, 24, 31, 33, 64};
+    const std::pair<int, int> centres[] = {{48, 30}, {0, 0}, {96, 60}, {-5, 30}, {101, 30}, {48, -9},
+                                           {48, 66}, {3, 58}, {-70, -70}, {200, 30}};
+    for (int p = 0; p <= static_cast<int>(fastestSimdPath()); ++p) {
+        const auto path = static_cast<SimdPath>(p);
+        for (int r : radii)
+            for (auto [x, y] : centres)
+                for (int alpha : {0, 1, 128, 255}) {
+                    const BrushSize b = BrushSize::of(r);
+                    Bytes expected = start;
+                    const uint8_t* src = clear.data();
+                    for (auto [px, py] : literalDisc(x, y, b, w, h)) {
+                        const std::size_t i = pixelIndex(px, py, w) + kAlpha;
+                        expected[i] = alpha == 255 ? src[i] : static_cast<uint8_t>(alpha);
+                    }
+                    Bytes got = start;
+                    stampCircleOn(path, {got.data(), clear.data(), w, h}, x, y, b, static_cast<uint8_t>(alpha));
+                    ASSERT_EQ(got, expected) << simdPathName(path) << " radius " << r << " at " << x << "," << y
+                                             << " alpha " << alpha;
+                }
+    }
+    // A brush too big to keep its rows walks the disc directly, with the same pixels.
+    const BrushSize huge = BrushSize::of(5000);
+    Bytes a = start, b = start;
+    stampCircle({a.data(), nullptr, w, h}, 48, 30, huge, 7);
+    for (std::size_t i = kAlpha; i < b.size(); i += 4) b[i] = 7;
+    EXPECT_EQ(a, b);
 }
 
 TEST(CanvasCircle, PixelCountsBySize) {

@@ -29,8 +29,11 @@ GameRun runGame(const std::string& args) {
     return r;
 }
 
+// The report is the line that starts with an object and holds "frames".
 nlohmann::json report(const GameRun& r) {
-    auto line = r.out.substr(r.out.rfind('{', r.out.find("\"frames\"")));
+    std::size_t at = r.out.find("\"frames\"");
+    std::size_t start = r.out.rfind('\n', at);
+    std::string line = r.out.substr(start == std::string::npos ? 0 : start + 1);
     return nlohmann::json::parse(line.substr(0, line.find('\n')));
 }
 
@@ -141,4 +144,29 @@ TEST(HeadlessRun, ASceneThatCannotBeLoadedSendsTheChildToTheMenu) {
     EXPECT_EQ(r.exitCode, 1) << r.out;
     EXPECT_EQ(report(r)["end"], "error");
     EXPECT_NE(r.out.find("recycle-workshop: scene 1 cannot be loaded: scenes/menu.json"), std::string::npos) << r.out;
+}
+
+TEST(HeadlessRun, TheHouseAdvertsReportEveryRequestAndOutcomeAndTheRewardIsKept) {
+    TempDir dir;
+    std::ofstream(dir.file("s.json")) << R"({"PRIVACY": 2, "ConsentSet": 1})";
+    std::ofstream(dir.file("in.json")) << R"({"events": [
+        {"frame": 300, "action": "tap", "object": "MenuCanvas/Play"},
+        {"frame": 560, "action": "tap", "object": "Canvas/Level9/Lock"},
+        {"frame": 580, "action": "tap", "object": "RewardedOffer/Offer/Card/Yes"}]})";
+    GameRun r = runGame("--headless --house-ads --online --frames 950 --settings " + dir.file("s.json").string() +
+                        " --input " + dir.file("in.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    auto j = report(r);
+    auto has = [&](const char* key, const char* value) {
+        for (auto& e : j["ads"])
+            if (e.contains(key) && e[key] == value && e["frame"].is_number()) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("call", "initialize(consent)")) << j["ads"].dump();
+    EXPECT_TRUE(has("outcome", "interstitial not loaded")) << "the menu asks before one has loaded";
+    EXPECT_TRUE(has("outcome", "banner shown"));
+    EXPECT_TRUE(has("call", "showRewardedVideo"));
+    EXPECT_TRUE(has("outcome", "rewarded video watched to the end")) << j["ads"].dump();
+    std::ifstream saved(dir.file("s.json"));
+    EXPECT_EQ(nlohmann::json::parse(saved)["REWARDED50"], 50);
 }

@@ -54,6 +54,7 @@ class LevelChoice : public testing::TestWithParam<int> {};
 TEST_P(LevelChoice, GoesToTheGrinderFirstAndRemembersTheChoice) {
     const int level = GetParam();
     GameHarness g;
+    g.rt().settings().setInt("REWARDED50", 50); // the car wash is unlocked by a video
     openSelection(g);
     const std::string card = "Level" + std::to_string(level);
     CardWatch* w = watch(g, {card.c_str()});

@@ -36,7 +36,14 @@ public:
 
     eng::Runtime& rt() { return rt_; }
     eng::RecordingAppServices& app() { return *app_; }
-    eng::RecordingAdService& ads() { return *ads_; }
+    eng::RecordingAdService& ads() { return *ads_; } // the recorder, unless useAds() replaced it
+    // Puts another ad service in place of the recorder.
+    template <class T> T& useAds(std::unique_ptr<T> service) {
+        T& s = *service;
+        ads_ = dynamic_cast<eng::RecordingAdService*>(&s);
+        rt_.setAds(std::move(service));
+        return s;
+    }
     eng::AudioRecorder& audio() { return *audio_; }
     void setOnline(bool online) {
         app_->network = online ? eng::Reachability::ViaLocalAreaNetwork : eng::Reachability::NotReachable;

@@ -24,7 +24,14 @@ std::string reportLine(eng::Runtime& rt, int frames, RunEnd end) {
     }
     j["log"] = log;
     if (auto* app = dynamic_cast<eng::RecordingAppServices*>(&rt.app())) j["urls"] = app->urls;
-    if (auto* ads = dynamic_cast<eng::RecordingAdService*>(&rt.ads())) j["ads"] = ads->calls;
+    nlohmann::json ads = nlohmann::json::array();
+    for (const eng::AdRecord& r : rt.ads().records()) {
+        nlohmann::json entry{{"frame", r.frame}};
+        if (r.call.empty()) entry["outcome"] = r.outcome;
+        else entry["call"] = r.call;
+        ads.push_back(entry);
+    }
+    j["ads"] = ads;
     if (auto* audio = dynamic_cast<eng::AudioRecorder*>(&rt.audio())) {
         nlohmann::json sounds = nlohmann::json::array();
         for (const eng::AudioEvent& e : audio->events)
@@ -90,6 +97,7 @@ int run(const Options& o, std::ostream& report, FrameHook onFrame) {
     config.systemLocale = o.systemLocale;
     eng::Runtime rt(config);
     rt.setApp(std::make_unique<HeadlessAppServices>(rt, o.online));
+    if (o.makeAds) rt.setAds(o.makeAds(rt));
     long frameNumber = 0;
     rt.setAudio(std::make_unique<eng::AudioRecorder>(&frameNumber));
     rt.setService(std::make_shared<eng::ArtImages>(render::svgToBytes()));

@@ -1,7 +1,8 @@
 #pragma once
 // Headless backend: no window, a fixed 60 frames per second of game time.
 //  [X] Scripted pointer input (mouse and touch fingers) and the back key.
-//  [X] Recorded sound, adverts, links, quits and log lines.
+//  [X] Recorded sound, adverts (requests and outcomes), links, quits and log lines.
+//  [X] The game's own adverts instead of the recorder, on request.
 //  [X] Settings in a chosen file; reachability from the system or a flag.
 //  [X] PNG screenshots with the shared drawing on an offscreen software renderer
 //      (--screenshot-dir, --screenshot-every), and frame capture for the game.
@@ -27,6 +28,8 @@ struct Options {
     int fallbackScene = -1; // where a scene that cannot be loaded sends the game
     std::string language;     // --language: this run's language code; empty: the stored one
     std::string systemLocale; // the user's locale, for the first start
+    // The ad service to use; unset: a recorder that shows nothing.
+    std::function<std::unique_ptr<eng::AdService>(eng::Runtime&)> makeAds;
 };
 
 // Reachability from the system unless a flag fixes it; links are recorded, and
@@ -64,8 +67,8 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out);
 // How a run ended, for the report.
 enum class RunEnd { Frames, Quit, Error };
 
-// The JSON line: frames, scenes entered, final scene, log lines, links, adverts,
-// sounds and how the run ended.
+// The JSON line: frames, scenes entered, final scene, log lines, links, advert
+// requests and outcomes, sounds and how the run ended.
 std::string reportLine(eng::Runtime& runtime, int frames, RunEnd end = RunEnd::Frames);
 
 } // namespace headless

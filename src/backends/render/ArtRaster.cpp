@@ -83,45 +83,105 @@ constexpr int kMaxSide = 4096;
 constexpr long kKeepFrames = 300;
 } // namespace
 
+
+namespace {
+
+// A raster at most this many pixels is small; bigger ones are dropped sooner.
+constexpr int kBigPixels = 512 * 512;
+
+// Opaque inside, with at most a soft outermost ring (a backdrop scaled by an
+// odd factor): the ring is made solid so the picture can be copied without
+// blending. In the same pass the pixels are put in the renderers' usual order
+// (ARGB8888), so a software target blits them without converting, with no
+// second copy of a big picture.
+RasterStore::Raster prepare(SurfacePtr surface) {
+    const int w = surface->w, h = surface->h;
+    bool opaque = true;
+    for (int y = 0; y < h && opaque; ++y) {
+        const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+        const bool ring = y == 0 || y == h - 1;
+        for (int x = 0; x < w; ++x) {
+            const Uint8 a = row[x * 4 + 3];
+            if (a == 255) continue;
+            if ((ring || x == 0 || x == w - 1) && a >= 128) continue;
+            opaque = false;
+            break;
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < w; ++x) {
+            Uint8* p = row + x * 4; // R G B A, to B G R A
+            std::swap(p[0], p[2]);
+            if (opaque) p[3] = 255;
+        }
+    }
+    return {std::move(surface), opaque};
+}
+
+} // namespace
+
+void RasterStore::put(std::string_view name, int width, int height, Raster raster) {
+    std::lock_guard lock(mutex_);
+    rasters_[{std::string(name), width, height}] = std::move(raster);
+}
+
+RasterStore::Raster RasterStore::take(std::string_view name, int width, int height) {
+    std::lock_guard lock(mutex_);
+    auto it = rasters_.find({std::string(name), width, height});
+    if (it == rasters_.end()) return {};
+    Raster r = std::move(it->second);
+    rasters_.erase(it);
+    return r;
+}
+
+void RasterStore::clear() {
+    std::lock_guard lock(mutex_);
+    rasters_.clear();
+}
+
+void ArtCache::dropBigUnused() {
+    for (auto named = textures_.begin(); named != textures_.end();) {
+        auto& sizes = named->second;
+        for (auto it = sizes.begin(); it != sizes.end();) {
+            const Entry& e = it->second.entry;
+            it = e.width * e.height > kBigPixels && it->second.lastUsed < frame_ ? sizes.erase(it) : std::next(it);
+        }
+        named = sizes.empty() ? textures_.erase(named) : std::next(named);
+    }
+}
+
 ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std::pair<int, int> key) {
     auto named = textures_.find(name);
-    if (named == textures_.end()) named = textures_.try_emplace(std::string(name)).first;
-    auto& sizes = named->second;
-    auto it = sizes.find(key);
-    if (it == sizes.end()) {
-        Slot slot;
-        if (SurfacePtr surface = rasteriseSvg(artDir_ / (std::string(name) + ".svg"), w, h)) {
-            // Opaque inside, with at most a soft outermost ring (a backdrop
-            // scaled by an odd factor): the ring is made solid and the picture
-            // is then copied without blending.
-            bool opaque = true;
-            for (int y = 0; y < h && opaque; ++y) {
-                auto* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
-                bool ring = y == 0 || y == h - 1;
-                for (int x = 0; x < w; ++x) {
-                    Uint8 a = row[x * 4 + 3];
-                    if (a == 255) continue;
-                    if ((ring || x == 0 || x == w - 1) && a >= 128) continue;
-                    opaque = false;
-                    break;
-                }
-            }
-            if (opaque)
-                for (int y = 0; y < h; ++y) {
-                    auto* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
-                    for (int x = 0; x < w; ++x) row[x * 4 + 3] = 255;
-                }
-            // In the renderer's usual pixel order, so a software target blits without converting.
-            SurfacePtr native(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-            slot.texture.reset(SDL_CreateTextureFromSurface(renderer_, native ? native.get() : surface.get()));
-            if (slot.texture) {
-                SDL_SetTextureBlendMode(slot.texture.get(), SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(slot.texture.get(), SDL_ScaleModeLinear);
-                slot.entry = {slot.texture.get(), w, h, static_cast<float>(w) / static_cast<float>(nw), opaque};
-            }
+    if (named != textures_.end()) {
+        auto it = named->second.find(key);
+        if (it != named->second.end()) {
+            it->second.lastUsed = frame_;
+            return it->second.entry;
         }
-        it = sizes.emplace(key, std::move(slot)).first;
     }
+    // A new big raster: the big ones this frame has not drawn go first.
+    if (w * h > kBigPixels) dropBigUnused();
+    RasterStore::Raster raster = use_ ? use_->take(name, w, h) : RasterStore::Raster{};
+    if (!raster.pixels)
+        if (SurfacePtr surface = rasteriseSvg(artDir_ / (std::string(name) + ".svg"), w, h))
+            raster = prepare(std::move(surface));
+    Slot slot;
+    if (raster.pixels && fill_) {
+        fill_->put(name, w, h, std::move(raster));
+    } else if (raster.pixels) {
+        SDL_Surface* s = raster.pixels.get();
+        SurfacePtr argb(SDL_CreateRGBSurfaceWithFormatFrom(s->pixels, w, h, 32, s->pitch, SDL_PIXELFORMAT_ARGB8888));
+        slot.texture.reset(argb ? SDL_CreateTextureFromSurface(renderer_, argb.get()) : nullptr);
+        if (slot.texture) {
+            SDL_SetTextureBlendMode(slot.texture.get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(slot.texture.get(), SDL_ScaleModeLinear);
+            slot.entry = {slot.texture.get(), w, h, static_cast<float>(w) / static_cast<float>(nw), raster.opaque};
+        }
+    }
+    named = textures_.find(name);
+    if (named == textures_.end()) named = textures_.try_emplace(std::string(name)).first;
+    auto it = named->second.emplace(key, std::move(slot)).first;
     it->second.lastUsed = frame_;
     return it->second.entry;
 }

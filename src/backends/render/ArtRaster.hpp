@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace render {
@@ -22,10 +24,31 @@ SurfacePtr rasteriseSvg(const std::filesystem::path& file, int width, int height
 // (the scrub canvas reads and writes them). Both backends and tests install it.
 eng::ArtImages::Rasterise svgToBytes();
 
+// Rasters made ahead of the frame that needs them, on another thread: a window
+// draws its first frame on a software target while its own renderer starts,
+// and the window's art cache then takes the rasters instead of making them.
+class RasterStore {
+public:
+    struct Raster {
+        SurfacePtr pixels; // ARGB8888 order (whatever the surface says), ready for a texture
+        bool opaque = false;
+    };
+    void put(std::string_view name, int width, int height, Raster raster);
+    // The raster of `name` at that size, or none; it leaves the store.
+    Raster take(std::string_view name, int width, int height);
+    void clear();
+
+private:
+    std::mutex mutex_;
+    std::map<std::tuple<std::string, int, int>, Raster> rasters_;
+};
+
 // Pictures of content/art as textures of one renderer, rasterised at the
 // size they are drawn at. Sizes go up in steps of about 9 %, so a picture
 // that grows or shrinks in a tween is drawn again only a few times; entries
-// not used for a while are dropped (a resize leaves old sizes behind).
+// not used for a while are dropped (a resize leaves old sizes behind), and a
+// big one (a backdrop) as soon as another big one is made in a frame that did
+// not draw it, so a scene change never holds two backdrops at once.
 class ArtCache {
 public:
     struct Entry {
@@ -51,6 +74,12 @@ public:
     void endFrame();
     std::size_t size() const;
 
+    // Rasters made from now on go into `store` instead of becoming textures
+    // (nothing is drawn with them); null stops that.
+    void fillStore(RasterStore* store) { fill_ = store; }
+    // Rasters are taken from `store` when it has them; null stops that.
+    void useStore(RasterStore* store) { use_ = store; }
+
 private:
     struct Slot {
         TexturePtr texture;
@@ -65,6 +94,9 @@ private:
     // Per name: (step, 0) for rasters by scale, (-width, height) for exact sizes.
     std::map<std::string, std::map<std::pair<int, int>, Slot>, std::less<>> textures_;
     long frame_ = 0;
+    RasterStore* fill_ = nullptr;
+    RasterStore* use_ = nullptr;
+    void dropBigUnused();
 };
 
 } // namespace render

@@ -43,6 +43,7 @@ public:
     eng::GameObject* objectAt(eng::Runtime& runtime, eng::Vec2 screen);
 
     SDL_Renderer* sdl() const { return renderer_; }
+    ArtCache& art() { return art_; }
 
 private:
     // Maps engine screen pixels (origin bottom left, y up) to the target's.

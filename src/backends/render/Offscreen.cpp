@@ -1,8 +1,7 @@
 #include "backends/render/Offscreen.hpp"
 
+#include "backends/render/PngWriter.hpp"
 #include "engine/Runtime.hpp"
-
-#include <SDL_image.h>
 
 #include <cmath>
 #include <cstdio>
@@ -17,11 +16,7 @@ SoftwareTarget::SoftwareTarget(int width, int height)
 bool SoftwareTarget::savePng(const std::filesystem::path& file, std::string& error) {
     if (!ok()) return error = "no offscreen target", false;
     SDL_RenderFlush(renderer_.get());
-    if (IMG_SavePNG(surface_.get(), file.string().c_str()) != 0) {
-        error = file.string() + ": " + IMG_GetError();
-        return false;
-    }
-    return true;
+    return writePng(surface_.get(), file, error);
 }
 
 bool OffscreenRenderer::ready(eng::Runtime& rt, std::string& error) {

@@ -6,6 +6,23 @@ namespace render {
 
 namespace {
 constexpr long kKeepFrames = 120;
+constexpr std::size_t kMaxFitted = 1024;
+
+// Wrapping breaks lines at spaces and line ends only, so a longer word is cut.
+int widestWord(TTF_Font* f, const std::string& text) {
+    int widest = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of(" \n", start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) {
+            int w = 0, h = 0;
+            if (TTF_SizeUTF8(f, text.substr(start, end - start).c_str(), &w, &h) == 0) widest = std::max(widest, w);
+        }
+        start = end + 1;
+    }
+    return widest;
+}
 } // namespace
 
 const char* TextCache::fontFile(bool bold) { return bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"; }
@@ -55,7 +72,7 @@ TextCache::Entry TextCache::get(const std::string& text, int pixelSize, bool bol
                 slot.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
                 if (slot.texture) {
                     SDL_SetTextureBlendMode(slot.texture.get(), SDL_BLENDMODE_BLEND);
-                    slot.entry = {slot.texture.get(), s->w, s->h};
+                    slot.entry = {slot.texture.get(), s->w, s->h, widestWord(f, text)};
                 }
             }
         }
@@ -63,6 +80,33 @@ TextCache::Entry TextCache::get(const std::string& text, int pixelSize, bool bol
     }
     it->second.lastUsed = frame_;
     return it->second.entry;
+}
+
+TextCache::Fitted TextCache::fit(const std::string& text, int maxPixels, int minPixels, bool bold, int wrapWidth,
+                                 int boxHeight, Align align) {
+    maxPixels = std::clamp(maxPixels, 4, 512);
+    minPixels = std::clamp(minPixels, 4, maxPixels);
+    auto fits = [&](const Entry& e) { return e.texture && e.widestWord <= wrapWidth && e.height <= boxHeight + 1; };
+    auto key = std::make_tuple(text, maxPixels, minPixels, bold, wrapWidth, boxHeight);
+    auto known = fitted_.find(key);
+    int size = known != fitted_.end() ? known->second : maxPixels;
+    Entry e = get(text, size, bold, wrapWidth, align);
+    if (known == fitted_.end() && !fits(e) && size > minPixels) {
+        // Smaller text wraps into more, shorter lines; the largest size that fits is searched for.
+        int lo = minPixels, hi = maxPixels - 1;
+        size = minPixels;
+        while (lo <= hi) {
+            int mid = (lo + hi) / 2;
+            if (fits(get(text, mid, bold, wrapWidth, align))) size = mid, lo = mid + 1;
+            else hi = mid - 1;
+        }
+        e = get(text, size, bold, wrapWidth, align);
+    }
+    if (known == fitted_.end()) {
+        if (fitted_.size() >= kMaxFitted) fitted_.clear();
+        fitted_.emplace(std::move(key), size);
+    }
+    return {e, size, fits(e)};
 }
 
 void TextCache::endFrame() {

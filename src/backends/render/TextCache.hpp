@@ -16,6 +16,12 @@ public:
     struct Entry {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
+        int widestWord = 0; // pixels; a word wider than the wrap width is broken in two
+    };
+    struct Fitted {
+        Entry entry;
+        int pixelSize = 0;
+        bool fits = false; // no word broken, no taller than the box
     };
 
     explicit TextCache(SDL_Renderer* renderer, std::string fontDir = "/usr/share/fonts/truetype/dejavu/");
@@ -29,6 +35,10 @@ public:
     const std::string& problem() const { return problem_; }
     // `wrapWidth` 0: one line per line of the text.
     Entry get(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align);
+    // The text at the largest size from maxPixels down to minPixels at which
+    // it fits a box of wrapWidth x boxHeight pixels; at minPixels when none does.
+    Fitted fit(const std::string& text, int maxPixels, int minPixels, bool bold, int wrapWidth, int boxHeight,
+               Align align);
     void endFrame();
     std::size_t size() const { return entries_.size(); }
 
@@ -48,6 +58,8 @@ private:
     bool fontMissing_ = false;
     std::map<std::pair<int, bool>, FontPtr> fonts_;
     std::map<std::tuple<std::string, int, bool, int, int>, Slot> entries_;
+    // The size fit() settled on, by text, sizes, weight and box.
+    std::map<std::tuple<std::string, int, int, bool, int, int>, int> fitted_;
     long frame_ = 0;
 };
 

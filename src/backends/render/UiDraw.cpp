@@ -99,8 +99,14 @@ void FrameRenderer::drawControl(const eng::Canvas& canvas, eng::GameObject& o) {
                      : txt->align == eng::Text::Align::Right ? TextCache::Align::Right
                                                              : TextCache::Align::Center;
         int wrap = std::max(1, static_cast<int>(rect.w * target_.sx));
-        TextCache::Entry e = text_.get(txt->text, px, txt->bold, wrap, align);
+        int box = static_cast<int>(std::lround(rect.h * target_.sy));
+        int smallest = static_cast<int>(std::lround(px * txt->minFontScale));
+        TextCache::Fitted fitted = text_.fit(txt->text, px, smallest, txt->bold, wrap, box, align);
+        const TextCache::Entry& e = fitted.entry;
         if (!text_.problem().empty() && current_) warnOnce(*current_, text_.problem());
+        // Found by the language checks; in play the text is still drawn, across its box's edges.
+        if (e.texture && !fitted.fits && current_)
+            warnOnce(*current_, "text does not fit its box: " + o.path() + " \"" + txt->text + "\"");
         if (e.texture) {
             float w = e.width / target_.sx, h = e.height / target_.sy;
             float tx = txt->align == eng::Text::Align::Left    ? x0

@@ -11,6 +11,11 @@
 namespace sdl {
 
 namespace {
+// The mixer runs in the clips' own format (docs/audio.md: 16-bit mono at
+// 22050 Hz), so a clip loads as it is stored: converting each to 44.1 kHz
+// stereo took four times the memory and most of the time at start. SDL turns
+// the mix into whatever the device wants.
+constexpr int kRate = 22050, kChannels = 1, kSamples = 512; // about 23 ms a buffer
 constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 256;
 
@@ -48,9 +53,11 @@ std::unique_ptr<MixerAudio> MixerAudio::open(std::filesystem::path contentDir, s
         error = SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kChannels, kSamples) != 0) {
         error = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The audio subsystem stays up until SDL_Quit: shutting it down here
+        // waits for the driver's device watcher (about 100 ms) before the
+        // first frame.
         return nullptr;
     }
     std::unique_ptr<MixerAudio> audio(new MixerAudio(std::move(contentDir)));

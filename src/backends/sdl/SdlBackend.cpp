@@ -3,18 +3,22 @@
 #include "backends/render/ArtRaster.hpp"
 #include "backends/render/FrameRenderer.hpp"
 #include "backends/render/Offscreen.hpp"
+#include "backends/render/PngWriter.hpp"
+#include "backends/render/RasterAhead.hpp"
 #include "backends/sdl/MixerAudio.hpp"
 #include "backends/sdl/SdlEvents.hpp"
 #include "engine/ArtImages.hpp"
 #include "engine/Runtime.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <SDL_opengl.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <thread>
+#include <unistd.h>
 
 namespace sdl {
 
@@ -49,12 +53,55 @@ struct SdlSession {
     ~SdlSession() { SDL_Quit(); }
 };
 
+// The player's first language as the platform tells it ("de_AT"; Android's
+// setting, or the desktop's locale variables), else `fallback`.
+std::string preferredLocale(const std::string& fallback) {
+    std::string found = fallback;
+    if (SDL_Locale* list = SDL_GetPreferredLocales()) {
+        if (list[0].language) {
+            found = list[0].language;
+            if (list[0].country) found.append("_").append(list[0].country);
+        }
+        SDL_free(list);
+    }
+    return found;
+}
+
 // A window on a driver that shows nothing is no window for a player.
 bool invisibleDriver() {
     const char* d = SDL_GetCurrentVideoDriver();
     if (!d || (std::strcmp(d, "offscreen") != 0 && std::strcmp(d, "dummy") != 0)) return false;
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     return !(asked && std::strcmp(asked, d) == 0);
+}
+
+// OpenGL drawn by the processor (no graphics driver, as in a virtual machine or
+// under Xvfb): SDL's own software renderer draws the same with a fraction of
+// the memory and without compiling shaders on the first frames.
+bool softwareOpenGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "GDI Generic", "Apple Software Renderer"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
+// The window's renderer: accelerated with vsync where there is a graphics
+// driver, else SDL's software one (unless SDL_RENDER_DRIVER asks for one).
+render::RendererPtr windowRenderer(SDL_Window* window) {
+    render::RendererPtr r(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (r && !(asked && *asked) && softwareOpenGl(r.get())) {
+        r.reset();
+        r.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+        if (!r) r.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    }
+    if (!r) r.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+    return r;
 }
 
 struct ScriptedClick {
@@ -84,33 +131,30 @@ int run(const Options& o) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0"); // the mouse is the mouse, never a finger too
+    // A software renderer's pixels go straight to the display, not through OpenGL again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     render::WindowPtr window(SDL_CreateWindow("Recycle Workshop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                               kWidth, kHeight, flags));
     if (!window) return -1;
     SDL_SetWindowMinimumSize(window.get(), 320, 180);
-    render::RendererPtr renderer(
-        SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!renderer) {
-        std::cerr << "recycle-workshop: no renderer for the window: " << SDL_GetError() << "\n";
-        return 1;
-    }
-    render::FrameRenderer drawing(renderer.get(), o.contentDir);
-
+    // The runtime starts, and the first frame's pictures are rasterised, on
+    // another thread while the renderer starts here: each takes tens of
+    // milliseconds, and the player waits for the sum.
+    int pixelsWide = kWidth, pixelsHigh = kHeight;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    SDL_GetWindowSizeInPixels(window.get(), &pixelsWide, &pixelsHigh);
+#else
+    SDL_GetWindowSize(window.get(), &pixelsWide, &pixelsHigh);
+#endif
     eng::RuntimeConfig config;
     config.contentDir = o.contentDir;
     config.settingsFile = o.settingsFile;
     config.fallbackScene = o.fallbackScene;
     config.language = o.language;
-    config.systemLocale = o.systemLocale;
-    auto outputSize = [&] {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer.get(), &w, &h);
-        return eng::Vec2{static_cast<float>(w), static_cast<float>(h)};
-    };
-    config.screenSize = outputSize();
+    config.systemLocale = preferredLocale(o.systemLocale);
+    config.screenSize = {static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)};
     eng::Runtime rt(config);
     rt.log().setSink([](const eng::LogLine& l) {
         if (l.level != eng::LogLevel::Info) std::cerr << "recycle-workshop: " << eng::toString(l.level) << ": " << l.text << "\n";
@@ -127,12 +171,32 @@ int run(const Options& o) {
         rt.log().warning("no audio device (" + audioError + "); the game runs silent");
     }
     rt.setService(std::make_shared<eng::ArtImages>(render::svgToBytes()));
-    rt.setService<eng::FrameCapture>(std::make_shared<render::RendererCapture>(drawing));
 
-    if (std::string error = rt.start(); !error.empty()) {
-        std::cerr << "recycle-workshop: " << error << "\n";
+    // Until it is joined, the thread alone touches the runtime and SDL_ttf.
+    render::RasterStore ahead;
+    std::string startError;
+    std::jthread starting([&] {
+        startError = rt.start();
+        if (startError.empty()) render::rasteriseAhead(rt, pixelsWide, pixelsHigh, o.contentDir, ahead);
+    });
+    render::RendererPtr renderer = windowRenderer(window.get());
+    starting.join();
+    if (!renderer) {
+        std::cerr << "recycle-workshop: no renderer for the window: " << SDL_GetError() << "\n";
         return 1;
     }
+    if (!startError.empty()) {
+        std::cerr << "recycle-workshop: " << startError << "\n";
+        return 1;
+    }
+    render::FrameRenderer drawing(renderer.get(), o.contentDir);
+    drawing.art().useStore(&ahead);
+    rt.setService<eng::FrameCapture>(std::make_shared<render::RendererCapture>(drawing));
+    auto outputSize = [&] {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer.get(), &w, &h);
+        return eng::Vec2{static_cast<float>(w), static_cast<float>(h)};
+    };
 
     EventFeed events;
     ScriptedClick click{o.clickAt};
@@ -185,8 +249,17 @@ int run(const Options& o) {
         if (mixer) mixer->update(rt);
 
         drawing.draw(rt);
+        if (frames == 1) {
+            drawing.art().useStore(nullptr);
+            ahead.clear(); // what the first frame did not take
+        }
         if (overlay) drawing.drawDebugOverlay(rt, frameTime);
         SDL_RenderPresent(renderer.get());
+        if (frames == 1 && o.readyFd >= 0) {
+            // For start-up timing: whoever waits on the other end learns the window is showing.
+            (void)!write(o.readyFd, "1", 1);
+            close(o.readyFd);
+        }
 
         // A cap for drivers without vsync; with vsync the present has waited already.
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(freq);
@@ -209,8 +282,9 @@ int run(const Options& o) {
         drawing.draw(rt);
         render::SurfacePtr shot = render::readTarget(renderer.get());
         std::filesystem::path file = o.screenshotDir / render::screenshotName(static_cast<int>(frames));
-        if (!shot || IMG_SavePNG(shot.get(), file.string().c_str()) != 0) {
-            std::cerr << "recycle-workshop: screenshot " << file.string() << ": " << SDL_GetError() << "\n";
+        std::string error = shot ? "" : file.string() + ": " + SDL_GetError();
+        if (!shot || !render::writePng(shot.get(), file, error)) {
+            std::cerr << "recycle-workshop: screenshot " << error << "\n";
             code = 1;
         }
     }

@@ -40,6 +40,7 @@ struct Options {
     double quitAfterSeconds = 0;          // seconds of game time; 0: run until the window closes
     std::optional<eng::Vec2> clickAt;     // window pixels, origin top left; clicked after one second of game time
     std::filesystem::path screenshotDir;  // a PNG of the last frame when set
+    int readyFd = -1;                     // one byte written there (then closed) once the first frame is shown
     // The advert service of the window build (the game's house adverts); unset keeps the recorder.
     std::function<std::unique_ptr<eng::AdService>(eng::Runtime&)> makeAds;
 };

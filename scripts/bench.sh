@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the release game and its benchmarks, runs every performance figure
+# once (medians of repetitions; the window figures under Xvfb) and prints them
+# next to their goals (docs/performance.md). Exits 1 if a goal is missed.
+# Extra arguments go to rw_bench (e.g. --benchmark_repetitions=9).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+log=$(mktemp)
+cmake --preset release >"$log" 2>&1 || { cat "$log"; rm -f "$log"; exit 1; }
+rm -f "$log"
+cmake --build --preset release -j "${JOBS:-4}" >build/bench-build.log 2>&1 || { cat build/bench-build.log; exit 1; }
+
+# The figures only; `build/rw_bench` alone runs every benchmark (the parts one by one, each vector path).
+filter='coverageVsRead|stampVsCairo|rubbingVsUpload|screenshotFrame|frameGrowth|loadGrowth'
+filter+='|windowStart|windowMemory|headlessWholeGame'
+run=(build/rw_bench "--benchmark_filter=$filter" --benchmark_repetitions=9 --benchmark_min_time=0.1
+     --benchmark_enable_random_interleaving=true
+     --benchmark_report_aggregates_only=true --benchmark_out=build/bench.json --benchmark_out_format=json "$@")
+# Always on a display of its own, so the window figures see the same environment every time.
+xvfb-run -a -s '-screen 0 1400x900x24' "${run[@]}" >build/bench.log 2>&1 || { tail -20 build/bench.log; exit 1; }
+echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)"
+python3 tools/bench_table.py build/bench.json

@@ -1,0 +1,270 @@
+// Every language on the real content: complete tables, letters the font has,
+// every text of every scene and template inside its box at 1280x720, and the
+// whole game played in each language, chosen in the settings popup.
+#include "backends/render/Offscreen.hpp"
+#include "backends/render/TextCache.hpp"
+#include "engine/SceneLoader.hpp"
+#include "engine/Strings.hpp"
+#include "levels/GrinderRig.hpp"
+#include "levels/GunRig.hpp"
+#include "levels/HorseRig.hpp"
+#include "levels/PlasticRig.hpp"
+#include "levels/ToolDragRig.hpp"
+#include "support/GameHarness.hpp"
+
+#include <SDL_ttf.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <regex>
+#include <set>
+
+namespace {
+
+const std::filesystem::path kStrings = std::filesystem::path(RW_CONTENT_DIR) / "strings";
+
+nlohmann::json readJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in);
+}
+
+std::vector<std::string> languageCodes() {
+    std::vector<std::string> codes;
+    nlohmann::json list = readJson(kStrings / "languages.json");
+    for (auto& l : list["languages"]) codes.push_back(l["code"]);
+    return codes;
+}
+
+std::map<std::string, std::string> table(const std::string& code) {
+    return readJson(kStrings / (code + ".json"))["strings"].get<std::map<std::string, std::string>>();
+}
+
+std::set<std::string> placeholders(const std::string& text) {
+    std::set<std::string> out;
+    static const std::regex mark(R"(\{[a-z_]+\})");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), mark); it != std::sregex_iterator(); ++it)
+        out.insert(it->str());
+    return out;
+}
+
+// The code points of a UTF-8 text (the tables are checked to be valid UTF-8 by the JSON reader).
+std::vector<char32_t> codePoints(const std::string& s) {
+    std::vector<char32_t> out;
+    for (std::size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
+        for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(cp);
+        i += static_cast<std::size_t>(n);
+    }
+    return out;
+}
+
+class EveryLanguage : public testing::TestWithParam<std::string> {};
+
+std::string languageName(const testing::TestParamInfo<std::string>& info) { return info.param; }
+
+} // namespace
+
+TEST(Languages, TheGameSpeaksAtLeastEightLanguages) {
+    std::vector<std::string> codes = languageCodes();
+    for (const char* code : {"en", "de", "fr", "es", "it", "pt", "pl", "ru"})
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), code), 1) << code;
+    EXPECT_EQ(codes.front(), "en");
+}
+
+TEST_P(EveryLanguage, HasEveryIdWithTheSamePlaceholders) {
+    auto english = table("en"), mine = table(GetParam());
+    for (const auto& [id, text] : english) {
+        auto it = mine.find(id);
+        if (it == mine.end()) {
+            ADD_FAILURE() << GetParam() << ".json lacks '" << id << "'";
+            continue;
+        }
+        EXPECT_EQ(placeholders(it->second), placeholders(text)) << GetParam() << ": " << id;
+        EXPECT_FALSE(it->second.empty()) << GetParam() << ": " << id;
+        EXPECT_TRUE(it->second.back() != ' ' && it->second.front() != ' ') << GetParam() << ": " << id << " has spaces at its ends";
+    }
+    for (const auto& [id, text] : mine) EXPECT_TRUE(english.count(id)) << GetParam() << ": '" << id << "' is not an English id";
+}
+
+TEST_P(EveryLanguage, TheFontHasEveryLetter) {
+    ASSERT_EQ(TTF_Init(), 0);
+    for (bool bold : {true, false}) {
+        std::string file = std::string("/usr/share/fonts/truetype/dejavu/") + render::TextCache::fontFile(bold);
+        TTF_Font* font = TTF_OpenFont(file.c_str(), 20);
+        ASSERT_NE(font, nullptr) << file;
+        std::set<char32_t> missing;
+        for (const auto& [id, text] : table(GetParam()))
+            for (char32_t cp : codePoints(text))
+                if (cp != '\n' && !TTF_GlyphIsProvided32(font, cp)) missing.insert(cp);
+        for (char32_t cp : missing) ADD_FAILURE() << GetParam() << ": " << file << " has no U+" << std::hex << static_cast<uint32_t>(cp);
+        TTF_CloseFont(font);
+    }
+    TTF_Quit();
+}
+
+// Every scene of the build list, with every template copied into it and every
+// object switched on, drawn once at 1280x720: each text with an id must fit.
+TEST_P(EveryLanguage, EveryTextFitsItsBoxAt1280x720) {
+    eng::RuntimeConfig config;
+    config.contentDir = RW_CONTENT_DIR;
+    config.screenSize = {1280, 720};
+    eng::Runtime rt(config);
+    ASSERT_TRUE(rt.strings().setLanguage(GetParam()));
+    ASSERT_EQ(rt.scenes().loadBuildList(), "");
+    std::vector<std::string> templates;
+    for (auto& f : std::filesystem::directory_iterator(std::filesystem::path(RW_CONTENT_DIR) / "templates"))
+        templates.push_back(f.path().stem().string());
+    int checked = 0;
+    render::OffscreenRenderer drawing(RW_CONTENT_DIR);
+    const auto& scenes = rt.scenes().buildList();
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        auto scene = eng::SceneLoader::loadScene(rt, std::filesystem::path(RW_CONTENT_DIR) / "scenes" / (scenes[i] + ".json"),
+                                                 scenes[i], static_cast<int>(i));
+        if (i == 0)
+            for (const std::string& t : templates)
+                scene->adoptRoot(eng::SceneLoader::instantiate(rt, rt.scenes().sceneTemplate(t)));
+        rt.scenes().enter(std::move(scene));
+        // Twice: a component woken by the first pass may switch others off.
+        for (int pass = 0; pass < 2; ++pass) rt.forEachObject([](eng::GameObject& o) { o.setActive(true); });
+        rt.forEachObject([&](eng::GameObject& o) {
+            auto* t = o.getComponent<eng::Text>();
+            if (!t || t->textId.empty()) return;
+            EXPECT_TRUE(t->isActiveAndEnabled()) << o.path();
+            ++checked;
+        });
+        rt.log().clear();
+        drawing.renderNow(rt);
+        for (auto& l : rt.log().lines())
+            if (l.text.find("does not fit") != std::string::npos) ADD_FAILURE() << GetParam() << ": " << l.text;
+    }
+    EXPECT_GT(checked, 40) << "the scenes' texts were drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, EveryLanguage, testing::ValuesIn(languageCodes()), languageName);
+
+namespace {
+
+using testing_support::GameHarness;
+
+void clickWhenShown(GameHarness& g, const std::string& path, int settleFrames = 30) {
+    for (int i = 0; i < 600 && !(g.find(path) && g.find(path)->activeInHierarchy()); ++i) g.frame();
+    ASSERT_NE(g.find(path), nullptr) << path;
+    g.frames(settleFrames);
+    g.click(path);
+}
+
+void playGrinder(GameHarness& g) {
+    g.frame();
+    grinder_rig::GrinderMoves grinder(g);
+    grinder.playToFilling();
+    grinder.startBelt();
+    for (int k = 0; k < 8; ++k) grinder.fillOne();
+    clickWhenShown(g, "Canvas/Next", 5);
+}
+
+} // namespace
+
+// Both roads of the whole-game test, in the language chosen from the menu's
+// settings popup, drawn at 1280x720 at every stop: no text missing, none out
+// of its box, and every praise in the language's own voice.
+TEST_P(EveryLanguage, AWholeGameInItHasEveryTextAndVoice) {
+    const std::string code = GetParam();
+    testing_support::TempDir dir;
+    GameHarness g(dir.file("settings.json"));
+    g.rt().setScreenSize({1280, 720});
+    render::OffscreenRenderer drawing(RW_CONTENT_DIR);
+    auto look = [&] { drawing.renderNow(g.rt()); };
+    g.launch();
+    ASSERT_TRUE(g.runUntilScene(1));
+    look();
+    clickWhenShown(g, "PanelCanvas/StartPrivacy/Card/OkButton");
+    g.frames(4 * 60);
+    g.click("GameManager/SettingsCanvas/SettingBtn");
+    g.click("GameManager/SettingsCanvas/SettingPopup/Languages/" + code);
+    ASSERT_EQ(g.rt().strings().code(), code);
+    look();
+    g.click("GameManager/SettingsCanvas/SettingPopup/Panel/Close");
+    g.click("MenuCanvas/Exit");
+    ASSERT_TRUE(g.find("ExitCanvas/ExitPanel")->activeSelf());
+    look();
+    g.click("ExitCanvas/ExitPanel/Card/No");
+    g.click("MenuCanvas/Privacy");
+    ASSERT_TRUE(g.find("PanelCanvas/PrivacyPolicy")->activeSelf());
+    look();
+    g.click("PanelCanvas/PrivacyPolicy/Card/OkButton");
+    g.frames(30);
+    look();
+
+    g.click("MenuCanvas/Play");
+    ASSERT_TRUE(g.runUntilScene(0));
+    g.frames(10);
+    look();
+    ASSERT_TRUE(g.runUntilScene(2));
+    clickWhenShown(g, "Canvas/Level5");
+    look();
+    ASSERT_TRUE(g.runUntilScene(3));
+    look();
+    playGrinder(g);
+    ASSERT_TRUE(g.runUntilScene(5));
+    g.frame();
+    gun_rig::GunMoves gun(g);
+    gun.placeAllParts();
+    gun.sprayAll();
+    gun.clickNext();
+    g.frames(10);
+    gun.turnAndFill(1);
+    gun.turnAndFill(2);
+    look();
+    clickWhenShown(g, "Canvas/Next", 5);
+    ASSERT_TRUE(g.runUntilScene(7));
+    g.frames(5);
+    look();
+    horse_rig::HorseMoves farm(g);
+    clickWhenShown(g, "RateUs/PopUp/Card/Later", 5);
+    std::vector<eng::GameObject*> bodies = farm.bodies();
+    for (int i = 0; i < 100 && !farm.level().reply_Btn->activeSelf(); ++i) {
+        eng::GameObject* b = bodies[static_cast<std::size_t>(i) % bodies.size()];
+        for (int f = 0; f < 200 && !horse_rig::HorseMoves::colliderOn(b); ++f) g.frame();
+        farm.touch(b);
+    }
+    look();
+    clickWhenShown(g, "Canvas/Replay", 5);
+    ASSERT_TRUE(g.runUntilScene(2));
+
+    clickWhenShown(g, "Canvas/Level8");
+    ASSERT_TRUE(g.runUntilScene(3));
+    playGrinder(g);
+    ASSERT_TRUE(g.runUntilScene(8));
+    g.frame();
+    plastic_rig::PlasticMoves plastic(g);
+    plastic.sortAll();
+    plastic.driveIn();
+    look();
+    for (int k = 0; k < 5; ++k) plastic.loadBucket(k);
+    clickWhenShown(g, "Canvas/Next", 5);
+    ASSERT_TRUE(g.runUntilScene(4));
+    g.frame();
+    look();
+    tooldrag_rig::ToolDragMoves tools(g);
+    tools.playAll();
+    clickWhenShown(g, "Canvas/Next", 5);
+    ASSERT_TRUE(g.runUntilScene(2));
+    look();
+
+    EXPECT_EQ(g.rt().scenes().entered(),
+              (std::vector<int>{0, 1, 0, 2, 0, 3, 0, 5, 0, 7, 0, 2, 0, 3, 0, 8, 0, 4, 0, 2}));
+    for (auto& l : g.rt().log().lines()) EXPECT_EQ(l.level, eng::LogLevel::Info) << code << ": " << l.text;
+    int praise = 0;
+    const std::string voice = code == "en" ? "" : code + "/";
+    for (auto& e : g.audio().events) {
+        if (e.source != "GoodJobSound") continue;
+        // The praise channel also says each level's instruction.
+        const bool instruction = e.clip.rfind(voice + "instr_", 0) == 0;
+        praise += !instruction;
+        EXPECT_TRUE(instruction || e.clip.rfind(voice + "praise_", 0) == 0) << e.clip;
+    }
+    EXPECT_GT(praise, 10);
+}

@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Prints the performance figures from a Google Benchmark JSON file (the
+median of each benchmark's repetitions) as a table: figure | measured | goal |
+met. Exits 1 when a figure misses its goal or is missing."""
+import json
+import sys
+
+# (figure, benchmark, how to read it, goal, at most?, unit, note)
+#   how: a counter name, "time" (the benchmark's own time), or a pair of counters "a/b".
+FIGURES = [
+    ("coverage count vs a vectorised read, 1280x720", "coverageVsRead/1280/720", "ratio", 1.1, True, "x", "label"),
+    ("coverage count vs a vectorised read, 1920x1080", "coverageVsRead/1920/1080", "ratio", 1.1, True, "x", "label"),
+    ("circle stamp radius 24, times faster than cairo", "stampVsCairo/24", "ratio", 5, False, "x", "label"),
+    ("circle stamp radius 64, times faster than cairo", "stampVsCairo/64", "ratio", 5, False, "x", "label"),
+    ("rubbing frame (20 px stroke + upload) vs the upload", "rubbingVsUpload", "ratio", 1.5, True, "x", ""),
+    ("window start to first frame vs a bare SDL window", "windowStart", "game_ms/bare_ms", 1.5, True, "x", "ms"),
+    ("screenshot (draw + PNG), per capture", "screenshotFrame", "time", 10, True, "ms", ""),
+    ("window memory above a bare SDL window", "windowMemory", "extra_MB", 30, True, "MB", "MB"),
+    ("headless whole game, most memory", "headlessWholeGame", "peak_MB", 25, True, "MB", ""),
+    ("frame cost per object, 1,000 vs 100 objects", "frameGrowth", "per_object_1000_vs_100", 1.25, True, "x", ""),
+    ("frame cost per object, 10,000 vs 1,000 objects", "frameGrowth", "per_object_10000_vs_1000", 1.25, True, "x", ""),
+    ("scene load cost per object, 1,000 vs 100", "loadGrowth", "per_object_1000_vs_100", 1.25, True, "x", ""),
+    ("scene load cost per object, 10,000 vs 1,000", "loadGrowth", "per_object_10000_vs_1000", 1.25, True, "x", ""),
+]
+
+UNIT_TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}
+
+
+def medians(path):
+    with open(path) as f:
+        data = json.load(f)
+    out = {}
+    for b in data["benchmarks"]:
+        name = b["run_name"]
+        # Fixed repetitions, iterations and manual timing show in the name.
+        base = name.split("/iterations:")[0].split("/repeats:")[0].split("/manual_time")[0]
+        if b.get("error_occurred"):
+            out.setdefault(base, {"error": b.get("error_message", "error")})
+        elif b.get("run_type") != "aggregate" or b.get("aggregate_name") == "median":
+            out[base] = b
+    return out
+
+
+def main(path):
+    found = medians(path)
+    rows = []
+    for title, name, how, goal, at_most, unit, note in FIGURES:
+        goal_text = ("<= " if at_most else ">= ") + "%g" % goal + ("x" if unit == "x" else " " + unit)
+        b = found.get(name)
+        if b is None or "error" in b:
+            rows.append((title, "missing (%s)" % (b or {}).get("error", "not run"), goal_text, "NO"))
+            continue
+        if how == "time":
+            value = b["real_time"] * UNIT_TO_MS[b.get("time_unit", "ns")]
+        elif "/" in how:
+            a, c = how.split("/")
+            value = b[a] / b[c]
+        else:
+            value = b[how]
+        shown = "%.2f" % value + ("x" if unit == "x" else " " + unit)
+        if note == "label" and b.get("label"):
+            shown += " (%s)" % b["label"]
+        elif note == "ms":
+            shown += " (%.0f vs %.0f ms)" % (b["game_ms"], b["bare_ms"])
+        elif note == "MB":
+            shown += " (%.0f vs %.0f MB)" % (b["game_MB"], b["bare_MB"])
+        met = value <= goal if at_most else value >= goal
+        rows.append((title, shown, goal_text, "yes" if met else "NO"))
+
+    head = ("figure", "measured", "goal", "met")
+    widths = [max(len(r[i]) for r in rows + [head]) for i in range(4)]
+    line = lambda r: " | ".join(c.ljust(widths[i]) for i, c in enumerate(r)).rstrip()
+    print(line(head))
+    print("-|-".join("-" * w for w in widths))
+    for r in rows:
+        print(line(r))
+    return 0 if all(r[3] == "yes" for r in rows) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else "build/bench.json"))
