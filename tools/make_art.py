@@ -189,6 +189,9 @@ def ui():
     icon("icon_sound_on", spk + waves)
     icon("icon_sound_off", spk + path("M64 38 L86 62 M86 38 L64 62", None, 17)
          + path("M64 38 L86 62 M86 38 L64 62", None, 8, stroke="#ff5d5d"))
+    # "Say it again": the speaker with bold white waves, outlined so they read on any button.
+    say_waves = "M62 38 Q68 50 62 62 M72 28 Q84 50 72 72 M82 18 Q100 50 82 82"
+    icon("icon_say", spk + path(say_waves, None, 14) + path(say_waves, None, 6, stroke=W))
     icon("icon_next", path("M12 38 L50 38 L50 16 L90 50 L50 84 L50 62 L12 62Z", W, 8))
     icon("icon_close", path("M24 24 L76 76 M76 24 L24 76", None, 26)
          + path("M24 24 L76 76 M76 24 L24 76", None, 13, stroke=W))
@@ -505,15 +508,19 @@ def gun_art():
             base, dark, light = PAL[colour]
             art = draw(base, light)
             svg_box(f"{gun}_{name}", box, art)
-            svg_box(f"{gun}_{name}_paintable", box, draw("#ffffff", "#e3e6ee"))
+            # Before it is sprayed a part is a pale tint of its colour with the
+            # dark outline, so the parts on the table tell apart at a glance.
+            svg_box(f"{gun}_{name}_paintable", box, draw(light, "#ffffff"))
             slot = draw("#d9dde6", "#d9dde6").replace(f'stroke="{OUT}"', 'stroke="#a3aabb"')
             svg_box(f"{gun}_{name}_slot", box, g(slot, opacity="0.75"))
             whole = (whole + art) if name != "body" else whole
-            ghost += slot
+            # The outline to build on: a white shape with a strong slate edge,
+            # plain enough to read over the workshop wall.
+            ghost += draw("#ffffff", "#eef0f6").replace(f'stroke="{OUT}"', 'stroke="#66708c"')
             plain += draw("#ffffff", "#e3e6ee")
         body = [draw(PAL[c][0], PAL[c][2]) for n, _, c, draw in parts if n == "body"][0]
         svg(f"{gun}_full", GUN_W, GUN_H, whole + body)
-        svg(f"{gun}_outline", GUN_W, GUN_H, g(ghost, opacity="0.75"))
+        svg(f"{gun}_outline", GUN_W, GUN_H, ghost)
 
     for colour in ("red", "yellow", "blue", "green"):
         base, dark, light = PAL[colour]

@@ -95,7 +95,12 @@ def camera(background):
                [{"type": "Camera", "orthographicSize": 5, "background": background}])
 
 
-def next_canvas(target, component, method):
+def say_again(clip):
+    """The speaker button that says the level's instruction again (and once at the start)."""
+    return {"template": "SayAgain", "name": "SayAgain", "override": {"LevelInstruction": {"clip": clip}}}
+
+
+def next_canvas(target, component, method, instruction):
     return obj("Canvas", components=[{"type": "Canvas", "renderMode": "camera", "worldCamera": ref("CameraRig/Main Camera")
                                       if component == "PlasticGrander" else ref("Main Camera"),
                                       "sortingLayer": "Default", "sortingOrder": 20}],
@@ -104,7 +109,8 @@ def next_canvas(target, component, method):
                    {"type": "Image", "sprite": "btn_round_green"},
                    {"type": "Button", "onClick": [{"target": ref(target), "component": component, "method": method}]}],
                    children=[obj("Icon", components=[{"type": "RectTransform", "sizeDelta": [100, 100]},
-                                                     {"type": "Image", "sprite": "icon_next", "raycastTarget": False}])])])
+                                                     {"type": "Image", "sprite": "icon_next", "raycastTarget": False}])]),
+                         say_again(instruction)])
 
 
 # ======================================================================= the grinder
@@ -299,7 +305,7 @@ def grinder_scene():
             obj("Backdrop", components=[sprite("grinder_bg", (17.71, 10), -10)]),
             grinding_screen(), melting_screen(), screen2,
             obj("Controller", components=[{"type": "AdsScript", "is_Banner": False, "ads_ID": -1}, level]),
-            next_canvas("Controller", "PlasticGrander", "NEXTSCREEN"),
+            next_canvas("Controller", "PlasticGrander", "NEXTSCREEN", "instr_grinder"),
         ]}
 
 
@@ -356,7 +362,7 @@ def tooldrag_scene():
             marker,
             obj("Controller", components=[{"type": "AdsScript", "is_Banner": False, "ads_ID": -1},
                                           {"type": "LevelExit", "scene": 2, "showAds": True}]),
-            next_canvas("Controller", "LevelExit", "Leave"),
+            next_canvas("Controller", "LevelExit", "Leave", "instr_tooldrag"),
         ]}
 
 

@@ -59,6 +59,22 @@ def collider(size, enabled, offset=None):
     return c
 
 
+# A small part is picked up by a box at least this big (world units; 72 px
+# each at 1280x720), so a small finger finds it.
+FINGER = 1.0
+
+
+def finger_box(size):
+    return (max(size[0], FINGER), max(size[1], FINGER))
+
+
+def table_size(size):
+    """A thin part lies on the table drawn larger (its short side at least 0.9,
+    at most half as large again), and shrinks into its slot when it lands."""
+    k = min(max(1.0, 0.9 / min(size)), 1.6)
+    return (size[0] * k, size[1] * k)
+
+
 def ref(path):
     return {"ref": path}
 
@@ -83,10 +99,11 @@ def build(gun, tall):
             "components": [collider(size, False)],
             "children": [{"name": "Colour",
                           "components": [sprite(f"{gun}_{name}", size, order_of(name, 4), color="#ffffff00")]}]})
+        shown = table_size(size)
         loose.append({
             "name": title, "position": [lx, ly],
-            "components": [sprite(f"{gun}_{name}_paintable", size, order_of(name, 6)),
-                           collider(size, i == 0)]})
+            "components": [sprite(f"{gun}_{name}_paintable", shown, order_of(name, 6)),
+                           collider(finger_box(shown), i == 0)]})
 
     first_colour = parts[0][3]
     mats = [{"name": PAINT_NAMES[c], "color": c} for (_, _, _, c, _) in parts]
@@ -119,8 +136,12 @@ def build(gun, tall):
     screen0 = {
         "name": "Building",
         "children": [
+            # A board behind the outline keeps the busy wall out of the shape to build.
+            {"name": "Board", "position": [gx, gy],
+             "components": [sprite("panel_card", (6.4, 4.2), 0, drawMode="sliced", border=[0.6, 0.5, 0.6, 0.5],
+                                   color="#fff8e8")]},
             {"name": "Outline", "position": [gx, gy],
-             "components": [sprite(f"{gun}_outline", (5.4, 3.3), 1, color="#ffffffb0")]},
+             "components": [sprite(f"{gun}_outline", (5.4, 3.3), 1)]},
             {"name": "Slots", "position": [gx, gy], "children": slots},
             {"name": "Colours", "position": [gx, gy], "children": colours},
             {"name": "Parts", "children": loose},
@@ -203,7 +224,9 @@ def build(gun, tall):
                      {"target": ref("GunMaking"), "component": "GunMaking", "method": "NEXTSCREEN"}]}],
              "children": [{"name": "Icon", "components": [
                  {"type": "RectTransform", "sizeDelta": [100, 100]},
-                 {"type": "Image", "sprite": "icon_next", "raycastTarget": False}]}]}]}
+                 {"type": "Image", "sprite": "icon_next", "raycastTarget": False}]}]},
+            # Says the instruction once at the start and again when tapped.
+            {"template": "SayAgain", "name": "SayAgain", "override": {"LevelInstruction": {"clip": "instr_gun"}}}]}
 
     return {
         "format": 1,

@@ -335,7 +335,10 @@ def scene():
     canvas = {"name": "Canvas", "components": [
         {"type": "Canvas", "renderMode": "camera", "worldCamera": ref("Main Camera"), "sortingOrder": 20}],
         "children": [round_button("Home", -130, "btn_round_orange", "icon_home", True),
-                     round_button("Replay", 130, "btn_round_green", "icon_replay", False)]}
+                     round_button("Replay", 130, "btn_round_green", "icon_replay", False),
+                     # Says the instruction once the prompt is answered, and again when tapped.
+                     {"template": "SayAgain", "name": "SayAgain",
+                      "override": {"LevelInstruction": {"clip": "instr_horse"}}}]}
     level = {"name": "HorseHouse", "components": [{
         "type": "HorseHouse", "left": ref("Main Camera/Left"), "right": ref("Main Camera/Right"),
         "rate_Us": ref("RateUs"), "home_Btn": ref("Canvas/Home"), "reply_Btn": ref("Canvas/Replay")}]}

@@ -214,7 +214,11 @@ def canvases():
                       {"target": ref("PlasticMaterial"), "component": "PlasticMaterial", "method": "NEXTSCREEN"}]}],
                   [obj("Icon", components=[{"type": "RectTransform", "sizeDelta": [100, 100]},
                                            {"type": "Image", "sprite": "icon_next", "raycastTarget": False}])],
-                  active=False)])
+                  active=False),
+                  # Says the instruction once at the start and again when tapped; under the
+                  # settings button, clear of the truck's caption at the top.
+                  {"template": "SayAgain", "name": "SayAgain", "position": [60, -180],
+                   "override": {"LevelInstruction": {"clip": "instr_plastic"}}}])
     popup = obj("PopupCanvas", components=[{"type": "Canvas", "renderMode": "camera",
                                             "worldCamera": ref("Main Camera"), "sortingLayer": "Default",
                                             "sortingOrder": 40}],

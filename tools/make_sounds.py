@@ -412,6 +412,14 @@ def loop_water():  # running water with bubbles, 3 s
     return normalise(loop_crossfade(x, L), 0.65)
 
 
+def fx_try_again():  # let go away from its place: two soft falling notes, no buzz
+    x = silence(0.55)
+    for at, m in ((0.0, 67), (0.16, 62)):
+        n = tone(lambda t, m=m: midi(m) * (1 - 0.03 * min(1, t / 0.25)), 0.36, decay=0.12, wave_kind="marimba")
+        mix_into(x, n, at=int(at * SR), gain=0.5)
+    return one_shot(lowpass(x, 2500), peak=0.55, fout=0.06)
+
+
 # ---------------------------------------------------------------- jingles
 
 def jingle(notes, step, peak=0.85, kind="marimba", decay=0.25, tail=0.4, sparkle=True):
@@ -522,6 +530,7 @@ OTHER = [
     loop_belt,         # 13 conveyor belt (loop)
     loop_pour_grains,  # 14 plastic bits pouring (loop)
     loop_water,        # 15 running water (loop)
+    fx_try_again,      # 16 an item let go away from its place springs back
 ]
 
 

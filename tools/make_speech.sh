@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Speaks the praise phrases into CONTENT_DIR/audio/praise_N.wav.
+# Speaks the praise phrases into CONTENT_DIR/audio/praise_N.wav, and the level
+# instructions and the grown-ups' gate title into their own clips.
 # Needs espeak-ng and sox (scripts/setup.sh installs them); the game ships the WAVs.
 #   tools/make_speech.sh [content_dir]      (default: content)
 set -euo pipefail
@@ -31,16 +32,36 @@ phrases=(
   "You did it!"
 )
 
+# What each level asks for, said when it starts and again from its speaker
+# button; and the gate's title, said when a grown-up is needed. The clip names
+# are the ids of these texts.
+spoken=(
+  "instr_grinder|Put the pieces in the grinder!"
+  "instr_tooldrag|Carry the boxes and fill the truck!"
+  "instr_gun|Build the water gun and paint it!"
+  "instr_horse|Touch the animals on the farm!"
+  "instr_plastic|Sort the waste into the bins!"
+  "instr_scrub|Rub the mud off the car!"
+  "gate_title|For grown-ups!"
+)
+
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-for i in "${!phrases[@]}"; do
-  # A bright, quick female voice; pitch raised a little more by sox for a
-  # younger sound. Silence trimmed at both ends, peak at -1 dB, soft edges.
-  # -R seeds sox's dither, so the clips come out the same byte for byte.
-  espeak-ng -v en-us+f3 -s 150 -p 70 -a 150 -w "$tmp/raw.wav" "${phrases[$i]}"
+# A bright female voice; pitch raised a little more by sox for a younger
+# sound. Silence trimmed at both ends, peak at -1 dB, soft edges. -R seeds
+# sox's dither, so the clips come out the same byte for byte.
+say() { # name speed text
+  espeak-ng -v en-us+f3 -s "$2" -p 70 -a 150 -w "$tmp/raw.wav" "$3"
   sox -R "$tmp/raw.wav" -r 22050 -c 1 -b 16 "$tmp/trim.wav" gain -6 \
     pitch 250 \
     silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse
-  sox -R "$tmp/trim.wav" "$out/praise_$i.wav" pad 0.02 0.05 norm -1 fade t 0.01 -0 0.04
-  echo "praise_$i: ${phrases[$i]}"
+  sox -R "$tmp/trim.wav" "$out/$1.wav" pad 0.02 0.05 norm -1 fade t 0.01 -0 0.04
+  echo "$1: $3"
+}
+for i in "${!phrases[@]}"; do
+  say "praise_$i" 150 "${phrases[$i]}"
+done
+# Instructions a little slower: a whole sentence for a small listener.
+for line in "${spoken[@]}"; do
+  say "${line%%|*}" 135 "${line#*|}"
 done

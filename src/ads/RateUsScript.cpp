@@ -6,6 +6,7 @@
 #include "engine/Ui.hpp"
 #include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
+#include "shell/GrownUpGate.hpp"
 
 #include <functional>
 
@@ -53,13 +54,16 @@ void RateUsScript::HideRateUs() {
 }
 
 void RateUsScript::rateUsButton() {
-    eng::Runtime& rt = runtime();
-    rt.time().timeScale = 1;
-    // Stored first: the store may take the player away from the game for good.
-    rt.settings().setInt(kRatedKey, 1);
-    if (rateUsLink.empty()) rateUsLink = store::loadLinkConfig(rt).applicationId;
-    store::openStorePage(rt, rateUsLink, gameObject());
-    answered(4, 1);
+    // The prompt stays up, time stopped, until a grown-up has answered.
+    GrownUpGate::ask(*this, [this] {
+        eng::Runtime& rt = runtime();
+        rt.time().timeScale = 1;
+        // Stored first: the store may take the player away from the game for good.
+        rt.settings().setInt(kRatedKey, 1);
+        if (rateUsLink.empty()) rateUsLink = store::loadLinkConfig(rt).applicationId;
+        store::openStorePage(rt, rateUsLink, gameObject());
+        answered(4, 1);
+    });
 }
 
 void RateUsScript::WillRateUsLaterButton() {

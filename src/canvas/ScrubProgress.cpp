@@ -9,11 +9,23 @@
 
 void ScrubProgress::start() {
     if (next_Btn) next_Btn->setActive(false);
+    if (hint_Hand) hint_Hand->setActive(true);
+    // A hand left pointing from the last level would point at nothing here.
+    if (GameManager* gm = GameManager::Instance(runtime())) gm->IndicatorMove({0, 0, 0}, {0, 0, 0}, false);
     if (!canvas) {
         runtime().log().error("ScrubProgress has no canvas to watch", gameObject());
         return;
     }
     subscription_ = canvas->OnPrecentageAlphaChange.add([this](float p) { onProgress(p); });
+}
+
+void ScrubProgress::update() {
+    if (!hint_Hand || !hint_Hand->activeSelf()) return;
+    eng::Runtime& rt = runtime();
+    const eng::Input& in = rt.input();
+    const int pointer = in.touchCount() > 0 ? in.touch(0).fingerId : -1;
+    // The child has started: a press on the scene, not on a button.
+    if (in.pointerPressed() && !rt.ui().isPointerOverUi(pointer)) hint_Hand->setActive(false);
 }
 
 void ScrubProgress::onDestroy() {
@@ -43,6 +55,7 @@ void ScrubProgress::Next() {
 RW_COMPONENT(ScrubProgress) {
     t.field("canvas", &ScrubProgress::canvas)
         .field("next_Btn", &ScrubProgress::next_Btn)
+        .field("hint_Hand", &ScrubProgress::hint_Hand)
         .field("showAt", &ScrubProgress::showAt)
         .field("nextScene", &ScrubProgress::nextScene);
     t.method("Next", &ScrubProgress::Next);

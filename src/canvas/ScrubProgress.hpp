@@ -9,12 +9,16 @@ class ScrubProgress : public eng::Component {
 public:
     VoskelMasking* canvas = nullptr;
     eng::GameObject* next_Btn = nullptr;
+    // Shows the rubbing motion over the picture from the start until the child
+    // first touches the scene; the game manager's hint hand stays hidden here.
+    eng::GameObject* hint_Hand = nullptr;
     // On the canvas's own scale: -100 nothing clear, 100 all clear; 60 is
     // four pixels in five transparent.
     float showAt = 60;
     int nextScene = 2; // the level selection
 
     void start() override;
+    void update() override;
     void onDestroy() override;
     // The Next button: leaves through the loading screen for build index nextScene.
     void Next();

@@ -85,6 +85,21 @@ LinkConfig loadLinkConfig(eng::Runtime& rt) {
     return config;
 }
 
+bool grownUpGateOn(eng::Runtime& rt) {
+    nlohmann::json j;
+    try {
+        j = eng::readJsonFile(rt.contentDir() / "config.json", "config.json");
+    } catch (const eng::ContentError&) {
+        return true; // the links' own reading reports the file; the gate stays shut
+    }
+    if (!j.is_object() || !j.contains("grownUpGate")) return true;
+    if (!j["grownUpGate"].is_boolean()) {
+        rt.log().error("config.json: /grownUpGate: expected true or false; the grown-ups' gate stays on");
+        return true;
+    }
+    return j["grownUpGate"].get<bool>();
+}
+
 bool openStorePage(eng::Runtime& rt, const std::string& applicationId, const eng::GameObject* context) {
     std::string link = detailsLink(applicationId);
     if (link.empty()) {

@@ -30,6 +30,11 @@ struct LinkConfig {
 // Reads content/config.json through the runtime's content folder.
 LinkConfig loadLinkConfig(eng::Runtime& runtime);
 
+// content/config.json's "grownUpGate": whether a grown-up must answer a
+// question before a link opens or the game quits. On unless the file says
+// false; a value that is not a boolean is logged and leaves it on.
+bool grownUpGateOn(eng::Runtime& runtime);
+
 // Open a link after checking it; a bad one is logged as an error (on `context`,
 // when given) and not opened. True when the link was opened.
 bool openStorePage(eng::Runtime& runtime, const std::string& applicationId, const eng::GameObject* context = nullptr);

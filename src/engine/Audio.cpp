@@ -26,9 +26,15 @@ void AudioSource::stop() {
     runtime().audio().stop(*this);
 }
 
-void AudioSource::playOneShot(const AudioClip& c) {
-    if (!isActiveAndEnabled() || c.empty()) return;
+bool AudioSource::playOneShot(const AudioClip& c) {
+    if (!isActiveAndEnabled() || c.empty()) return true;
+    if (voice) {
+        const double now = runtime().time().unscaledTime();
+        if (now - lastVoiceAt_ < voiceGap) return false;
+        lastVoiceAt_ = now;
+    }
     runtime().audio().oneShot(*this, {runtime().strings().voice(c.name)});
+    return true;
 }
 
 void AudioSource::start() {
@@ -64,7 +70,9 @@ void registerAudioTypes(Registry& r) {
         t.field("clip", &AudioSource::clip)
             .field("loop", &AudioSource::loop)
             .field("playOnAwake", &AudioSource::playOnAwake)
-            .field("volume", &AudioSource::volume);
+            .field("volume", &AudioSource::volume)
+            .field("voice", &AudioSource::voice)
+            .field("voiceGap", &AudioSource::voiceGap);
     });
 }
 

@@ -66,10 +66,17 @@ public:
     bool loop = false;
     bool playOnAwake = false;
     float volume = 1;
+    // A voice channel speaks one clip at a time: a one-shot that comes while
+    // the last one is younger than `voiceGap` seconds (of real time, so a
+    // paused game changes nothing) is dropped rather than talked over.
+    bool voice = false;
+    float voiceGap = 0.5f;
 
     void play();
     void stop();
-    void playOneShot(const AudioClip& clip);
+    // False only when the voice rule dropped it (another voice had just
+    // begun); a silent channel or an empty clip counts as done.
+    bool playOneShot(const AudioClip& clip);
     bool isPlaying() const { return playing_; }
     // What play() started: the clip in the language of that moment.
     const AudioClip& soundingClip() const { return sounding_; }
@@ -80,6 +87,7 @@ public:
 
 private:
     bool playing_ = false;
+    double lastVoiceAt_ = -1e9;
     AudioClip sounding_;
 };
 

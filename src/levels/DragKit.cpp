@@ -41,6 +41,7 @@ void DragKit::CommonDownMethod(GameObject* obj, GameObject* other, Vec3 rot, eng
     previousRotaion = obj->eulerAngles();
     obj->setEulerAngles(rot);
     previousPosition = settings_.remember == Remember::World ? obj->position() : obj->localPosition;
+    liftedFrom_ = obj->position();
     Vec3 lifted{scale.x, scale.y, 0};
     if (settings_.tweenLiftScale) {
         liftTweenRunning_ = true;
@@ -122,6 +123,8 @@ void DragKit::returnToPlace() {
         runtime().tweens().killTarget(item);
         liftTweenRunning_ = false;
     }
+    // A tap that lifts and drops in place is no miss; a carry that ends off target is.
+    const bool missed = eng::distance(item->position(), liftedFrom_) > kMissDistance && missOnReturn(item);
     item->localScale = previousScale;
     item->setEulerAngles(previousRotaion);
     if (settings_.remember == Remember::World) item->setPosition(previousPosition);
@@ -129,6 +132,8 @@ void DragKit::returnToPlace() {
     setSortingLayer(item, eng::SortingLayer::Default);
     selectedItem = nullptr;
     GameController::stop = false;
+    if (missed)
+        if (GameManager* gm = manager()) gm->OtherSound(kTryAgainSound);
     switch (settings_.releaseHides) {
     case ReleaseHides::Hand: hideHint(); break;
     case ReleaseHides::Arrow:

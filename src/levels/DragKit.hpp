@@ -42,6 +42,10 @@ public:
 
     // Read by tests and by levels that hand work to each other.
     eng::GameObject* heldItem() const { return selectedItem; }
+    // other_Sound index of the gentle "try again" when an item springs back,
+    // and how far (world units) it must have been carried for that.
+    static constexpr int kTryAgainSound = 16;
+    static constexpr float kMissDistance = 0.5f;
     int screenId() const { return screen_Id; }
     eng::Vec3 pointerLocation() const { return location; }
     eng::Vec3 lastExamined() const { return lastPosition; }
@@ -87,6 +91,12 @@ protected:
         return true;
     }
     virtual void beforeReturn(eng::GameObject* item) { (void)item; }
+    // Whether an item that springs back from far enough away says "try again";
+    // a tool put down after use (a spray pipe) is not a miss.
+    virtual bool missOnReturn(const eng::GameObject* item) const {
+        (void)item;
+        return true;
+    }
     // Screen changes: set-up of screen `next` after the switch, and the
     // statics to set before the level leaves through the loading screen.
     virtual void switchScreen(int from);
@@ -139,6 +149,7 @@ protected:
 
 private:
     Settings settings_;
+    eng::Vec3 liftedFrom_; // world position at the lift, whatever the level remembers
     bool liftTweenRunning_ = false;
     unsigned liftGeneration_ = 0;
 };

@@ -236,6 +236,8 @@ void GunMaking::beforeReturn(GameObject* item) {
     if (GameManager* gm = manager()) gm->AudioSourceLoop(kSprayLoop, false);
 }
 
+bool GunMaking::missOnReturn(const GameObject* item) const { return item->name != kPipeName; }
+
 void GunMaking::setUpScreen(int next) {
     if (next != 1) return;
     setCollider(handle1, true);

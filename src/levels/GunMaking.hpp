@@ -45,6 +45,7 @@ protected:
     void carry(eng::GameObject* item) override;
     bool dropTests(eng::GameObject* item) override;
     void beforeReturn(eng::GameObject* item) override;
+    bool missOnReturn(const eng::GameObject* item) const override;
     void setUpScreen(int next) override;
     void beforeLeaving() override;
 

@@ -5,6 +5,7 @@
 #include "engine/Runtime.hpp"
 #include "engine/Ui.hpp"
 #include "shell/GameManager.hpp"
+#include "shell/GrownUpGate.hpp"
 #include "shell/LoadingScene.hpp"
 
 void MainScript::awake() {
@@ -47,6 +48,11 @@ void MainScript::MenuItems(int id) {
 void MainScript::update() {
     eng::Runtime& rt = runtime();
     if (!rt.input().backReleased()) return;
+    // The back key answers the grown-ups' question with "no" before anything else.
+    if (GrownUpGate* gate = GrownUpGate::find(rt); gate && gate->isOpen()) {
+        gate->Close();
+        return;
+    }
     if (privacy_Policy && privacy_Policy->activeInHierarchy()) return;
     if (start_Privacy && start_Privacy->activeInHierarchy()) return;
     if (GameManager::is_Setting) return;
@@ -70,8 +76,10 @@ void MainScript::OkButton() {
 }
 
 void MainScript::RateUs(bool isTrue) {
-    if (isTrue) store::openStorePage(runtime(), rateUsLink, gameObject());
-    else store::openWebPage(runtime(), links_.webPage, gameObject());
+    GrownUpGate::ask(*this, [this, isTrue] {
+        if (isTrue) store::openStorePage(runtime(), rateUsLink, gameObject());
+        else store::openWebPage(runtime(), links_.webPage, gameObject());
+    });
     clickSound(0);
 }
 
@@ -79,8 +87,10 @@ void MainScript::PrivacyPolicy(bool isTrue) {
     if (isTrue) {
         if (privacy_Policy) privacy_Policy->setActive(true);
     } else {
-        store::openWebPage(runtime(), links_.privacyPage, gameObject());
-        runtime().settings().setInt(PRIVACY, 1);
+        GrownUpGate::ask(*this, [this] {
+            store::openWebPage(runtime(), links_.privacyPage, gameObject());
+            runtime().settings().setInt(PRIVACY, 1);
+        });
     }
     clickSound(1);
 }
@@ -108,8 +118,10 @@ void MainScript::SceneLoad(int scene) {
 
 void MainScript::ExitGame(bool is_Active) {
     if (is_Active) {
-        runtime().app().quit();
-        runtime().settings().setInt(PRIVACY, 2);
+        GrownUpGate::ask(*this, [this] {
+            runtime().app().quit();
+            runtime().settings().setInt(PRIVACY, 2);
+        });
     } else {
         if (exit_Panel) exit_Panel->setActive(false);
         setExitCanvasLayer(false);

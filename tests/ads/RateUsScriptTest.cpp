@@ -7,6 +7,7 @@
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
 #include "support/GameHarness.hpp"
+#include "support/GateSupport.hpp"
 
 #include <set>
 
@@ -23,6 +24,8 @@ struct PromptRig {
         GameObject* gm = g.rt().scenes().instantiate(g.rt().scenes().sceneTemplate("GameManager"));
         g.rt().scenes().keepAcrossScenes(gm);
         LoadingScene::is_Create = true;
+        // The prompt's own answers; the grown-ups' gate before Rate is GrownUpGateTest's.
+        testing_support::switchGateOff(g);
     }
     // One counted scene start: the selection is loaded and started; `period`
     // replaces the prompt's before it starts when given.

@@ -92,3 +92,19 @@ TEST(ScrubScene, AFingerScrubsToo) {
     EXPECT_TRUE(s.progress()->done()) << "latest progress " << s.progress()->latest();
     EXPECT_TRUE(s.g.find("Canvas/Next")->activeSelf());
 }
+
+TEST(ScrubScene, AHandShowsTheRubbingUntilTheChildStarts) {
+    ScrubScene s;
+    eng::GameObject* hint = s.g.find("RubHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->activeSelf());
+    eng::Vec3 first = hint->position();
+    s.g.frames(24);
+    EXPECT_GT(eng::distance(first, hint->position()), 1.0f) << "it moves to and fro over the car";
+    s.g.click("Canvas/SayAgain"); // a button is not the start
+    EXPECT_TRUE(hint->activeSelf());
+    s.rub(1);
+    EXPECT_FALSE(hint->activeSelf());
+    s.g.frames(120);
+    EXPECT_FALSE(hint->activeSelf()) << "once started, it stays away";
+}

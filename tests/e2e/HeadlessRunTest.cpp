@@ -1,5 +1,6 @@
 #include "backends/headless/InputScript.hpp"
 #include "support/GameHarness.hpp"
+#include "support/GateSupport.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -97,16 +98,28 @@ TEST(HeadlessRun, ExitYesEndsTheRunAtOnceAndTheReportSaysHow) {
     std::ofstream(dir.file("in.json")) << R"({"events": [
         {"frame": 420, "action": "tap", "object": "MenuCanvas/Exit"},
         {"frame": 480, "action": "tap", "object": "ExitCanvas/ExitPanel/Card/Yes"}]})";
-    GameRun r = runGame("--headless --frames 5000 --offline --settings " + dir.file("s.json").string() + " --input " +
-                        dir.file("in.json").string());
+    const std::string args = "--headless --frames 600 --offline --settings " + dir.file("s.json").string() +
+                             " --input " + dir.file("in.json").string();
+    // Without the grown-ups' gate, Yes quits at once.
+    TempDir off;
+    GameRun r = runGame(args + " --content " + testing_support::contentWithGate(off, false).string());
     ASSERT_EQ(r.exitCode, 0) << r.out;
     auto j = report(r);
     EXPECT_EQ(j["end"], "quit");
-    EXPECT_LT(j["frames"].get<int>(), 500); // not the 5,000 asked for
+    EXPECT_LT(j["frames"].get<int>(), 500); // not the 600 asked for
     bool clicked = false; // the Yes button's click sound is in the list, with its frame
     for (auto& sound : j["sounds"])
         if (sound["frame"].get<int>() >= 480 && !sound["clip"].get<std::string>().empty()) clicked = true;
     EXPECT_TRUE(clicked) << j["sounds"].dump();
+
+    // As shipped, Yes asks a grown-up first; nobody answers, so the game goes on.
+    r = runGame(args);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    j = report(r);
+    EXPECT_EQ(j["end"], "frames");
+    bool asked = false;
+    for (auto& sound : j["sounds"]) asked = asked || sound["clip"] == "gate_title";
+    EXPECT_TRUE(asked) << j["sounds"].dump();
 }
 
 TEST(HeadlessRun, ASceneThatCannotBeLoadedSendsTheChildToTheMenu) {

@@ -261,8 +261,10 @@ TEST_P(EveryLanguage, AWholeGameInItHasEveryTextAndVoice) {
     const std::string voice = code == "en" ? "" : code + "/";
     for (auto& e : g.audio().events) {
         if (e.source != "GoodJobSound") continue;
-        ++praise;
-        EXPECT_EQ(e.clip.rfind(voice + "praise_", 0), 0u) << e.clip;
+        // The praise channel also says each level's instruction.
+        const bool instruction = e.clip.rfind(voice + "instr_", 0) == 0;
+        praise += !instruction;
+        EXPECT_TRUE(instruction || e.clip.rfind(voice + "praise_", 0) == 0) << e.clip;
     }
     EXPECT_GT(praise, 10);
 }

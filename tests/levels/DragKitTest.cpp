@@ -84,6 +84,28 @@ TEST(DragKit, LetGoElsewhereTheItemComesBackExactlyAtOnce) {
     EXPECT_EQ(part->position(), home); // no tween carries it anywhere
 }
 
+TEST(DragKit, APartLetGoAwayFromItsSlotSaysTryAgainButATapOrAPutDownPipeDoesNot) {
+    GunRig r;
+    const std::string tryAgain = "other_" + std::to_string(DragKit::kTryAgainSound);
+    GameObject* part = r.part(0);
+    Vec3 home = part->position();
+    r.g.pressAt(home + Vec3{0.2f, 0.1f, 0});
+    r.g.releaseAt(home + Vec3{0.2f, 0.1f, 0});
+    EXPECT_EQ(r.oneShots(tryAgain), 0) << "a tap is not a miss";
+
+    r.g.drag(home, home + Vec3{2, 3, 0}, 6);
+    EXPECT_EQ(part->position(), home);
+    EXPECT_EQ(r.oneShots(tryAgain), 1);
+
+    r.placePart(0);
+    EXPECT_EQ(r.oneShots(tryAgain), 1) << "a part that lands is no miss";
+
+    for (int i = 1; i <= r.lastPart(); ++i) r.placePart(i);
+    r.g.frames(32);
+    r.g.drag(r.pipe()->position(), r.pipe()->position() + Vec3{3, 2, 0}, 6);
+    EXPECT_EQ(r.oneShots(tryAgain), 1) << "the pipe is put down, not missed";
+}
+
 TEST(DragKit, AListItemIsTestedOnlyInFramesInWhichItMoved) {
     GunRig r;
     GameObject* part = r.part(0);

@@ -39,8 +39,12 @@ TEST_P(GunWholePath, BuildSprayTestAndLeave) {
     // Building: every part on its slot, in order.
     for (int i = 0; i <= lv.counter; ++i) {
         int landsBefore = r.oneShots("other_8");
+        int praiseBefore = r.praises(), jinglesBefore = r.jingles();
         r.placePart(i);
         EXPECT_EQ(r.oneShots("other_8"), landsBefore + 1) << "part " << i;
+        // Two rewards are asked for when a part lands short of the last; the voice says one word.
+        EXPECT_EQ(r.praises(), praiseBefore + 1) << "part " << i;
+        EXPECT_EQ(r.jingles(), jinglesBefore + (i < lv.counter ? 2 : 1)) << "part " << i;
         EXPECT_FALSE(r.part(i)->activeSelf());
         EXPECT_TRUE(GunRig::sprite(r.slot(i))->enabled());
         EXPECT_FALSE(GunRig::colliderOn(r.slot(i)));

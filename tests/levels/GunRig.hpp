@@ -60,6 +60,13 @@ struct GunMoves {
         return n;
     }
     int oneShots(const std::string& clip) { return count("oneShot", clip); }
+    int oneShotsStartingWith(const std::string& prefix) {
+        int n = 0;
+        for (auto& e : g.audio().events) n += e.action == "oneShot" && e.clip.rfind(prefix, 0) == 0;
+        return n;
+    }
+    int praises() { return oneShotsStartingWith("praise_"); }
+    int jingles() { return oneShotsStartingWith("task_"); }
     bool sprayLoopPlaying() {
         eng::AudioSource* loop = gm().loop_Audio;
         return loop && loop->isPlaying() && loop->clip.name == "other_4";

@@ -12,6 +12,7 @@
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
 #include "support/GameHarness.hpp"
+#include "support/GateSupport.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +47,11 @@ struct HorseMoves {
     GameObject* bar() { return g.find("Main Camera/BarFrame/Bar"); }
     float barWidth() { return bar()->getComponent<eng::SpriteRenderer>()->size.x; }
 
-    void answer(bool rate) { g.click(rate ? "RateUs/PopUp/Card/Rate" : "RateUs/PopUp/Card/Later"); }
+    // Rating leaves the game, so a grown-up answers the gate first (when it is on).
+    void answer(bool rate) {
+        g.click(rate ? "RateUs/PopUp/Card/Rate" : "RateUs/PopUp/Card/Later");
+        if (rate) testing_support::answerGate(g);
+    }
 
     Vec3 arrowAt(const char* name) { return g.find(std::string("Main Camera/") + name)->position(); }
     // Holds an arrow for `frames` frames (press included), then lets go.

@@ -121,6 +121,9 @@ int effectAt(GameManager& gm, eng::Vec3 pos) {
 }
 
 TEST_F(ManagerTest, OneDrawPicksTheTaskSoundTheBurstAndThePraise) {
+    // Many rewards at one instant: the voice channel's one-at-a-time rule is
+    // its own test below, so here every praise is let through.
+    gm->goodJob_Audio->voice = false;
     std::set<int> seen;
     for (int i = 0; i < 150; ++i) {
         eng::Vec3 pos{-6 + i * 0.08f, 1.5f};
@@ -148,6 +151,7 @@ TEST_F(ManagerTest, OneDrawPicksTheTaskSoundTheBurstAndThePraise) {
 }
 
 TEST_F(ManagerTest, SeededDrawsRepeat) {
+    gm->goodJob_Audio->voice = false;
     auto draws = [&] {
         g.rt().random().seed(99);
         std::size_t m = mark();
@@ -155,6 +159,45 @@ TEST_F(ManagerTest, SeededDrawsRepeat) {
         return since(m);
     };
     EXPECT_EQ(draws(), draws());
+}
+
+TEST_F(ManagerTest, ThePraiseChannelSpeaksOneClipAtATime) {
+    auto praises = [&](std::size_t from) {
+        int n = 0;
+        for (const std::string& line : since(from)) n += line.rfind("GoodJobSound oneShot praise_", 0) == 0;
+        return n;
+    };
+    auto jingles = [&](std::size_t from) {
+        int n = 0;
+        for (const std::string& line : since(from)) n += line.rfind("TaskSound oneShot task_", 0) == 0;
+        return n;
+    };
+    g.frames(40);
+    std::size_t m = mark();
+    gm->SoundPartilce(true, {0, 0});
+    g.frames(29); // just under half a second later
+    gm->SoundPartilce(false, {0, 0});
+    EXPECT_EQ(praises(m), 1) << "the second voice is dropped, not talked over";
+    EXPECT_EQ(jingles(m), 2) << "jingles still play";
+
+    g.frames(2); // past half a second since the first voice
+    m = mark();
+    gm->SoundPartilce(true, {0, 0});
+    EXPECT_EQ(praises(m), 1);
+
+    // Real time counts: a paused game does not hold the gap open.
+    g.rt().time().timeScale = 0;
+    g.frames(31);
+    m = mark();
+    gm->GoodJobSound(11);
+    EXPECT_EQ(praises(m), 1);
+    g.rt().time().timeScale = 1;
+
+    // Other channels overlap as before.
+    m = mark();
+    gm->OtherSound(2);
+    gm->OtherSound(8);
+    EXPECT_EQ(since(m), (std::vector<std::string>{"OtherSound oneShot other_2", "OtherSound oneShot other_8"}));
 }
 
 TEST_F(ManagerTest, MusicToggleSwapsIconsAndTwiceRestoresThem) {
@@ -371,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadIndex{"TaskEffect", [](GameManager& m) { m.TaskSound(2, 13, {0, 0}); }, "paricleSystem[13]",
                  "TaskSound oneShot task_2", -1},
         BadIndex{"Praise", [](GameManager& m) { m.GoodJobSound(12); }, "good_JobSound[12]", "", -1},
-        BadIndex{"Other", [](GameManager& m) { m.OtherSound(16); }, "other_Sound[16]", "", -1},
+        BadIndex{"Other", [](GameManager& m) { m.OtherSound(17); }, "other_Sound[17]", "", -1},
         BadIndex{"Click", [](GameManager& m) { m.ButtonclickSound(8); }, "btn_Sound[8]", "", -1},
         BadIndex{"Loop", [](GameManager& m) { m.AudioSourceLoop(40, true); }, "other_Sound[40]",
                  "SceneSound play scene_sound", -1}),

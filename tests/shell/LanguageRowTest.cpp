@@ -68,7 +68,12 @@ TEST(LanguageRow, AChoiceRelabelsEveryTextAtOnceAndTheVoicesFollow) {
     auto german = table("de");
     std::vector<eng::Text*> texts = labelled(g);
     EXPECT_GT(texts.size(), 20u);
-    for (eng::Text* t : texts) EXPECT_EQ(t->text, german.at(t->textId)) << t->gameObject()->path();
+    for (eng::Text* t : texts) {
+        // A text with arguments (the gate's number) reads its table entry filled in.
+        std::string want = german.at(t->textId);
+        if (!t->textArgs.empty()) want = g.rt().strings().text(t->textId, t->textArgs);
+        EXPECT_EQ(t->text, want) << t->gameObject()->path();
+    }
     EXPECT_EQ(g.component<eng::Text>("MenuCanvas/Play/Label")->text, "SPIELEN");
     for (std::size_t i = 0; i < row->buttons.size(); ++i)
         EXPECT_EQ(row->buttons[i]->getComponent<eng::Image>()->sprite, i == 1 ? row->chosenSprite : row->otherSprite);
@@ -78,6 +83,7 @@ TEST(LanguageRow, AChoiceRelabelsEveryTextAtOnceAndTheVoicesFollow) {
     // The praise speaks German now; a clip German lacks would be the English one.
     std::size_t from = g.audio().events.size();
     GameManager::Instance(g.rt())->SoundPartilce(true, {0, 0, 0});
+    g.frames(31); // the praise channel says one thing at a time
     GameManager::Instance(g.rt())->SoundPartilce(false, {0, 0, 0});
     std::vector<std::string> praise;
     for (std::size_t i = from; i < g.audio().events.size(); ++i)
@@ -87,7 +93,10 @@ TEST(LanguageRow, AChoiceRelabelsEveryTextAtOnceAndTheVoicesFollow) {
     EXPECT_EQ(praise[1], "de/praise_11");
 
     choose(g, "en");
-    for (eng::Text* t : labelled(g)) EXPECT_EQ(t->text, table("en").at(t->textId)) << t->gameObject()->path();
+    for (eng::Text* t : labelled(g)) {
+        std::string want = t->textArgs.empty() ? table("en").at(t->textId) : g.rt().strings().text(t->textId, t->textArgs);
+        EXPECT_EQ(t->text, want) << t->gameObject()->path();
+    }
     for (auto& l : g.rt().log().lines()) EXPECT_NE(l.level, eng::LogLevel::Warning) << l.text;
 }
 

@@ -5,6 +5,7 @@
 #include "shell/LoadingScene.hpp"
 #include "shell/MainScript.hpp"
 #include "support/GameHarness.hpp"
+#include "support/GateSupport.hpp"
 
 using testing_support::GameHarness;
 using testing_support::TempDir;
@@ -16,10 +17,12 @@ const char* kPolicy = "PanelCanvas/PrivacyPolicy";
 const char* kExit = "ExitCanvas/ExitPanel";
 constexpr int kSlideFrames = 36; // 0.6 s
 
-// Through the loading screen into the menu, as a launch does.
+// Through the loading screen into the menu, as a launch does. The menu's own
+// flows are checked here with the grown-ups' gate off (GrownUpGateTest has it on).
 void openMenu(GameHarness& g) {
     g.launch();
     ASSERT_TRUE(g.runUntilScene(1));
+    testing_support::switchGateOff(g);
     g.frame(); // the menu starts
 }
 

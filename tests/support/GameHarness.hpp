@@ -18,7 +18,9 @@ namespace testing_support {
 
 class GameHarness {
 public:
-    explicit GameHarness(std::filesystem::path settingsFile = {}) : rt_(makeConfig(settingsFile)) {
+    // `contentDir` empty: the source tree's content.
+    explicit GameHarness(std::filesystem::path settingsFile = {}, std::filesystem::path contentDir = {})
+        : rt_(makeConfig(settingsFile, contentDir)) {
         game::resetStatics();
         auto app = std::make_unique<eng::RecordingAppServices>();
         app_ = app.get();
@@ -140,9 +142,10 @@ private:
         else rt_.input().mouseUp(p);
     }
     std::vector<Gesture> gestures_;
-    static eng::RuntimeConfig makeConfig(const std::filesystem::path& settingsFile) {
+    static eng::RuntimeConfig makeConfig(const std::filesystem::path& settingsFile,
+                                         const std::filesystem::path& contentDir) {
         eng::RuntimeConfig c;
-        c.contentDir = RW_CONTENT_DIR; // the source tree's content
+        c.contentDir = contentDir.empty() ? std::filesystem::path(RW_CONTENT_DIR) : contentDir;
         c.settingsFile = settingsFile;
         return c;
     }
