@@ -20,4 +20,11 @@ run=(build/rw_bench "--benchmark_filter=$filter" --benchmark_repetitions=9 --ben
 # Always on a display of its own, so the window figures see the same environment every time.
 xvfb-run -a -s '-screen 0 1400x900x24' "${run[@]}" >build/bench.log 2>&1 || { tail -20 build/bench.log; exit 1; }
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)"
-python3 tools/bench_table.py build/bench.json
+status=0
+python3 tools/bench_table.py build/bench.json || status=1
+# Size: the content, and the game installed (stripped) into a scratch prefix.
+prefix=$(mktemp -d)
+cmake --install build --prefix "$prefix" --strip >/dev/null
+python3 tools/size_table.py content "$prefix" || status=1
+rm -rf "$prefix"
+exit $status

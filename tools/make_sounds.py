@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Synthesises the game's sound effects, jingles, loops and music.
 
-Standard library and sox. Every sound has its own fixed seed, so running this
-again gives byte-identical files. Output: Ogg Vorbis, mono, 22050 Hz.
+Standard library, sox and opusenc. Every sound has its own fixed seed, so running
+this again gives byte-identical files. Output: mono Ogg (Vorbis at 22050 Hz for the
+music, Opus for the effects).
 
     python3 tools/make_sounds.py [content_dir]      (writes content_dir/audio; default: content)
 """
@@ -13,6 +14,7 @@ import struct
 import subprocess
 import sys
 import wave
+import zlib
 
 SR = 22050
 TAU = 2.0 * math.pi
@@ -173,12 +175,19 @@ def midi(n):
     return 440.0 * 2 ** ((n - 69) / 12.0)
 
 
-def write(path, x):
-    """Writes content_dir/audio/<name>.ogg (Ogg Vorbis) through a WAV beside it;
-    sox's seeded dither (-R) keeps the file the same byte for byte."""
+def write(path, x, music=False):
+    """Writes content_dir/audio/<name>.ogg through a WAV beside it: the two music
+    loops as Ogg Vorbis (decoded at the mixer's own rate, seamless), the short
+    effects as Ogg Opus at 32 kb/s (whose headers are tiny next to Vorbis's).
+    sox's seeded dither (-R) and a fixed stream number keep every file the same
+    byte for byte."""
     wav = path[: -len(".ogg")] + ".wav"
     write_wav(wav, x)
-    subprocess.run(["sox", "-R", wav, "-C", "1", path], check=True)
+    if music:
+        subprocess.run(["sox", "-R", wav, "-C", "1", path], check=True)
+    else:
+        serial = zlib.crc32(os.path.basename(path).encode()) & 0x7FFFFFFF
+        subprocess.run(["opusenc", "--quiet", "--bitrate", "32", "--serial", str(serial), wav, path], check=True)
     os.remove(wav)
 
 
@@ -543,7 +552,7 @@ def main():
     jobs += [(f"task_{i}", f) for i, f in enumerate(TASKS)]
     jobs += [("music_menu", music_menu), ("scene_sound", scene_ambient)]
     for name, fn in jobs:
-        write(os.path.join(out, name + ".ogg"), fn())
+        write(os.path.join(out, name + ".ogg"), fn(), music=name in ("music_menu", "scene_sound"))
         print(name)
 
 

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Speaks the praise phrases into CONTENT_DIR/audio/praise_N.wav, and the level
-# instructions and the grown-ups' gate title into their own clips.
-# Needs espeak-ng and sox (scripts/setup.sh installs them); the game ships the WAVs.
+# Speaks the praise phrases into CONTENT_DIR/audio/praise_N.ogg, and the level
+# instructions and the grown-ups' gate title into their own clips (Ogg Opus).
+# Needs espeak-ng, sox and opusenc (scripts/setup.sh installs them).
 #   tools/make_speech.sh [content_dir]      (default: content)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 out="${1:-$here/../content}/audio"
 
-for tool in espeak-ng sox; do
+for tool in espeak-ng sox opusenc; do
   if ! command -v "$tool" >/dev/null; then
-    echo "make_speech.sh needs $tool: run scripts/setup.sh (or apt-get install espeak-ng sox)" >&2
+    echo "make_speech.sh needs $tool: run scripts/setup.sh (or apt-get install espeak-ng sox opus-tools)" >&2
     exit 1
   fi
 done
@@ -48,14 +48,16 @@ spoken=(
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 # A bright female voice; pitch raised a little more by sox for a younger
-# sound. Silence trimmed at both ends, peak at -1 dB, soft edges. -R seeds
-# sox's dither, so the clips come out the same byte for byte.
+# sound. Silence trimmed at both ends, peak at -3 dB (room for the encoder),
+# soft edges. -R seeds sox's dither and each clip's Opus stream number is its
+# name's checksum, so the clips come out the same byte for byte.
 say() { # name speed text
   espeak-ng -v en-us+f3 -s "$2" -p 70 -a 150 -w "$tmp/raw.wav" "$3"
   sox -R "$tmp/raw.wav" -r 22050 -c 1 -b 16 "$tmp/trim.wav" gain -6 \
     pitch 250 \
     silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse
-  sox -R "$tmp/trim.wav" "$out/$1.wav" pad 0.02 0.05 norm -1 fade t 0.01 -0 0.04
+  sox -R "$tmp/trim.wav" "$tmp/shaped.wav" pad 0.02 0.05 norm -3 fade t 0.01 -0 0.04
+  opusenc --quiet --bitrate 20 --serial "$(printf '%s' "$1" | cksum | cut -d' ' -f1)" "$tmp/shaped.wav" "$out/$1.ogg"
   echo "$1: $3"
 }
 for i in "${!phrases[@]}"; do
