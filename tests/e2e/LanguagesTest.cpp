@@ -5,7 +5,7 @@
 #include "backends/render/TextCache.hpp"
 #include "engine/SceneLoader.hpp"
 #include "engine/Strings.hpp"
-#include "levels/GrinderRig.hpp"
+#include "Road.hpp"
 #include "levels/GunRig.hpp"
 #include "levels/HorseRig.hpp"
 #include "levels/PlasticRig.hpp"
@@ -148,22 +148,10 @@ INSTANTIATE_TEST_SUITE_P(Tables, EveryLanguage, testing::ValuesIn(languageCodes(
 namespace {
 
 using testing_support::GameHarness;
+using road::clickWhenShown;
+using road::playGrinder;
 
-void clickWhenShown(GameHarness& g, const std::string& path, int settleFrames = 30) {
-    for (int i = 0; i < 600 && !(g.find(path) && g.find(path)->activeInHierarchy()); ++i) g.frame();
-    ASSERT_NE(g.find(path), nullptr) << path;
-    g.frames(settleFrames);
-    g.click(path);
-}
 
-void playGrinder(GameHarness& g) {
-    g.frame();
-    grinder_rig::GrinderMoves grinder(g);
-    grinder.playToFilling();
-    grinder.startBelt();
-    for (int k = 0; k < 8; ++k) grinder.fillOne();
-    clickWhenShown(g, "Canvas/Next", 5);
-}
 
 } // namespace
 

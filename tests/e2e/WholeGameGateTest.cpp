@@ -2,7 +2,7 @@
 // grown-ups' gate (config.json): every link out and the quit wait for a
 // grown-up's answer when it is on and go at once when it is off; every level
 // says what to do as it starts; no two voices ever talk at once.
-#include "levels/GrinderRig.hpp"
+#include "Road.hpp"
 #include "levels/GunRig.hpp"
 #include "levels/HorseRig.hpp"
 #include "shell/GameManager.hpp"
@@ -10,15 +10,11 @@
 #include "support/GateSupport.hpp"
 
 using testing_support::GameHarness;
+using road::clickWhenShown;
+using road::playGrinder;
 
 namespace {
 
-void clickWhenShown(GameHarness& g, const std::string& path, int settleFrames = 30) {
-    for (int i = 0; i < 600 && !(g.find(path) && g.find(path)->activeInHierarchy()); ++i) g.frame();
-    ASSERT_NE(g.find(path), nullptr) << path;
-    g.frames(settleFrames);
-    g.click(path);
-}
 
 struct GatedRoad {
     GameHarness& g;
@@ -98,12 +94,7 @@ TEST_P(WholeGameGate, EveryWayOutAsksAGrownUpEveryLevelSaysWhatToDoAndOneVoiceAt
     ASSERT_TRUE(g.runUntilScene(2));
     clickWhenShown(g, "Canvas/Level5");
     enter(3);
-    g.frame();
-    grinder_rig::GrinderMoves grinder(g);
-    grinder.playToFilling();
-    grinder.startBelt();
-    for (int k = 0; k < 8; ++k) grinder.fillOne();
-    clickWhenShown(g, "Canvas/Next", 5);
+    playGrinder(g);
     enter(5);
     g.frame();
     gun_rig::GunMoves gun(g);

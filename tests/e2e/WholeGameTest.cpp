@@ -2,7 +2,7 @@
 // menu, the selection, the whole grinder, a whole gun workshop, the horse
 // house (its prompt answered, its bar filled) and back to the selection; and the
 // grinder, the sorting level and the tool-drag level in a row.
-#include "levels/GrinderRig.hpp"
+#include "Road.hpp"
 #include "levels/ToolDragRig.hpp"
 #include "levels/GunRig.hpp"
 #include "levels/HorseRig.hpp"
@@ -14,28 +14,8 @@
 #include <cstdlib>
 
 using testing_support::GameHarness;
-
-namespace {
-
-// Clicks a control once it is there and the menu's slides have settled.
-void clickWhenShown(GameHarness& g, const std::string& path, int settleFrames = 30) {
-    for (int i = 0; i < 600 && !(g.find(path) && g.find(path)->activeInHierarchy()); ++i) g.frame();
-    ASSERT_NE(g.find(path), nullptr) << path;
-    g.frames(settleFrames);
-    g.click(path);
-}
-
-// All three screens of the grinder, through which every choice passes, to its last Next.
-void playGrinder(GameHarness& g) {
-    g.frame();
-    grinder_rig::GrinderMoves grinder(g);
-    grinder.playToFilling();
-    grinder.startBelt();
-    for (int k = 0; k < 8; ++k) grinder.fillOne();
-    clickWhenShown(g, "Canvas/Next", 5);
-}
-
-} // namespace
+using road::clickWhenShown;
+using road::playGrinder;
 
 TEST(WholeGame, FromLaunchThroughTheGrinderAndAGunWorkshopToTheHorseHouseAndBack) {
     testing_support::TempDir dir;

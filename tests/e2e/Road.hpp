@@ -1,0 +1,28 @@
+#pragma once
+// Steps of the whole-game roads that several end-to-end tests walk.
+#include "levels/GrinderRig.hpp"
+#include "support/GameHarness.hpp"
+
+#include <string>
+
+namespace road {
+
+// Clicks a control once it is there and the menu's slides have settled.
+inline void clickWhenShown(testing_support::GameHarness& g, const std::string& path, int settleFrames = 30) {
+    for (int i = 0; i < 600 && !(g.find(path) && g.find(path)->activeInHierarchy()); ++i) g.frame();
+    ASSERT_NE(g.find(path), nullptr) << path;
+    g.frames(settleFrames);
+    g.click(path);
+}
+
+// All three screens of the grinder, through which every choice passes, to its last Next.
+inline void playGrinder(testing_support::GameHarness& g) {
+    g.frame();
+    grinder_rig::GrinderMoves grinder(g);
+    grinder.playToFilling();
+    grinder.startBelt();
+    for (int k = 0; k < 8; ++k) grinder.fillOne();
+    clickWhenShown(g, "Canvas/Next", 5);
+}
+
+} // namespace road
