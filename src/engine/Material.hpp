@@ -14,7 +14,7 @@ namespace eng {
 class Material {
 public:
     std::string name;
-    std::string shader = "Unlit/Transparent";
+    std::string shader = "transparent";
     std::vector<std::string> textureProperties{"_MainTex"};
     Color color;
 
