@@ -39,6 +39,7 @@ std::string piecesScene(int n) {
 
 eng::RuntimeConfig config() {
     eng::RuntimeConfig c;
+    c.contentDir = RW_CONTENT_DIR;
     c.screenSize = {kW, kH};
     return c;
 }
