@@ -1,4 +1,5 @@
 #include "engine/SceneLoader.hpp"
+#include "support/SceneJson.hpp"
 #include "levels/GrinderRig.hpp"
 #include "levels/ToolDrag.hpp"
 
@@ -312,37 +313,8 @@ TEST(Grinder, TheLastNextLeadsToTheChosenLevelOrBackToTheSelection) {
 
 namespace {
 
-std::string sceneText(const std::string& name) {
-    std::ifstream in(std::string(RW_CONTENT_DIR) + "/scenes/" + name + ".json");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-nlohmann::json* findObject(nlohmann::json& list, const std::string& name) {
-    for (auto& o : list)
-        if (o["name"] == name) return &o;
-    return nullptr;
-}
-
-// The object at a path of names from the scene's roots.
-nlohmann::json& objectAt(nlohmann::json& scene, const std::string& path) {
-    nlohmann::json* list = &scene["objects"];
-    nlohmann::json* o = nullptr;
-    std::stringstream parts(path);
-    for (std::string name; std::getline(parts, name, '/');) {
-        if (o) list = &o->at("children");
-        o = findObject(*list, name);
-        if (!o) throw std::runtime_error("no object " + path);
-    }
-    return *o;
-}
-
-nlohmann::json& componentOf(nlohmann::json& o, const std::string& type) {
-    for (auto& c : o["components"])
-        if (c["type"] == type) return c;
-    throw std::runtime_error("no " + type);
-}
+using testing_support::componentOf;
+using testing_support::objectAt;
 
 struct BadCase {
     const char* name;
@@ -361,15 +333,10 @@ TEST_P(LevelContent, WhatTheLevelIndexesIsCheckedAtLoad) {
     testing_support::GameHarness g;
     ASSERT_EQ(g.rt().scenes().loadBuildList(), "");
     const BadCase& c = GetParam();
-    auto scene = nlohmann::json::parse(sceneText(c.scene));
+    auto scene = testing_support::shippedScene(c.scene);
     c.spoil(scene);
     std::string file = std::string("scenes/") + c.scene + ".json";
-    std::string error;
-    try {
-        eng::SceneLoader::parseScene(g.rt(), scene.dump(), file, c.scene, 3);
-    } catch (const eng::ContentError& e) {
-        error = e.what();
-    }
+    std::string error = testing_support::loadError(g, scene, c.scene, 3);
     if (std::string(c.message).empty()) {
         EXPECT_EQ(error, "");
     } else {

@@ -2,6 +2,7 @@
 
 #include "engine/Particles.hpp"
 #include "engine/SceneLoader.hpp"
+#include "support/SceneJson.hpp"
 
 #include <fstream>
 #include <functional>
@@ -289,19 +290,8 @@ TEST(GunMaking, TheRobotJumpsOnceUntilItsAnimationCallsRobot) {
 
 namespace {
 
-std::string sceneText(const std::string& name) {
-    std::ifstream in(std::string(RW_CONTENT_DIR) + "/scenes/" + name + ".json");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 nlohmann::json& levelFields(nlohmann::json& scene) {
-    for (auto& o : scene["objects"])
-        if (o["name"] == "GunMaking")
-            for (auto& c : o["components"])
-                if (c["type"] == "GunMaking") return c;
-    throw std::runtime_error("no GunMaking in the scene");
+    return testing_support::componentOf(testing_support::objectAt(scene, "GunMaking"), "GunMaking");
 }
 
 struct BadCase {
@@ -318,14 +308,9 @@ class GunContent : public testing::TestWithParam<BadCase> {};
 
 TEST_P(GunContent, RequiredContentIsCheckedAtLoad) {
     testing_support::GameHarness g;
-    auto scene = nlohmann::json::parse(sceneText("gun1"));
+    auto scene = testing_support::shippedScene("gun1");
     GetParam().spoil(levelFields(scene), scene);
-    std::string error;
-    try {
-        eng::SceneLoader::parseScene(g.rt(), scene.dump(), "scenes/gun1.json", "gun1", 5);
-    } catch (const eng::ContentError& e) {
-        error = e.what();
-    }
+    std::string error = testing_support::loadError(g, scene, "gun1", 5);
     if (std::string(GetParam().message).empty()) {
         EXPECT_EQ(error, "");
     } else {

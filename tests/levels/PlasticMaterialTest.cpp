@@ -1,6 +1,7 @@
 #include "levels/PlasticRig.hpp"
 
 #include "engine/SceneLoader.hpp"
+#include "support/SceneJson.hpp"
 #include "engine/Ui.hpp"
 
 #include <fstream>
@@ -437,31 +438,10 @@ TEST(PlasticMaterial, AScrollReleaseNeverBringsASortedItemBack) {
 
 namespace {
 
-std::string sceneText() {
-    std::ifstream in(std::string(RW_CONTENT_DIR) + "/scenes/plastic.json");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::objectAt;
 
 nlohmann::json& levelFields(nlohmann::json& scene) {
-    for (auto& o : scene["objects"])
-        if (o["name"] == "PlasticMaterial")
-            for (auto& c : o["components"])
-                if (c["type"] == "PlasticMaterial") return c;
-    throw std::runtime_error("no PlasticMaterial in the scene");
-}
-
-nlohmann::json& object(nlohmann::json& scene, const std::string& path) {
-    nlohmann::json* list = &scene["objects"];
-    std::stringstream parts(path);
-    for (std::string name; std::getline(parts, name, '/');) {
-        auto it = std::find_if(list->begin(), list->end(), [&](auto& o) { return o["name"] == name; });
-        if (it == list->end()) throw std::runtime_error("no object " + path);
-        if (parts.peek() == EOF) return *it;
-        list = &(*it)["children"];
-    }
-    throw std::runtime_error("empty path");
+    return testing_support::componentOf(objectAt(scene, "PlasticMaterial"), "PlasticMaterial");
 }
 
 struct BadCase {
@@ -476,14 +456,9 @@ class PlasticContent : public testing::TestWithParam<BadCase> {};
 
 TEST_P(PlasticContent, WhatTheLevelIndexesIsCheckedAtLoad) {
     testing_support::GameHarness g;
-    auto scene = nlohmann::json::parse(sceneText());
+    auto scene = testing_support::shippedScene("plastic");
     GetParam().spoil(levelFields(scene), scene);
-    std::string error;
-    try {
-        eng::SceneLoader::parseScene(g.rt(), scene.dump(), "scenes/plastic.json", "plastic", 8);
-    } catch (const eng::ContentError& e) {
-        error = e.what();
-    }
+    std::string error = testing_support::loadError(g, scene, "plastic", 8);
     if (std::string(GetParam().message).empty()) {
         EXPECT_EQ(error, "");
     } else {
@@ -500,11 +475,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"AnItemTwice",
                 [](auto& l, auto&) { l["dust_Equip"][30] = l["dust_Equip"][0]; }, "needs 31 different items"},
         BadCase{"AnItemOfNoKind",
-                [](auto&, auto& s) { object(s, "Sorting/Waste/Spot07")["children"][0]["name"] = "Thing"; },
+                [](auto&, auto& s) { objectAt(s, "Sorting/Waste/Spot07")["children"][0]["name"] = "Thing"; },
                 "no object"}, // its reference breaks first
         BadCase{"AnItemArmedOff",
                 [](auto&, auto& s) {
-                    object(s, "Sorting/Waste/Spot03")["children"][0]["override"]["BoxCollider2D"]["enabled"] = false;
+                    objectAt(s, "Sorting/Waste/Spot03")["children"][0]["override"]["BoxCollider2D"]["enabled"] = false;
                 },
                 "needs 31 different items"},
         BadCase{"AnItemOffTheSortingScreen",
@@ -513,12 +488,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FourBuckets", [](auto& l, auto&) { l["dust_Bucket"].erase(4); }, "needs 5 buckets"},
         BadCase{"ABucketTwice", [](auto& l, auto&) { l["dust_Bucket"][3] = l["dust_Bucket"][1]; }, "listed twice"},
         BadCase{"ABucketArmedAtTheStart",
-                [](auto&, auto& s) { object(s, "Road/Street/Buckets/Bucket2")["components"][1].erase("enabled"); },
+                [](auto&, auto& s) { objectAt(s, "Road/Street/Buckets/Bucket2")["components"][1].erase("enabled"); },
                 "must start with its collider off"},
         BadCase{"NoTruck", [](auto& l, auto&) { l["motors_Car"].erase(4); }, "entry 4 of motors_Car"},
         BadCase{"TruckWithoutItsStates",
                 [](auto&, auto& s) {
-                    object(s, "Road/Truck/Body")["components"][0]["states"][1]["name"] = "Reverse";
+                    objectAt(s, "Road/Truck/Body")["components"][0]["states"][1]["name"] = "Reverse";
                 },
                 "\"TruckBack\" and \"Tires\""},
         BadCase{"NoStopPlace", [](auto& l, auto&) { l["pos"].erase(4); }, "entry 4 of pos"},
