@@ -6,7 +6,6 @@
 #include "engine/SceneLoader.hpp"
 #include "engine/Strings.hpp"
 #include "Road.hpp"
-#include "levels/GunRig.hpp"
 #include "levels/HorseRig.hpp"
 #include "levels/PlasticRig.hpp"
 #include "levels/ToolDragRig.hpp"
@@ -198,13 +197,7 @@ TEST_P(EveryLanguage, AWholeGameInItHasEveryTextAndVoice) {
     playGrinder(g);
     ASSERT_TRUE(g.runUntilScene(5));
     g.frame();
-    gun_rig::GunMoves gun(g);
-    gun.placeAllParts();
-    gun.sprayAll();
-    gun.clickNext();
-    g.frames(10);
-    gun.turnAndFill(1);
-    gun.turnAndFill(2);
+    road::buildAndTestGun(g);
     look();
     clickWhenShown(g, "Canvas/Next", 5);
     ASSERT_TRUE(g.runUntilScene(7));

@@ -1,6 +1,7 @@
 #pragma once
 // Steps of the whole-game roads that several end-to-end tests walk.
 #include "levels/GrinderRig.hpp"
+#include "levels/GunRig.hpp"
 #include "support/GameHarness.hpp"
 
 #include <string>
@@ -23,6 +24,17 @@ inline void playGrinder(testing_support::GameHarness& g) {
     grinder.startBelt();
     for (int k = 0; k < 8; ++k) grinder.fillOne();
     clickWhenShown(g, "Canvas/Next", 5);
+}
+
+// A gun workshop from its first part to both water layers full (its last Next still to press).
+inline void buildAndTestGun(testing_support::GameHarness& g) {
+    gun_rig::GunMoves gun(g);
+    gun.placeAllParts();
+    gun.sprayAll();
+    gun.clickNext();
+    g.frames(10);
+    gun.turnAndFill(1);
+    gun.turnAndFill(2);
 }
 
 } // namespace road

@@ -3,7 +3,6 @@
 // grown-up's answer when it is on and go at once when it is off; every level
 // says what to do as it starts; no two voices ever talk at once.
 #include "Road.hpp"
-#include "levels/GunRig.hpp"
 #include "levels/HorseRig.hpp"
 #include "shell/GameManager.hpp"
 #include "support/GameHarness.hpp"
@@ -97,13 +96,7 @@ TEST_P(WholeGameGate, EveryWayOutAsksAGrownUpEveryLevelSaysWhatToDoAndOneVoiceAt
     playGrinder(g);
     enter(5);
     g.frame();
-    gun_rig::GunMoves gun(g);
-    gun.placeAllParts();
-    gun.sprayAll();
-    gun.clickNext();
-    g.frames(10);
-    gun.turnAndFill(1);
-    gun.turnAndFill(2);
+    road::buildAndTestGun(g);
     clickWhenShown(g, "Canvas/Next", 5);
     enter(7);
 

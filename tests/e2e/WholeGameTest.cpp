@@ -4,7 +4,6 @@
 // grinder, the sorting level and the tool-drag level in a row.
 #include "Road.hpp"
 #include "levels/ToolDragRig.hpp"
-#include "levels/GunRig.hpp"
 #include "levels/HorseRig.hpp"
 #include "levels/PlasticRig.hpp"
 #include "shell/GameManager.hpp"
@@ -44,13 +43,7 @@ TEST(WholeGame, FromLaunchThroughTheGrinderAndAGunWorkshopToTheHorseHouseAndBack
     ASSERT_TRUE(g.runUntilScene(5));
     g.frame();
 
-    gun_rig::GunMoves gun(g);
-    gun.placeAllParts();
-    gun.sprayAll();
-    gun.clickNext();
-    g.frames(10);
-    gun.turnAndFill(1);
-    gun.turnAndFill(2);
+    road::buildAndTestGun(g);
     clickWhenShown(g, "Canvas/Next", 5);
     ASSERT_TRUE(g.runUntilScene(0));
     ASSERT_TRUE(g.runUntilScene(7));
