@@ -14,29 +14,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from format_json import dumps  # noqa: E402  (the shared content layout)
-
-def r(v):
-    return round(v, 3)
-
-
-def ref(p):
-    return {"ref": p}
-
-
-def sprite(art, size, order, **extra):
-    s = {"type": "SpriteRenderer", "sprite": art, "size": [r(size[0]), r(size[1])], "sortingOrder": order}
-    s.update(extra)
-    return s
-
-
-def collider(size, enabled=True, offset=None):
-    c = {"type": "BoxCollider2D", "size": [r(size[0]), r(size[1])]}
-    if offset:
-        c["offset"] = [r(offset[0]), r(offset[1])]
-    if not enabled:
-        c["enabled"] = False
-    return c
-
+from scene_parts import r, ref, sprite, collider  # noqa: E402
 
 def obj(name, pos=None, components=None, children=None, active=True, rotation=None, scale=None):
     o = {"name": name}

@@ -13,6 +13,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from format_json import dumps  # noqa: E402  (the shared content layout)
+from scene_parts import r, ref, sprite  # noqa: E402
 
 GUN_CENTRE = (1.6, 1.3)
 
@@ -40,16 +41,6 @@ PAINT_NAMES = {"#4fb0ff": "PaintBlue", "#ffd43b": "PaintYellow", "#ff5d5d": "Pai
 HANDLES = [(-4.2, 2.29), (2.52, 2.29)]  # where the hint hand points on screen 1
 
 
-def r(v):
-    return round(v, 3)
-
-
-def sprite(art, size, order, **extra):
-    s = {"type": "SpriteRenderer", "sprite": art, "size": [r(size[0]), r(size[1])], "sortingOrder": order}
-    s.update(extra)
-    return s
-
-
 def collider(size, enabled, offset=None):
     c = {"type": "BoxCollider2D", "size": [r(size[0]), r(size[1])]}
     if offset:
@@ -73,10 +64,6 @@ def table_size(size):
     at most half as large again), and shrinks into its slot when it lands."""
     k = min(max(1.0, 0.9 / min(size)), 1.6)
     return (size[0] * k, size[1] * k)
-
-
-def ref(path):
-    return {"ref": path}
 
 
 def order_of(part, base):

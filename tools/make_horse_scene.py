@@ -17,23 +17,10 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from format_json import dumps  # noqa: E402  (the shared content layout)
+from scene_parts import r, ref, sprite  # noqa: E402
 
 BAR = "Main Camera/BarFrame/Bar"
 BAR_START = 2.2  # drawn width of the fill at the start (full is 4.8)
-
-
-def r(v):
-    return round(v, 3)
-
-
-def sprite(art, size, order, **extra):
-    s = {"type": "SpriteRenderer", "sprite": art, "size": [r(size[0]), r(size[1])], "sortingOrder": order}
-    s.update(extra)
-    return s
-
-
-def ref(p):
-    return {"ref": p}
 
 
 def state(name, length, tracks, loop=False, events=()):

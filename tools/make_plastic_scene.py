@@ -14,6 +14,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from format_json import dumps  # noqa: E402  (the shared content layout)
+from scene_parts import r, ref, sprite, collider  # noqa: E402
 
 # kind (the item's name), picture, size; the collider is the picture's box.
 KINDS = {"Item": ("plastic_bottle", (0.9, 1.3)),
@@ -38,29 +39,6 @@ TRUCK_START = (-16.0, 0.15)
 TRUCK_STOP = (-1.5, 0.15)
 TRUCK_ARRIVAL = 3.0
 STREET_WIDTH = 17.7 * 3.1  # covers the view at both scroll limits (16.6 and -17)
-
-
-def r(v):
-    return round(v, 3)
-
-
-def sprite(art, size, order, **extra):
-    s = {"type": "SpriteRenderer", "sprite": art, "size": [r(size[0]), r(size[1])], "sortingOrder": order}
-    s.update(extra)
-    return s
-
-
-def collider(size, enabled=True, offset=None):
-    c = {"type": "BoxCollider2D", "size": [r(size[0]), r(size[1])]}
-    if offset:
-        c["offset"] = [r(offset[0]), r(offset[1])]
-    if not enabled:
-        c["enabled"] = False
-    return c
-
-
-def ref(p):
-    return {"ref": p}
 
 
 def obj(name, position=None, components=None, children=None, **extra):
