@@ -6,6 +6,7 @@
 #include "engine/Ui.hpp"
 #include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
+#include "shell/ParentSettings.hpp"
 
 namespace {
 
@@ -52,7 +53,7 @@ void AdsScript::start() {
         }
     }
 
-    if (is_Active && eng::hasNetwork(rt.app()) && !GameManager::Ads_Intialize) {
+    if (is_Active && eng::hasNetwork(rt.app()) && !GameManager::Ads_Intialize && parents::advertsOn(rt)) {
         if (is_Banner) {
             banner = true;
             rt.ads().showBanner();

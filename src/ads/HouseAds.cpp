@@ -25,7 +25,7 @@ void HouseAds::initialize(bool consent) {
     if (initialized_) return;
     initialized_ = true;
     consent_ = consent; // house adverts are the same either way: nothing is personalised
-    if (!buildView()) {
+    if (!view_ && !buildView()) {
         recordOutcome("adverts off");
         return;
     }
@@ -57,7 +57,8 @@ bool HouseAds::buildView() {
 }
 
 void HouseAds::request(Slot& slot) {
-    if (!initialized_ || !view_) return;
+    // The video is on the device: it loads without the service being started.
+    if (!view_ || (!initialized_ && &slot != &video_)) return;
     slot.state = Slot::Loading;
     slot.wait = timing_.loadSeconds;
     refresh();
@@ -69,9 +70,7 @@ void HouseAds::advance(Slot& slot, float dt) {
     if (slot.wait <= 0) slot.state = Slot::Ready;
 }
 
-bool HouseAds::online() const { return eng::hasNetwork(runtime_.app()); }
-
-bool HouseAds::videoLoaded() const { return video_.ready() && online(); }
+bool HouseAds::videoLoaded() const { return video_.ready(); }
 
 void HouseAds::loadBanner() {
     recordCall("loadBanner");
@@ -117,10 +116,12 @@ void HouseAds::closeInterstitial() {
 
 void HouseAds::showRewardedVideo(std::function<void()> onSuccess, std::function<void()> onFailure) {
     recordCall("showRewardedVideo");
+    // The video is a clip inside the game: it plays offline too, and on a launch
+    // without a network, when the service was never started.
+    if (!initialized_ && !view_ && buildView()) video_.state = Slot::Ready;
     const char* refused = nullptr;
     if (videoOpen_ || interstitialOpen_) refused = "rewarded video not shown (another advert is open)";
-    else if (initialized_ && video_.ready() && !online()) refused = "rewarded video not loaded (offline)";
-    else if (!initialized_ || !video_.ready()) refused = "rewarded video not loaded";
+    else if (!view_ || !video_.ready()) refused = "rewarded video not loaded";
     if (refused) {
         recordOutcome(refused);
         if (onFailure) onFailure();

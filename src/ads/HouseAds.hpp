@@ -5,7 +5,8 @@
 //  [X] Banner strip at the bottom, one at a time.
 //  [X] Interstitial card, closed with a big button or the back key.
 //  [X] Rewarded video: a short animated clip with a countdown; closing early
-//      earns nothing; loaded only while the device is online.
+//      earns nothing; it is part of the game, so it plays offline and without
+//      the service being started.
 //  [X] Full-screen adverts cover the game (no input, no game time).
 //  [X] Every request and outcome recorded.
 #include "engine/AdService.hpp"
@@ -68,8 +69,8 @@ public:
     void showBanner() override; // wants the strip shown; it appears once loaded
     void hideBanner() override;
     void showInterstitial() override; // opens a loaded card unless another advert is open
-    // Plays a loaded video, calling onSuccess when it ends; with none loaded
-    // (or offline) or another advert open it calls onFailure at once.
+    // Plays the video, calling onSuccess when it ends; while the next one is
+    // still loading or another advert is open it calls onFailure at once.
     void showRewardedVideo(std::function<void()> onSuccess, std::function<void()> onFailure) override;
     bool fullScreenShown() const override { return interstitialOpen_ || videoOpen_; }
 
@@ -78,7 +79,6 @@ public:
     bool consent() const { return consent_; }
     bool bannerLoaded() const { return banner_.ready(); }
     bool interstitialLoaded() const { return interstitial_.ready(); }
-    // Only while the device is reachable, as with an advert that must be fetched.
     bool videoLoaded() const;
     bool bannerShown() const { return bannerWanted_ && banner_.ready(); }
     bool interstitialShown() const { return interstitialOpen_; }
@@ -106,7 +106,6 @@ private:
     bool buildView();
     void finishVideo();
     void startClip();
-    bool online() const;
     void viewGone();
 
     eng::Runtime& runtime_;

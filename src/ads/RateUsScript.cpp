@@ -7,6 +7,7 @@
 #include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/GrownUpGate.hpp"
+#include "shell/ParentSettings.hpp"
 
 #include <functional>
 
@@ -33,6 +34,7 @@ void RateUsScript::start() {
 void RateUsScript::ShowRateUsPopUp() {
     eng::Runtime& rt = runtime();
     if (rt.settings().getInt(kRatedKey) != 0 || !eng::hasNetwork(rt.app())) return;
+    if (!parents::rateUsOn(rt)) return;
     blackTexture->raycastTarget = true;
     eng::ObjectId self = gameObject()->id();
     // On scaled time: asked for while time stands still, the prompt never comes.

@@ -3,6 +3,8 @@
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Ui.hpp"
+#include "shell/GrownUpGate.hpp"
+#include "shell/ParentSettings.hpp"
 
 namespace {
 
@@ -20,6 +22,23 @@ RewardedAds* stillHere(eng::Runtime& rt, eng::ObjectId id) {
 
 void RewardedAds::start() {
     if (runtime().settings().getInt(rewardKey()) == kReward) unlock();
+    advertsOn_ = parents::advertsOn(runtime());
+    // Without adverts there is no video to watch: the button is open, and the stored reward is left as it is.
+    if (!advertsOn_) unlock();
+}
+
+void RewardedAds::update() {
+    const bool on = parents::advertsOn(runtime());
+    if (on == advertsOn_) return;
+    advertsOn_ = on;
+    if (!on) unlock();
+    else if (runtime().settings().getInt(rewardKey()) != kReward) relock();
+}
+
+void RewardedAds::relock() {
+    setActive(current_btn, true);
+    eng::GameObject* target = current_btn ? current_btn->parent() : nullptr;
+    if (auto* button = target ? target->getComponent<eng::Button>() : nullptr) button->interactable = false;
 }
 
 void RewardedAds::unlock() {
@@ -33,6 +52,11 @@ void RewardedAds::ShowVideoAdPopUp() { setActive(watchVideo_Popup, true); }
 void RewardedAds::OnNoButtonPressed(bool isTrue) { setActive(isTrue ? watchVideo_Popup : nointernet, false); }
 
 void RewardedAds::ShowRewardedAd() {
+    // Watching is a grown-up's choice: the offer stays up until one answers.
+    GrownUpGate::ask(*this, [this] { showVideo(); });
+}
+
+void RewardedAds::showVideo() {
     eng::Runtime& rt = runtime();
     const eng::ObjectId self = gameObject()->id();
     // The service may call back after this scene has gone: a video watched to

@@ -30,7 +30,13 @@ public:
     void RewardFailed();
 
     void start() override;
+    // Follows the parents' corner: adverts off opens the button, back on locks it
+    // again unless the reward was earned.
+    void update() override;
 
 private:
     void unlock();
+    void relock();
+    void showVideo();
+    bool advertsOn_ = true;
 };

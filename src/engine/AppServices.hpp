@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,24 @@ public:
     virtual void quit() = 0;
     // Read afresh on every call.
     virtual Reachability reachability() = 0;
+
+    // Full screen (true) or a window. The window build applies the request
+    // between frames; other builds only remember it.
+    void setFullScreen(bool on) {
+        fullScreen_ = on;
+        fullScreenAsked_ = true;
+    }
+    std::optional<bool> fullScreen() const { return fullScreen_; } // the last request, if any
+    // The request not applied yet, once.
+    std::optional<bool> takeFullScreenRequest() {
+        if (!fullScreenAsked_) return std::nullopt;
+        fullScreenAsked_ = false;
+        return fullScreen_;
+    }
+
+private:
+    std::optional<bool> fullScreen_;
+    bool fullScreenAsked_ = false;
 };
 
 bool hasNetwork(AppServices& app);

@@ -105,8 +105,10 @@ GameObject* UiEvents::raycast(Runtime& runtime, Vec2 screen) const {
     });
     if (hits.empty()) return nullptr;
     auto top = std::max_element(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        // As drawn: overlay canvases lie over every canvas seen through a camera.
         auto key = [](const Hit& h) {
-            return std::tuple(static_cast<int>(h.canvas->sortingLayer), h.canvas->sortingOrder, h.order);
+            return std::tuple(h.canvas->renderMode == Canvas::RenderMode::ScreenSpaceOverlay,
+                              static_cast<int>(h.canvas->sortingLayer), h.canvas->sortingOrder, h.order);
         };
         return key(a) < key(b);
     });

@@ -7,6 +7,7 @@
 #include "core/GameController.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
+#include "shell/ParentSettings.hpp"
 
 using eng::GameObject;
 using eng::Vec3;
@@ -27,9 +28,21 @@ HorseHouse::HorseHouse()
                        .lastScreen = -1}) {}
 
 void HorseHouse::start() {
-    show(rate_Us, true);
+    // With rate-us prompts off the farm opens as if "Later" had been answered.
+    promptSkipped_ = !parents::rateUsOn(runtime());
+    show(rate_Us, !promptSkipped_);
     isLeft = false;
     isRight = false;
+}
+
+void HorseHouse::update() {
+    if (promptSkipped_) {
+        // After every start: the tools lock dragging and stop time in theirs.
+        promptSkipped_ = false;
+        GameController::isRate_US = true;
+        runtime().time().timeScale = 1;
+    }
+    DragKit::update();
 }
 
 bool HorseHouse::touchAllowed() const { return GameController::isRate_US; }

@@ -19,6 +19,7 @@ public:
     static constexpr float kCameraDepth = -10;
 
     void start() override;
+    void update() override;
 
     void OnTouchBegin() override;
     void OnTouchEnded() override;
@@ -35,4 +36,5 @@ protected:
 private:
     bool isLeft = false;
     bool isRight = false;
+    bool promptSkipped_ = false; // the parents' corner turned rate-us prompts off
 };

@@ -6,6 +6,7 @@
 #include "engine/Runtime.hpp"
 #include "engine/Ui.hpp"
 #include "shell/LoadingScene.hpp"
+#include "shell/ParentSettings.hpp"
 
 GameManager* GameManager::Instance(eng::Runtime& rt) {
     // The cache is only trusted while its object is alive in this runtime.
@@ -23,6 +24,24 @@ void GameManager::resetInstance() {
 }
 
 eng::AudioSource* GameManager::musicChannel() const { return gameObject()->getComponent<eng::AudioSource>(); }
+
+void GameManager::awake() {
+    for (eng::AudioSource* c : {musicChannel(), goodJob_Audio, sceneSound_Audio, otherSound_Audio, taskSound_Audio,
+                                loop_Audio, fireLoop_Audio, waterLoop_Audio})
+        if (c) ownVolumes_.push_back({c, c->volume});
+    applyVolumes();
+    if (std::optional<int> full = parents::chosen(runtime(), parents::kFullScreen)) runtime().app().setFullScreen(*full != 0);
+}
+
+void GameManager::applyVolumes() {
+    eng::Runtime& rt = runtime();
+    for (auto& [channel, own] : ownVolumes_) {
+        const std::string& key = channel == musicChannel()    ? parents::kMusic
+                                 : channel == goodJob_Audio ? parents::kVoice
+                                                            : parents::kEffects;
+        channel->volume = own * parents::volume(rt, key);
+    }
+}
 
 static void setShown(eng::GameObject* o, bool shown) {
     if (o) o->setActive(shown);

@@ -99,6 +99,12 @@ public:
     // The channel on the manager's own object.
     eng::AudioSource* musicChannel() const;
 
+    // Sets every channel to its own loudness times the parents' corner's
+    // music, voice or effects volume (the voice is the praise channel).
+    void applyVolumes();
+
+    void awake() override;
+
 private:
     static inline GameManager* _instance = nullptr;
     static inline eng::ObjectId _instanceObject = 0;
@@ -114,4 +120,7 @@ private:
     eng::Vec3 pressedPosition() const;
     void setCanvasLayer(eng::SortingLayer layer);
     void closePopup();
+
+    // Each channel's loudness as the template set it.
+    std::vector<std::pair<eng::AudioSource*, float>> ownVolumes_;
 };

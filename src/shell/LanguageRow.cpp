@@ -6,6 +6,7 @@
 #include "engine/Strings.hpp"
 #include "engine/Ui.hpp"
 #include "shell/GameManager.hpp"
+#include "shell/GrownUpGate.hpp"
 
 void LanguageRow::awake() {
     const auto& languages = runtime().strings().languages();
@@ -32,6 +33,11 @@ void LanguageRow::mark() {
 }
 
 void LanguageRow::Choose(int index) {
+    // The language is a grown-up's choice: a child's tap must not switch it (and store it).
+    GrownUpGate::ask(*this, [this, index] { choose(index); });
+}
+
+void LanguageRow::choose(int index) {
     eng::Runtime& rt = runtime();
     if (!eng::switchLanguage(rt, index)) {
         rt.log().error("LanguageRow: no language " + std::to_string(index), gameObject());

@@ -21,4 +21,5 @@ public:
 
 private:
     void mark();
+    void choose(int index);
 };

@@ -6,6 +6,7 @@
 #include "engine/Runtime.hpp"
 #include "engine/Sprite.hpp"
 #include "shell/GameManager.hpp"
+#include "shell/ParentSettings.hpp"
 
 static void setShown(eng::GameObject* o, bool shown) {
     if (o) o->setActive(shown);
@@ -21,7 +22,7 @@ void LoadingScene::start() {
         is_Create = true;
     }
 
-    if (GameManager::showAds && eng::hasNetwork(rt.app())) {
+    if (GameManager::showAds && eng::hasNetwork(rt.app()) && parents::advertsOn(rt)) {
         setShown(numText, false);
         setShown(adsText, true);
         GameManager::showAds = false;
@@ -33,7 +34,7 @@ void LoadingScene::start() {
     isOk = true;
 
     if (rt.settings().getInt("PRIVACY") == 1) {
-        rt.ads().loadBanner();
+        if (parents::advertsOn(rt)) rt.ads().loadBanner();
         rt.settings().setInt("PRIVACY", 2);
         rt.log().info("Load");
     }

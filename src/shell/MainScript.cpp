@@ -7,6 +7,7 @@
 #include "shell/GameManager.hpp"
 #include "shell/GrownUpGate.hpp"
 #include "shell/LoadingScene.hpp"
+#include "shell/ParentSettings.hpp"
 
 void MainScript::awake() {
     links_ = store::loadLinkConfig(runtime());
@@ -15,7 +16,12 @@ void MainScript::awake() {
 
 void MainScript::start() {
     if (!runtime().settings().hasKey(PRIVACY) && start_Privacy) start_Privacy->setActive(true);
+    applyExitSetting();
     MenuItems(0);
+}
+
+void MainScript::applyExitSetting() {
+    if (Items.size() > kExitItem && Items[kExitItem]) Items[kExitItem]->setActive(!parents::exitHidden(runtime()));
 }
 
 void MainScript::MenuItems(int id) {
@@ -39,7 +45,7 @@ void MainScript::MenuItems(int id) {
             });
         return;
     }
-    if (eng::hasNetwork(rt.app()) && AdsPlacement::is_Ads) {
+    if (eng::hasNetwork(rt.app()) && AdsPlacement::is_Ads && parents::advertsOn(rt)) {
         rt.log().info("ok");
         rt.ads().showInterstitial();
     }
@@ -96,15 +102,18 @@ void MainScript::PrivacyPolicy(bool isTrue) {
 }
 
 void MainScript::PrivacyOk() {
-    eng::Runtime& rt = runtime();
-    if (GameManager::Ads_Intialize) {
-        rt.settings().setInt(PRIVACY, 1);
-        rt.settings().setInt("ConsentSet", 1);
-        rt.ads().initialize(rt.settings().getInt("ConsentSet") == 1);
-        rt.log().info("initialize");
-        GameManager::Ads_Intialize = false;
-    }
-    if (start_Privacy) start_Privacy->setActive(false);
+    // Consent is a grown-up's to give.
+    GrownUpGate::ask(*this, [this] {
+        eng::Runtime& rt = runtime();
+        if (GameManager::Ads_Intialize) {
+            rt.settings().setInt(PRIVACY, 1);
+            rt.settings().setInt("ConsentSet", 1);
+            rt.ads().initialize(rt.settings().getInt("ConsentSet") == 1);
+            rt.log().info("initialize");
+            GameManager::Ads_Intialize = false;
+        }
+        if (start_Privacy) start_Privacy->setActive(false);
+    });
     clickSound(1);
 }
 

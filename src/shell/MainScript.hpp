@@ -19,6 +19,7 @@ public:
     const std::string PRIVACY = "PRIVACY";
 
     static constexpr int kItems = 6;
+    static constexpr std::size_t kExitItem = 5; // Items[5], hidden by the parents' corner's choice
     static constexpr float kSlideTime = 0.6f;
 
     // Slides Items[id] to Pos[id], then the next; after the last, an
@@ -38,6 +39,8 @@ public:
     void ExitGame(bool is_Active);
     // The menu's exit item: the same prompt as the back key.
     void ShowExitPanel();
+    // Shows or hides the Exit item as the parents' corner says.
+    void applyExitSetting();
 
     void awake() override;
     void start() override;

@@ -6,10 +6,13 @@
 #include "shell/GameManager.hpp"
 #include "shell/GrownUpGate.hpp"
 #include "shell/LoadingScene.hpp"
+#include "shell/MainScript.hpp"
 #include "support/GameHarness.hpp"
 #include "support/GateSupport.hpp"
 
+#include <array>
 #include <fstream>
+#include <iostream>
 #include <set>
 
 using testing_support::GameHarness;
@@ -104,24 +107,28 @@ TEST_P(GateWay, NothingLeavesUntilAGrownUpTapsTheNumberAsked) {
 
 INSTANTIATE_TEST_SUITE_P(Menu, GateWay, testing::ValuesIn(kWays), [](const auto& i) { return i.param.name; });
 
-TEST(GrownUpGate, AsksANewNumberInWordsAndCoversTheMenu) {
+TEST(GrownUpGate, AsksThreeNewNumbersInWordsAndCoversTheMenu) {
     GameHarness g;
     openMenu(g, false);
     GrownUpGate* gate = GrownUpGate::find(g.rt());
     ASSERT_NE(gate, nullptr);
-    const char* words[] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
-    std::set<int> asked;
+    const char* words[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+    std::set<std::array<int, 3>> asked;
     for (int i = 0; i < 40; ++i) {
         g.click("MenuCanvas/WebPage");
         ASSERT_TRUE(gate->isOpen());
-        int n = gate->asked();
-        ASSERT_GE(n, 1);
-        ASSERT_LE(n, 9);
-        EXPECT_EQ(gate->question->text, std::string("Ask a grown-up: tap the number ") + words[n - 1]);
+        const std::array<int, 3> n = gate->asked();
+        for (int k : n) {
+            ASSERT_GE(k, 0);
+            ASSERT_LE(k, 9);
+        }
+        EXPECT_TRUE(n[0] != n[1] && n[1] != n[2] && n[0] != n[2]);
+        EXPECT_EQ(gate->question->text, std::string("Ask a grown-up: tap ") + words[n[0]] + ", " + words[n[1]] + ", " +
+                                            words[n[2]]);
         asked.insert(n);
         g.click(testing_support::kGatePath + "/Card/Close");
     }
-    EXPECT_GE(asked.size(), 6u) << "the number changes from one question to the next";
+    EXPECT_GE(asked.size(), 35u) << "the numbers change from one question to the next";
 
     // While it asks, the menu under it takes no touch and its voice says who it is for.
     std::size_t sounds = g.audio().events.size();
@@ -135,11 +142,94 @@ TEST(GrownUpGate, AsksANewNumberInWordsAndCoversTheMenu) {
     EXPECT_EQ(g.rt().scenes().activeBuildIndex(), 1);
     EXPECT_TRUE(gate->isOpen());
     // Everything to tap on it is big enough for a finger at 1280x720.
-    for (int n = 1; n <= 9; ++n) {
-        eng::ScreenRect r = g.component<eng::RectTransform>(testing_support::kGatePath + "/Card/N" +
-                                                            std::to_string(n))->screenRect();
-        EXPECT_GE(std::min(r.w, r.h), 64.0f) << n;
+    for (const char* b : {"Pad/N0", "Pad/N1", "Pad/N2", "Pad/N3", "Pad/N4", "Pad/N5", "Pad/N6", "Pad/N7",
+                                 "Pad/N8", "Pad/N9", "Close"}) {
+        eng::ScreenRect r =
+            g.component<eng::RectTransform>(testing_support::kGatePath + "/Card/" + b)->screenRect();
+        EXPECT_GE(std::min(r.w, r.h), 64.0f) << b;
     }
+
+    // The numbers tapped right so far light up, one by one.
+    g.click(testing_support::kGatePath + "/Card/Pad/N" + std::to_string(gate->asked()[0]));
+    EXPECT_EQ(gate->answered(), 1);
+    EXPECT_EQ(gate->dots[0]->color, gate->dotDoneColor);
+    EXPECT_EQ(gate->dots[1]->color, gate->dotColor);
+    EXPECT_TRUE(g.app().urls.empty());
+}
+
+// Taps on the gate's own buttons, one after another, as a child taps: every
+// button at every step of several questions is tried, and the share of random
+// tap sequences that would get through is the product, over the steps, of the
+// share of buttons that let the question go on.
+TEST(GrownUpGate, RandomTapsGetThroughAtMostOnceInAThousandTries) {
+    GameHarness g;
+    openMenu(g, false);
+    GrownUpGate* gate = GrownUpGate::find(g.rt());
+    gate->firstWait = 0; // the wait after a miss is tested on its own
+    MainScript* menu = g.component<MainScript>("Controller");
+    std::vector<std::string> buttons;
+    g.find(testing_support::kGatePath)->visit([&](eng::GameObject& o) {
+        if (o.getComponent<eng::Button>()) buttons.push_back(o.path());
+    });
+    ASSERT_EQ(buttons.size(), 11u) << "ten numbers and the close button";
+    auto open = [&](std::uint64_t seed) {
+        g.rt().random().seed(seed);
+        menu->RateUs(false);
+        EXPECT_TRUE(gate->isOpen());
+        return gate->asked();
+    };
+    double worst = 0;
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        const std::array<int, 3> question = open(seed);
+        gate->Close();
+        double pass = 1;
+        for (int step = 0; step < 3; ++step) {
+            int goOn = 0, end = 0;
+            for (const std::string& b : buttons) {
+                const std::size_t urls = g.app().urls.size();
+                ASSERT_EQ(open(seed), question);
+                for (int k = 0; k < step; ++k) g.click(testing_support::kGatePath + "/Card/Pad/N" + std::to_string(question[k]));
+                g.click(b);
+                if (g.app().urls.size() > urls || (gate->isOpen() && gate->answered() == step + 1)) ++goOn;
+                else if (!gate->isOpen()) ++end;
+                gate->Close();
+            }
+            EXPECT_EQ(goOn, 1) << "seed " << seed << ", step " << step;
+            pass *= static_cast<double>(goOn) / (goOn + end);
+        }
+        worst = std::max(worst, pass);
+    }
+    EXPECT_LE(worst, 1.0 / 1000);
+    std::cout << "random tap sequences that get through: 1 in " << 1 / worst << "\n";
+}
+
+// After a miss the gate only says "wait", for longer after each miss in a row,
+// then asks a new question by itself; a right answer forgives the misses.
+TEST(GrownUpGate, EachMissInARowMakesTheNextQuestionWaitLonger) {
+    GameHarness g;
+    openMenu(g, false);
+    GrownUpGate* gate = GrownUpGate::find(g.rt());
+    for (float wait : {5.0f, 10.0f, 20.0f, 40.0f, 60.0f, 60.0f}) {
+        g.click("MenuCanvas/WebPage");
+        testing_support::waitOutGate(g);
+        ASSERT_TRUE(testing_support::answerGate(g, /*wrong=*/true));
+        EXPECT_NEAR(gate->waitLeft(), wait, 0.1f);
+    }
+    g.click("MenuCanvas/WebPage");
+    ASSERT_TRUE(gate->isWaiting());
+    EXPECT_FALSE(g.find(testing_support::kGatePath + "/Card/Pad")->activeSelf());
+    EXPECT_EQ(gate->question->text, "Not quite! Please wait a little, then try again.");
+    gate->Answer(gate->asked()[0]); // no question, so no answer counts
+    EXPECT_TRUE(gate->isWaiting());
+    g.frames(static_cast<int>(gate->waitLeft() * 60) + 2);
+    EXPECT_FALSE(gate->isWaiting()) << "the question comes by itself";
+    EXPECT_TRUE(g.find(testing_support::kGatePath + "/Card/Pad")->activeSelf());
+    ASSERT_TRUE(testing_support::answerGate(g));
+    EXPECT_EQ(g.app().urls.size(), 1u);
+
+    g.click("MenuCanvas/WebPage");
+    ASSERT_TRUE(testing_support::answerGate(g, /*wrong=*/true));
+    EXPECT_NEAR(gate->waitLeft(), 5.0f, 0.1f) << "a right answer forgives the misses";
 }
 
 TEST(GrownUpGate, TheRatePromptWaitsWithTimeStoppedUntilAGrownUpAnswers) {
@@ -186,12 +276,12 @@ TEST(GrownUpGate, AQuestionLeftOpenGoesWithTheSceneThatAsked) {
     g.click("MenuCanvas/RateUs");
     ASSERT_TRUE(testing_support::gateOpen(g));
     GrownUpGate* gate = GrownUpGate::find(g.rt());
-    const int asked = gate->asked();
+    const std::array<int, 3> asked = gate->asked();
     LoadingScene::sceneIndex = 2;
     g.rt().scenes().loadScene(0);
     g.frames(2);
     EXPECT_FALSE(gate->isOpen());
-    gate->Answer(asked); // nothing is left to run
+    for (int n : asked) gate->Answer(n); // nothing is left to run
     EXPECT_TRUE(g.app().urls.empty());
 }
 

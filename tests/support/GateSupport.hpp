@@ -24,13 +24,26 @@ inline bool gateOpen(GameHarness& g) {
     return gate && gate->isOpen();
 }
 
-// A grown-up taps the number asked for (or, with `wrong`, another one); false
-// when no question is up.
+// Real time passes frame by frame until a gate that makes one wait after a
+// miss asks its question (at most the longest wait).
+inline void waitOutGate(GameHarness& g) {
+    GrownUpGate* gate = GrownUpGate::find(g.rt());
+    for (int i = 0; gate && gate->isWaiting() && i < 61 * 60; ++i) g.frame();
+}
+
+// A grown-up taps the numbers asked for (or, with `wrong`, a wrong first one),
+// once any wait after a miss is over; false when no question is up.
 inline bool answerGate(GameHarness& g, bool wrong = false) {
     GrownUpGate* gate = GrownUpGate::find(g.rt());
     if (!gate || !gate->isOpen()) return false;
-    int n = wrong ? gate->asked() % GrownUpGate::kNumbers + 1 : gate->asked();
-    g.click(kGatePath + "/Card/N" + std::to_string(n));
+    waitOutGate(g);
+    if (gate->isWaiting()) return false;
+    if (wrong) {
+        g.click(kGatePath + "/Card/Pad/N" + std::to_string((gate->asked()[0] + 1) % GrownUpGate::kDigits));
+        return true;
+    }
+    const auto asked = gate->asked();
+    for (int n : asked) g.click(kGatePath + "/Card/Pad/N" + std::to_string(n));
     return true;
 }
 

@@ -243,6 +243,8 @@ int run(const Options& o) {
         last = now;
         dt = std::clamp(dt, 0.0f, kLongestFrame);
         rt.step(dt);
+        if (std::optional<bool> full = rt.app().takeFullScreenRequest())
+            SDL_SetWindowFullscreen(window.get(), *full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         running += dt;
         ++frames;
         if (rt.input().pointerPressed()) presses.push_back(rt.input().pointerPosition());
