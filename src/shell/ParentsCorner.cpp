@@ -50,6 +50,7 @@ void ParentsCorner::build() {
         std::unique_ptr<eng::GameObject> made = eng::SceneLoader::instantiate(rt, tmpl);
         eng::GameObject* o = made.get();
         eng::TreeAccess::adopt(*rowsParent, std::move(made));
+        o->name = rows[i].key.empty() ? rows[i].show : rows[i].key; // a path of its own for every row
         const std::size_t column = std::min(i / static_cast<std::size_t>(perColumn), columns.size() - 1);
         o->localPosition.x = columns.empty() ? 0 : columns[column];
         o->localPosition.y = firstRowY - rowHeight * static_cast<float>(i % static_cast<std::size_t>(perColumn));

@@ -32,15 +32,29 @@ protected:
     std::function<void()> failure = [this] { ++failures; };
 };
 
-TEST_F(HouseAdsTest, NothingShowsBeforeInitialiseAndAVideoFailsAtOnce) {
+// The video is a clip inside the game: it needs neither the service started
+// (a launch without a network never starts it) nor a network.
+TEST_F(HouseAdsTest, NothingShowsBeforeInitialiseButTheVideoThatIsPartOfTheGame) {
+    g.setOnline(false);
     ads->loadBanner();
     ads->showBanner();
     ads->showInterstitial();
     g.frames(60);
     EXPECT_EQ(ui(), nullptr) << "no advert objects before initialise";
     ads->showRewardedVideo(success, failure);
-    EXPECT_EQ(failures, 1);
-    EXPECT_EQ(successes, 0);
+    EXPECT_EQ(failures, 0);
+    ASSERT_TRUE(shown("Video"));
+    EXPECT_FALSE(shown("Banner"));
+    g.frames(320);
+    EXPECT_EQ(successes, 1);
+    EXPECT_FALSE(ads->bannerShown());
+    EXPECT_FALSE(ads->interstitialLoaded()) << "the other adverts still wait for the service to start";
+    waitForLoads();
+    EXPECT_TRUE(ads->videoLoaded()) << "the next video loads all the same";
+    ads->initialize(true);
+    int views = 0;
+    for (auto& root : g.rt().scenes().keepAlive().roots()) views += root->getComponent<HouseAdsView>() != nullptr;
+    EXPECT_EQ(views, 1) << "starting the service later builds no second view";
 }
 
 TEST_F(HouseAdsTest, InitialisesOnceAndLoadsEachKindAfterAMoment) {

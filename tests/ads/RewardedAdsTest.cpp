@@ -6,6 +6,7 @@
 #include "shell/LoadingScene.hpp"
 #include "shell/SelectionScript.hpp"
 #include "support/GameHarness.hpp"
+#include "support/GateSupport.hpp"
 
 #include <algorithm>
 
@@ -82,7 +83,7 @@ TEST(RewardedOffer, AVideoWatchedToTheEndUnlocksTheCardForGoodAcrossARestart) {
         EXPECT_FALSE(g.rt().scenes().hasPendingLoad());
         EXPECT_EQ(SelectionScript::scene_Id, 0);
 
-        g.click(kWatch);
+        testing_support::clickPastGate(g, kWatch);
         ASSERT_TRUE(ads.videoShown());
         g.frames(240); // 4 s of the 5
         EXPECT_FALSE(g.logged("Successful"));
@@ -112,7 +113,7 @@ TEST(RewardedOffer, AVideoWatchedToTheEndUnlocksTheCardForGoodAcrossARestart) {
 struct NoVideoCase {
     const char* name;
     bool online;
-    bool houseAds; // the game's own adverts (offline: nothing counts as loaded) or a recorder with none
+    bool houseAds; // the game's own adverts, or a recorder with none loaded
     const char* message;
     const char* outcome;
 };
@@ -131,7 +132,7 @@ TEST_P(NoVideo, TheAcceptButtonGoesStraightToTheMessageForTheNetworkState) {
     openScene(g, 2);
 
     g.click(kLock);
-    g.click(kWatch);
+    testing_support::clickPastGate(g, kWatch);
     EXPECT_TRUE(g.logged("Fail"));
     EXPECT_FALSE(shown(g, kOffer));
     ASSERT_TRUE(shown(g, kFailure));
@@ -151,9 +152,24 @@ TEST_P(NoVideo, TheAcceptButtonGoesStraightToTheMessageForTheNetworkState) {
 INSTANTIATE_TEST_SUITE_P(
     States, NoVideo,
     testing::Values(NoVideoCase{"OnlineNoneLoaded", true, false, "Unavailable", "rewarded video not loaded"},
-                    NoVideoCase{"OfflineHouseVideo", false, true, "Offline", "rewarded video not loaded (offline)"},
                     NoVideoCase{"OfflineNoneLoaded", false, false, "Offline", "rewarded video not loaded"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// On a plane: the house video is on the device, so it plays and unlocks the
+// card although the ad service was never started (no network at the launch).
+TEST(RewardedOffer, TheHouseVideoPlaysOfflineAndUnlocks) {
+    GameHarness g;
+    g.setOnline(false);
+    HouseAds& ads = g.useAds(std::make_unique<HouseAds>(g.rt()));
+    openScene(g, 2);
+    g.click(kLock);
+    testing_support::clickPastGate(g, kWatch);
+    ASSERT_TRUE(ads.videoShown());
+    g.frames(6 * 60);
+    expectUnlocked(g, kCard, kLock);
+    EXPECT_EQ(g.rt().settings().getInt(RewardedAds::rewardKey()), RewardedAds::kReward);
+    EXPECT_FALSE(ads.initialized());
+}
 
 TEST(RewardedOffer, AVideoClosedEarlyLeavesTheOfferOpenAndTheLockInPlace) {
     GameHarness g;
@@ -161,7 +177,7 @@ TEST(RewardedOffer, AVideoClosedEarlyLeavesTheOfferOpenAndTheLockInPlace) {
     HouseAds& ads = houseAds(g);
     openScene(g, 2);
     g.click(kLock);
-    g.click(kWatch);
+    testing_support::clickPastGate(g, kWatch);
     ASSERT_TRUE(ads.videoShown());
     g.frames(60); // the close button is there from the start; a second in, the child leaves
     g.click("HouseAds/Video/Frame/Close");
@@ -176,7 +192,7 @@ TEST(RewardedOffer, AVideoClosedEarlyLeavesTheOfferOpenAndTheLockInPlace) {
 
     // The next video has loaded by itself, and the offer can still be taken up.
     EXPECT_TRUE(ads.videoLoaded());
-    g.click(kWatch);
+    testing_support::clickPastGate(g, kWatch);
     EXPECT_TRUE(ads.videoShown());
 }
 
@@ -187,7 +203,7 @@ TEST(RewardedOffer, OneRewardUnlocksBothButtons) {
     g.click(kMenuButton);
     EXPECT_TRUE(shown(g, kOffer));
     EXPECT_FALSE(g.rt().scenes().hasPendingLoad()) << "the locked shortcut does not leave";
-    g.click(kWatch); // the recorder's video is watched to the end at once
+    testing_support::clickPastGate(g, kWatch); // the recorder's video is watched to the end at once
     expectUnlocked(g, kMenuButton, kMenuButton + "/Lock");
 
     ASSERT_EQ(g.rt().scenes().loadNow(2), "");
@@ -208,7 +224,7 @@ TEST(RewardedOffer, ARewardThatArrivesAfterItsSceneHasGoneIsStillKept) {
     LateAds& ads = g.useAds(std::make_unique<LateAds>());
     openScene(g, 2);
     g.click(kLock);
-    g.click(kWatch);
+    testing_support::clickPastGate(g, kWatch);
     ASSERT_TRUE(ads.pending);
     ASSERT_EQ(g.rt().scenes().loadNow(1), "");
     g.frame();

@@ -153,8 +153,10 @@ TEST(HeadlessRun, TheHouseAdvertsReportEveryRequestAndOutcomeAndTheRewardIsKept)
         {"frame": 300, "action": "tap", "object": "MenuCanvas/Play"},
         {"frame": 560, "action": "tap", "object": "Canvas/Level9/Lock"},
         {"frame": 580, "action": "tap", "object": "RewardedOffer/Offer/Card/Yes"}]})";
-    GameRun r = runGame("--headless --house-ads --online --frames 950 --settings " + dir.file("s.json").string() +
-                        " --input " + dir.file("in.json").string());
+    // The gate's question cannot be scripted: this road is the one without it.
+    GameRun r = runGame("--headless --house-ads --online --frames 950 --content " +
+                        testing_support::contentWithGate(dir, false).string() + " --settings " +
+                        dir.file("s.json").string() + " --input " + dir.file("in.json").string());
     ASSERT_EQ(r.exitCode, 0) << r.out;
     auto j = report(r);
     auto has = [&](const char* key, const char* value) {

@@ -167,10 +167,10 @@ TEST_P(EveryLanguage, AWholeGameInItHasEveryTextAndVoice) {
     g.launch();
     ASSERT_TRUE(g.runUntilScene(1));
     look();
-    clickWhenShown(g, "PanelCanvas/StartPrivacy/Card/OkButton");
+    road::clickWhenShownPastGate(g, "PanelCanvas/StartPrivacy/Card/OkButton");
     g.frames(4 * 60);
     g.click("GameManager/SettingsCanvas/SettingBtn");
-    g.click("GameManager/SettingsCanvas/SettingPopup/Languages/" + code);
+    testing_support::clickPastGate(g, "GameManager/SettingsCanvas/SettingPopup/Languages/" + code);
     ASSERT_EQ(g.rt().strings().code(), code);
     look();
     g.click("GameManager/SettingsCanvas/SettingPopup/Panel/Close");
@@ -242,10 +242,12 @@ TEST_P(EveryLanguage, AWholeGameInItHasEveryTextAndVoice) {
     const std::string voice = code == "en" ? "" : code + "/";
     for (auto& e : g.audio().events) {
         if (e.source != "GoodJobSound") continue;
-        // The praise channel also says each level's instruction.
+        // The praise channel also says each level's instruction, and the
+        // grown-ups' gate its title (in the language of the moment it opened).
         const bool instruction = e.clip.rfind(voice + "instr_", 0) == 0;
-        praise += !instruction;
-        EXPECT_TRUE(instruction || e.clip.rfind(voice + "praise_", 0) == 0) << e.clip;
+        const bool gate = e.clip.size() >= 10 && e.clip.compare(e.clip.size() - 10, 10, "gate_title") == 0;
+        praise += !instruction && !gate;
+        EXPECT_TRUE(instruction || gate || e.clip.rfind(voice + "praise_", 0) == 0) << e.clip;
     }
     EXPECT_GT(praise, 10);
 }

@@ -3,6 +3,7 @@
 #include "levels/GrinderRig.hpp"
 #include "levels/GunRig.hpp"
 #include "support/GameHarness.hpp"
+#include "support/GateSupport.hpp"
 
 #include <string>
 
@@ -14,6 +15,12 @@ inline void clickWhenShown(testing_support::GameHarness& g, const std::string& p
     ASSERT_NE(g.find(path), nullptr) << path;
     g.frames(settleFrames);
     g.click(path);
+}
+
+// The same for a button a grown-up allows: the gate, when it asks, is answered.
+inline void clickWhenShownPastGate(testing_support::GameHarness& g, const std::string& path, int settleFrames = 30) {
+    clickWhenShown(g, path, settleFrames);
+    testing_support::answerGate(g);
 }
 
 // All three screens of the grinder, through which every choice passes, to its last Next.

@@ -8,6 +8,8 @@
 #include "support/GameHarness.hpp"
 #include "support/GateSupport.hpp"
 
+#include <functional>
+
 using testing_support::GameHarness;
 using road::clickWhenShown;
 using road::playGrinder;
@@ -40,6 +42,24 @@ struct GatedRoad {
         clickWhenShown(g, button, 5);
         ASSERT_TRUE(testing_support::answerGate(g));
         EXPECT_EQ(waysOut(), before + 1) << button;
+    }
+    // Presses a button whose action is a grown-up's to allow (`done` tells
+    // whether it happened): with the gate on a wrong number changes nothing.
+    void grownUpsOnly(const std::string& button, const std::function<bool()>& done) {
+        clickWhenShown(g, button, 5);
+        if (!gateOn) {
+            EXPECT_FALSE(testing_support::gateOpen(g)) << button;
+            EXPECT_TRUE(done()) << button;
+            return;
+        }
+        ASSERT_TRUE(testing_support::gateOpen(g)) << button << " went on without asking";
+        ++gatesSeen;
+        EXPECT_TRUE(testing_support::answerGate(g, /*wrong=*/true));
+        EXPECT_FALSE(done()) << button << ": a wrong number let it through";
+        g.frames(5);
+        clickWhenShown(g, button, 5);
+        ASSERT_TRUE(testing_support::answerGate(g));
+        EXPECT_TRUE(done()) << button;
     }
 };
 
@@ -80,7 +100,7 @@ TEST_P(WholeGameGate, EveryWayOutAsksAGrownUpEveryLevelSaysWhatToDoAndOneVoiceAt
     // First launch: the consent panel's privacy page, then OK.
     ASSERT_TRUE(g.runUntilScene(1));
     road.leave("PanelCanvas/StartPrivacy/Card/PolicyButton");
-    clickWhenShown(g, "PanelCanvas/StartPrivacy/Card/OkButton", 5);
+    road.grownUpsOnly("PanelCanvas/StartPrivacy/Card/OkButton", [&] { return g.rt().settings().getInt("ConsentSet") == 1; });
     g.frames(4 * 60);
     // The menu's links, and the privacy panel's page.
     road.leave("MenuCanvas/RateUs");
@@ -122,7 +142,7 @@ TEST_P(WholeGameGate, EveryWayOutAsksAGrownUpEveryLevelSaysWhatToDoAndOneVoiceAt
                                         "https://recycle-workshop.example/", "https://recycle-workshop.example/privacy",
                                         "market://details?id=org.recycleworkshop.game"}));
     EXPECT_EQ(g.app().quitRequests, 1);
-    EXPECT_EQ(road.gatesSeen, gateOn ? 6 : 0);
+    EXPECT_EQ(road.gatesSeen, gateOn ? 7 : 0);
 
     // Every level said what to do, in its own words, soon after it started
     // (the farm once its prompt was answered).

@@ -1,4 +1,4 @@
-// A child's road through the game on the real content: launch, consent, the
+// A child's road through the game on the real content: launch (consent given earlier), the
 // menu, the selection, the whole grinder, a whole gun workshop, the horse
 // house (its prompt answered, its bar filled) and back to the selection; and the
 // grinder, the sorting level and the tool-drag level in a row.
@@ -19,12 +19,15 @@ using road::playGrinder;
 TEST(WholeGame, FromLaunchThroughTheGrinderAndAGunWorkshopToTheHorseHouseAndBack) {
     testing_support::TempDir dir;
     GameHarness g(dir.file("settings.json"));
+    // A grown-up gave consent on an earlier launch (a child cannot: it is behind
+    // the gate), so the install test can replay this road as it is.
+    g.rt().settings().setInt("PRIVACY", 2);
+    g.rt().settings().setInt("ConsentSet", 1);
     g.launch();
 
     ASSERT_TRUE(g.runUntilScene(1));
-    clickWhenShown(g, "PanelCanvas/StartPrivacy/Card/OkButton");
+    g.frame();
     EXPECT_EQ(g.rt().settings().getInt("PRIVACY"), 1);
-    EXPECT_EQ(g.rt().settings().getInt("ConsentSet"), 1);
     EXPECT_EQ(g.ads().count("initialize(consent)"), 1);
 
     g.frames(4 * 60); // the six menu items slide in
@@ -80,7 +83,7 @@ TEST(WholeGame, TheSortingAndTruckLevelThroughTheToolSceneBackToTheSelection) {
     GameHarness g(dir.file("settings.json"));
     g.launch();
     ASSERT_TRUE(g.runUntilScene(1));
-    clickWhenShown(g, "PanelCanvas/StartPrivacy/Card/OkButton");
+    road::clickWhenShownPastGate(g, "PanelCanvas/StartPrivacy/Card/OkButton");
     g.frames(4 * 60);
     g.click("MenuCanvas/Play");
     ASSERT_TRUE(g.runUntilScene(2));

@@ -138,6 +138,8 @@ def play_road(program, road_file, road, work, wrapper):
     here.mkdir()
     env = {k: v for k, v in os.environ.items() if k not in ("RECYCLE_WORKSHOP_CONTENT", "XDG_DATA_HOME")}
     env["HOME"] = str(Path(work) / "home")
+    # What a grown-up had set up before the road began (the consent is theirs to give).
+    (Path(work) / "settings.json").write_text(json.dumps(road.get("settings", {})))
     cmd = (wrapper or []) + [program, "--headless", "--online" if road["online"] else "--offline",
                              "--settings", Path(work) / "settings.json", "--input", road_file,
                              "--frames", road["frames"]]

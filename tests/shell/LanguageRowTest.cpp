@@ -4,6 +4,7 @@
 #include "shell/GameManager.hpp"
 #include "shell/LanguageRow.hpp"
 #include "support/GameHarness.hpp"
+#include "support/GateSupport.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -26,14 +27,14 @@ void toTheMenu(GameHarness& g) {
     g.launch();
     ASSERT_TRUE(g.runUntilScene(1));
     g.frames(30);
-    g.click("PanelCanvas/StartPrivacy/Card/OkButton");
+    testing_support::clickPastGate(g, "PanelCanvas/StartPrivacy/Card/OkButton");
     g.frames(4 * 60);
 }
 
 void choose(GameHarness& g, const std::string& code) {
     g.click("GameManager/SettingsCanvas/SettingBtn");
     ASSERT_TRUE(g.find(kRow + code) && g.find(kRow + code)->activeInHierarchy());
-    g.click(kRow + code);
+    testing_support::clickPastGate(g, kRow + code);
 }
 
 // Every text with an id, shown or hidden, in the menu and the kept objects.
@@ -79,6 +80,7 @@ TEST(LanguageRow, AChoiceRelabelsEveryTextAtOnceAndTheVoicesFollow) {
         EXPECT_EQ(row->buttons[i]->getComponent<eng::Image>()->sprite, i == 1 ? row->chosenSprite : row->otherSprite);
     EXPECT_TRUE(g.find("GameManager/SettingsCanvas/SettingPopup")->activeSelf()) << "the popup stays open";
     g.click("GameManager/SettingsCanvas/SettingPopup/Panel/Close");
+    g.frames(31); // the gate's title has had its say
 
     // The praise speaks German now; a clip German lacks would be the English one.
     std::size_t from = g.audio().events.size();

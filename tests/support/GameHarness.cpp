@@ -15,6 +15,7 @@ bool GameHarness::writeInputScript(const std::filesystem::path& file) {
     nlohmann::json script{{"online", app_->network != eng::Reachability::NotReachable},
                           {"scenes", rt_.scenes().entered()},
                           {"frames", frameCounter_},
+                          {"settings", startSettings_},
                           {"events", events}};
     std::ofstream out(file);
     out << script.dump() << "\n";

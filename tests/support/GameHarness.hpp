@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,10 @@ public:
         }
         ASSERT_EQ(rt_.scenes().loadNow(index), "");
     }
-    void launch() { ASSERT_EQ(rt_.start(), ""); }
+    void launch() {
+        startSettings_ = rt_.settings().values();
+        ASSERT_EQ(rt_.start(), "");
+    }
 
     void frame() {
         ++frameCounter_;
@@ -126,10 +130,12 @@ public:
 
     // The gestures made so far as a headless input script (docs/headless.md),
     // with the scenes entered and the network state, so the same road can be
-    // replayed on the real program; false when the file cannot be written.
+    // replayed on the real program, with the stored settings it started from;
+    // false when the file cannot be written.
     bool writeInputScript(const std::filesystem::path& file);
 
 private:
+    std::map<std::string, int> startSettings_;
     struct Gesture {
         enum Kind { Press, Move, Release } kind;
         long frame; // the headless frame (from 1) it comes before

@@ -47,6 +47,12 @@ inline bool answerGate(GameHarness& g, bool wrong = false) {
     return true;
 }
 
+// Presses a button whose action a grown-up allows, and answers the gate if it asks.
+inline void clickPastGate(GameHarness& g, const std::string& path) {
+    g.click(path);
+    answerGate(g);
+}
+
 // The shipped content seen through links, with config.json's "grownUpGate"
 // set to `on`. Returns the folder to use as the content folder.
 inline std::filesystem::path contentWithGate(const TempDir& dir, bool on) {
