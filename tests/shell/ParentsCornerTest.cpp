@@ -83,9 +83,8 @@ const Setting kSettings[] = {
          // The farm opens as if "Later" had been answered.
          ASSERT_EQ(g.rt().scenes().loadNow(7), "");
          g.frames(2);
-         RateUsScript* prompt = g.rt().scenes().findComponent<RateUsScript>();
-         ASSERT_NE(prompt, nullptr);
-         EXPECT_FALSE(prompt->rateUsPopUp->activeInHierarchy());
+         ASSERT_NE(g.find("RateUs"), nullptr);
+         EXPECT_FALSE(g.find("RateUs")->activeSelf());
          EXPECT_TRUE(GameController::isRate_US);
          EXPECT_EQ(g.rt().time().timeScale, 1);
      }},
