@@ -33,6 +33,9 @@ def headers_of(build, entry):
     """The headers ninja recorded for the entry's object file (empty before the first build)."""
     out = entry.get("output")
     if not out:
+        args = entry.get("arguments") or shlex.split(entry.get("command", ""))
+        out = args[args.index("-o") + 1] if "-o" in args[:-1] else None
+    if not out:
         return []
     res = subprocess.run(["ninja", "-C", build, "-t", "deps", out], capture_output=True, text=True)
     return [l.strip() for l in res.stdout.splitlines()[1:] if l.startswith("    ")]
