@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace headless {
 
@@ -27,7 +28,7 @@ struct Options {
     int screenshotEvery = 0;
     int fallbackScene = -1; // where a scene that cannot be loaded sends the game
     std::string language;     // --language: this run's language code; empty: the stored one
-    std::string systemLocale; // the user's locale, for the first start
+    std::vector<std::string> systemLocales; // the user's languages, for the first start
     // The ad service to use; unset: a recorder that shows nothing.
     std::function<std::unique_ptr<eng::AdService>(eng::Runtime&)> makeAds;
 };
