@@ -5,7 +5,13 @@
 // replays the same run. Stops on the first error line in the log or a frame
 // that hangs; a crash or a sanitizer report ends the process by itself.
 //
-//   rw_monkey [--seed N] [--events N] [--scene INDEX | --whole-game] [--content DIR]
+// --child plays as a small child alone with the game a grown-up has set up
+// (consent given): it also stops when a link opens, the game quits, or a
+// setting that is a grown-up's to change (the parents' corner, the language,
+// consent, rating, the rewarded video) changes; each launch gets at most
+// 25,000 events, online and offline by turns.
+//
+//   rw_monkey [--seed N] [--events N] [--scene INDEX | --whole-game] [--content DIR] [--child]
 #include "backends/headless/HeadlessBackend.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Collider2D.hpp"
@@ -13,6 +19,8 @@
 #include "engine/Scene.hpp"
 #include "engine/Ui.hpp"
 #include "game/Statics.hpp"
+#include "shell/GrownUpGate.hpp"
+#include "shell/ParentSettings.hpp"
 #include "shell/LoadingScene.hpp"
 
 #include <atomic>
@@ -23,6 +31,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -36,7 +46,20 @@ struct Settings {
     long events = 5000;
     int scene = -1; // -1: the whole game from the menu
     std::filesystem::path content = RW_CONTENT_DIR;
+    bool child = false;
 };
+
+constexpr long kChildRunEvents = 25000;
+
+// The stored values a child must not be able to change.
+std::map<std::string, std::optional<int>> grownUpSettings(eng::Runtime& rt) {
+    std::map<std::string, std::optional<int>> out;
+    std::vector<std::string> keys = {"Language", "ConsentSet", "IsWeRated", "REWARDED50"};
+    for (const auto& [key, value] : parents::builtInDefaults()) keys.push_back(key);
+    for (const std::string& k : keys)
+        out[k] = rt.settings().hasKey(k) ? std::optional<int>(rt.settings().getInt(k)) : std::nullopt;
+    return out;
+}
 
 // One gesture spread over several frames.
 struct Gesture {
@@ -174,6 +197,7 @@ bool parse(int argc, char** argv, Settings& s) {
             else if (a == "--scene" && v) s.scene = std::stoi(v), ++i;
             else if (a == "--whole-game") s.scene = -1;
             else if (a == "--content" && v) s.content = v, ++i;
+            else if (a == "--child") s.child = true;
             else return false;
         } catch (const std::exception&) {
             return false;
@@ -189,11 +213,12 @@ std::atomic<long> progress{0};
 int main(int argc, char** argv) {
     Settings s;
     if (!parse(argc, argv, s)) {
-        std::cerr << "usage: rw_monkey [--seed N] [--events N] [--scene INDEX | --whole-game] [--content DIR]\n";
+        std::cerr << "usage: rw_monkey [--seed N] [--events N] [--scene INDEX | --whole-game] [--content DIR] [--child]\n";
         return 2;
     }
     std::cout << "monkey: seed " << s.seed << ", " << s.events << " events, "
-              << (s.scene < 0 ? std::string("whole game") : "scene " + std::to_string(s.scene)) << std::endl;
+              << (s.scene < 0 ? std::string("whole game") : "scene " + std::to_string(s.scene))
+              << (s.child ? ", a child alone" : "") << std::endl;
 
     // A frame that takes this long is a hang, not a slow machine.
     std::thread([] {
@@ -214,6 +239,7 @@ int main(int argc, char** argv) {
     int runs = 0;
     long frames = 0;
     std::vector<int> entered;
+    long gatesAsked = 0;
     while (!monkey.done() && failure.empty()) {
         ++runs;
         headless::Options o;
@@ -225,8 +251,29 @@ int main(int argc, char** argv) {
         if (s.scene >= 0) LoadingScene::sceneIndex = s.scene;
         std::size_t logged = 0;
         std::ostringstream report;
+        const long runEnds = monkey.eventsSent() + kChildRunEvents;
+        std::map<std::string, std::optional<int>> guarded;
+        bool gateWasOpen = false;
         headless::run(o, report, [&](eng::Runtime& rt, int, bool) {
             progress = ++frames;
+            if (s.child) {
+                if (guarded.empty()) {
+                    // A grown-up set the game up on an earlier launch.
+                    rt.settings().setInt("PRIVACY", 2);
+                    rt.settings().setInt("ConsentSet", 1);
+                    guarded = grownUpSettings(rt);
+                }
+                auto& app = static_cast<eng::RecordingAppServices&>(rt.app());
+                if (!app.urls.empty()) failure = "a link opened: " + app.urls.front();
+                else if (app.quitRequests > 0) failure = "the game quit";
+                else if (grownUpSettings(rt) != guarded) failure = "a grown-up's setting changed";
+                GrownUpGate* gate = GrownUpGate::find(rt);
+                const bool open = gate && gate->isOpen();
+                gatesAsked += open && !gateWasOpen;
+                gateWasOpen = open;
+                if (!failure.empty()) rt.requestQuit();
+                if (monkey.eventsSent() >= runEnds) rt.requestQuit();
+            }
             const auto& lines = rt.log().lines();
             for (; logged < lines.size(); ++logged)
                 if (lines[logged].level == eng::LogLevel::Error) {
@@ -247,7 +294,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << "monkey: ok: " << monkey.eventsSent() << " events, " << frames << " frames, " << runs
-              << (runs == 1 ? " run" : " runs") << "; scenes entered:";
+              << (runs == 1 ? " run" : " runs");
+    if (s.child) std::cout << "; the grown-ups' gate asked " << gatesAsked << " times, never passed";
+    std::cout << "; scenes entered:";
     for (int index : entered) std::cout << " " << index;
     std::cout << std::endl;
     return 0;

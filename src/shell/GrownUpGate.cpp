@@ -71,7 +71,7 @@ void GrownUpGate::newQuestion() {
     step_ = 0;
     waiting_ = false;
     if (question) {
-        const char* names[kAsked] = {"first", "second", "third"};
+        const char* names[kAsked] = {"first", "second", "third", "fourth"};
         std::map<std::string, std::string> args;
         for (int i = 0; i < kAsked; ++i)
             args[names[i]] = numberIdPrefix + std::to_string(asked_[static_cast<std::size_t>(i)]);

@@ -20,7 +20,7 @@ class Text;
 // Lives on the game manager's object, so every scene has it; content/config.json's
 // "grownUpGate": false switches it off, and then every action goes on at once.
 //
-// It asks for three different numbers of 0..9 in words, to be tapped in that
+// It asks for four different numbers of 0..9 in words, to be tapped in that
 // order on ten number buttons. Any other tap closes it, and after such a miss it
 // only says "wait" for a while (longer after each miss) before it asks again.
 class GrownUpGate : public eng::Component {
@@ -31,7 +31,7 @@ public:
     std::vector<eng::Image*> dots;    // one per number: lit as it is tapped right
     eng::Color dotColor{0.8f, 0.82f, 0.88f, 1};
     eng::Color dotDoneColor{0.3f, 0.75f, 0.35f, 1};
-    // A string id whose "{first}", "{second}" and "{third}" are the words for
+    // A string id whose "{first}", "{second}", "{third}" and "{fourth}" are the words for
     // the numbers asked for, the texts of numberIdPrefix + n ("num_7": "seven").
     std::string questionId = "gate_sequence";
     std::string waitId = "gate_wait"; // shown instead while the gate makes one wait
@@ -39,7 +39,7 @@ public:
     eng::AudioClip titleVoice; // said as the panel opens, so a child knows to fetch someone
 
     static constexpr int kDigits = 10; // buttons 0..9
-    static constexpr int kAsked = 3;
+    static constexpr int kAsked = 4;
     float firstWait = 5;    // seconds of real time after a first miss
     float longestWait = 60; // the wait doubles with each miss in a row, up to this
 

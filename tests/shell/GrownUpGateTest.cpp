@@ -56,7 +56,7 @@ class GateWay : public testing::TestWithParam<Way> {};
 
 } // namespace
 
-TEST_P(GateWay, NothingLeavesUntilAGrownUpTapsTheNumberAsked) {
+TEST_P(GateWay, NothingLeavesUntilAGrownUpTapsTheNumbersAsked) {
     const Way w = GetParam();
     GameHarness g;
     openMenu(g, w.consent);
@@ -107,24 +107,24 @@ TEST_P(GateWay, NothingLeavesUntilAGrownUpTapsTheNumberAsked) {
 
 INSTANTIATE_TEST_SUITE_P(Menu, GateWay, testing::ValuesIn(kWays), [](const auto& i) { return i.param.name; });
 
-TEST(GrownUpGate, AsksThreeNewNumbersInWordsAndCoversTheMenu) {
+TEST(GrownUpGate, AsksFourNewNumbersInWordsAndCoversTheMenu) {
     GameHarness g;
     openMenu(g, false);
     GrownUpGate* gate = GrownUpGate::find(g.rt());
     ASSERT_NE(gate, nullptr);
     const char* words[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
-    std::set<std::array<int, 3>> asked;
+    std::set<std::array<int, GrownUpGate::kAsked>> asked;
     for (int i = 0; i < 40; ++i) {
         g.click("MenuCanvas/WebPage");
         ASSERT_TRUE(gate->isOpen());
-        const std::array<int, 3> n = gate->asked();
+        const std::array<int, GrownUpGate::kAsked> n = gate->asked();
         for (int k : n) {
             ASSERT_GE(k, 0);
             ASSERT_LE(k, 9);
         }
-        EXPECT_TRUE(n[0] != n[1] && n[1] != n[2] && n[0] != n[2]);
+        EXPECT_EQ(std::set<int>(n.begin(), n.end()).size(), n.size()) << "four different numbers";
         EXPECT_EQ(gate->question->text, std::string("Ask a grown-up: tap ") + words[n[0]] + ", " + words[n[1]] + ", " +
-                                            words[n[2]]);
+                                            words[n[2]] + ", " + words[n[3]]);
         asked.insert(n);
         g.click(testing_support::kGatePath + "/Card/Close");
     }
@@ -180,10 +180,10 @@ TEST(GrownUpGate, RandomTapsGetThroughAtMostOnceInAThousandTries) {
     };
     double worst = 0;
     for (std::uint64_t seed = 1; seed <= 8; ++seed) {
-        const std::array<int, 3> question = open(seed);
+        const std::array<int, GrownUpGate::kAsked> question = open(seed);
         gate->Close();
         double pass = 1;
-        for (int step = 0; step < 3; ++step) {
+        for (int step = 0; step < GrownUpGate::kAsked; ++step) {
             int goOn = 0, end = 0;
             for (const std::string& b : buttons) {
                 const std::size_t urls = g.app().urls.size();
@@ -276,7 +276,7 @@ TEST(GrownUpGate, AQuestionLeftOpenGoesWithTheSceneThatAsked) {
     g.click("MenuCanvas/RateUs");
     ASSERT_TRUE(testing_support::gateOpen(g));
     GrownUpGate* gate = GrownUpGate::find(g.rt());
-    const std::array<int, 3> asked = gate->asked();
+    const std::array<int, GrownUpGate::kAsked> asked = gate->asked();
     LoadingScene::sceneIndex = 2;
     g.rt().scenes().loadScene(0);
     g.frames(2);
