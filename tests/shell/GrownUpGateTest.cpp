@@ -12,6 +12,7 @@
 
 #include <array>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <set>
 
@@ -306,3 +307,62 @@ TEST(GrownUpGate, ConfigSwitchesItOffAndAnythingButFalseKeepsIt) {
     EXPECT_TRUE(testing_support::gateOpen(g));
     EXPECT_TRUE(g.logged("config.json: /grownUpGate: expected true or false; the grown-ups' gate stays on"));
 }
+
+namespace {
+
+// A grown-up's choice that is not a way out: with the gate on it waits for
+// the answer; with it off (config.json) it happens at once, as without a gate.
+struct Choice {
+    const char* name;
+    bool consent;                                   // first launch: the consent panel is up
+    std::function<void(GameHarness&)> before;       // gets to the button
+    const char* button;
+    std::function<bool(GameHarness&)> happened;
+};
+
+void PrintTo(const Choice& c, std::ostream* os) { *os << c.name; }
+
+void openSettings(GameHarness& g) { g.click("GameManager/SettingsCanvas/SettingBtn"); }
+
+const Choice kChoices[] = {
+    {"Consent", true, [](GameHarness&) {}, "PanelCanvas/StartPrivacy/Card/OkButton",
+     [](GameHarness& g) {
+         return g.rt().settings().getInt("ConsentSet") == 1 && !g.find("PanelCanvas/StartPrivacy")->activeSelf();
+     }},
+    {"WatchAVideo", false, [](GameHarness& g) { g.click("MenuCanvas/CarWash/Lock"); }, "RewardedOffer/Offer/Card/Yes",
+     [](GameHarness& g) { return g.ads().count("showRewardedVideo") == 1; }},
+    {"Language", false, openSettings, "GameManager/SettingsCanvas/SettingPopup/Languages/de",
+     [](GameHarness& g) { return g.rt().strings().code() == "de"; }},
+    {"ParentsCorner", false, openSettings, "GameManager/SettingsCanvas/SettingPopup/Parents",
+     [](GameHarness& g) { return g.find("GameManager/ParentsCorner/Corner")->activeSelf(); }},
+};
+
+class GrownUpsChoice : public testing::TestWithParam<std::tuple<Choice, bool>> {};
+
+} // namespace
+
+TEST_P(GrownUpsChoice, WaitsForTheAnswerWhenTheGateIsOnAndHappensAtOnceWhenItIsOff) {
+    const auto& [c, on] = GetParam();
+    TempDir dir;
+    GameHarness g({}, testing_support::contentWithGate(dir, on));
+    openMenu(g, c.consent);
+    c.before(g);
+    g.click(c.button);
+    if (!on) {
+        EXPECT_FALSE(testing_support::gateOpen(g));
+        EXPECT_TRUE(c.happened(g));
+        return;
+    }
+    ASSERT_TRUE(testing_support::gateOpen(g));
+    EXPECT_FALSE(c.happened(g));
+    EXPECT_TRUE(testing_support::answerGate(g, /*wrong=*/true));
+    EXPECT_FALSE(c.happened(g));
+    g.click(c.button);
+    ASSERT_TRUE(testing_support::answerGate(g));
+    EXPECT_TRUE(c.happened(g));
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, GrownUpsChoice, testing::Combine(testing::ValuesIn(kChoices), testing::Bool()),
+                         [](const auto& i) {
+                             return std::string(std::get<0>(i.param).name) + (std::get<1>(i.param) ? "GateOn" : "GateOff");
+                         });
