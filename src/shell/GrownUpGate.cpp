@@ -51,6 +51,7 @@ void GrownUpGate::open(eng::Component& requester, std::function<void()> pass) {
         step_ = 0;
         if (question) question->setTextId(waitId);
         if (pad) pad->setActive(false);
+        if (waitSign) waitSign->setActive(true);
         showProgress();
     } else {
         newQuestion();
@@ -78,6 +79,7 @@ void GrownUpGate::newQuestion() {
         question->setTextId(questionId, std::move(args));
     }
     if (pad) pad->setActive(true);
+    if (waitSign) waitSign->setActive(false);
     showProgress();
 }
 
@@ -152,6 +154,7 @@ RW_COMPONENT(GrownUpGate) {
     t.field("panel", &GrownUpGate::panel)
         .field("question", &GrownUpGate::question)
         .field("pad", &GrownUpGate::pad)
+        .field("waitSign", &GrownUpGate::waitSign)
         .field("dots", &GrownUpGate::dots)
         .field("dotColor", &GrownUpGate::dotColor)
         .field("dotDoneColor", &GrownUpGate::dotDoneColor)

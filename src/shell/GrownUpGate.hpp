@@ -28,9 +28,10 @@ public:
     eng::GameObject* panel = nullptr; // shown while a question is asked; catches every touch under it
     eng::Text* question = nullptr;
     eng::GameObject* pad = nullptr;   // the number buttons: hidden while the gate makes one wait
+    eng::GameObject* waitSign = nullptr; // shown instead of them
     std::vector<eng::Image*> dots;    // one per number: lit as it is tapped right
-    eng::Color dotColor{0.8f, 0.82f, 0.88f, 1};
-    eng::Color dotDoneColor{0.3f, 0.75f, 0.35f, 1};
+    eng::Color dotColor{0.55f, 0.57f, 0.62f, 0.55f}; // tints the dot's picture
+    eng::Color dotDoneColor{1, 1, 1, 1};
     // A string id whose "{first}", "{second}", "{third}" and "{fourth}" are the words for
     // the numbers asked for, the texts of numberIdPrefix + n ("num_7": "seven").
     std::string questionId = "gate_sequence";
