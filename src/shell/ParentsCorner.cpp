@@ -174,6 +174,11 @@ void checkCorner(const ParentsCorner& c, eng::LoadContext& ctx, const std::strin
     if (!c.panel) ctx.fail(path + "/panel", "the corner needs its panel");
     if (!c.rowsParent) ctx.fail(path + "/rowsParent", "the corner needs an object to hold its rows");
     if (c.columns.empty()) ctx.fail(path + "/columns", "the corner needs at least one column");
+    if (c.rowsPerColumn < 1) ctx.fail(path + "/rowsPerColumn", "expected at least 1");
+    const std::size_t room = c.columns.size() * static_cast<std::size_t>(c.rowsPerColumn);
+    if (c.rows.size() > room)
+        ctx.fail(path + "/rows", std::to_string(c.rows.size()) + " rows, but " + std::to_string(room) +
+                                     " places (columns times rowsPerColumn)");
     ctx.loadTemplate(c.rowTemplate, path + "/rowTemplate");
 }
 
