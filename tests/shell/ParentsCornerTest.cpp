@@ -157,6 +157,23 @@ TEST(ParentsCorner, StartsAsTheGameIsWithoutItAndFitsTheScreen) {
     EXPECT_TRUE(g.find(kPopup)->activeSelf()) << "back to the settings popup";
 }
 
+// Adverts back on: a lock that was only open for want of adverts closes
+// again; one whose reward was earned stays open.
+TEST(ParentsCorner, AdvertsBackOnLockTheUnearnedVideoAgain) {
+    for (bool earned : {false, true}) {
+        GameHarness g;
+        if (earned) g.rt().settings().setInt(RewardedAds::rewardKey(), RewardedAds::kReward);
+        g.rt().settings().setInt(parents::kAdverts, 0);
+        toTheMenu(g);
+        EXPECT_FALSE(g.find("MenuCanvas/CarWash/Lock")->activeSelf());
+        openCorner(g);
+        choose(g, parents::kAdverts, 1);
+        g.frame();
+        EXPECT_EQ(g.find("MenuCanvas/CarWash/Lock")->activeSelf(), !earned) << earned;
+        EXPECT_EQ(g.component<eng::Button>("MenuCanvas/CarWash")->interactable, earned) << earned;
+    }
+}
+
 // A distribution's defaults in config.json; what a grown-up stored still wins,
 // and a value that is not a whole number is reported and left out.
 TEST(ParentsCorner, ConfigSetsDefaultsThatAStoredChoiceOverrides) {
