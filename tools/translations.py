@@ -35,8 +35,8 @@ DESKTOP_KEYS = {
     "Keywords": "The desktop entry's search words, each followed by a semicolon (;). Keep the semicolons, no spaces.",
 }
 HEADER = [
-    "# The texts of Recycle Workshop, for translators.",
-    "# Made by tools/translations.py from content/strings/en.json and packaging/; do not edit.",
+    "# The texts of Recycle Workshop, for translators. The template is made by",
+    "# tools/translations.py update from content/strings/en.json and packaging/.",
     "# A new language: msginit --no-translator --locale=xx -i po/recycle-workshop.pot -o po/xx.po,",
     "# then one line in content/strings/languages.json (docs/content-format.md).",
 ]

@@ -105,7 +105,8 @@ TEST_P(EveryLanguage, TheFontHasEveryLetter) {
 }
 
 // Every scene of the build list, with every template copied into it and every
-// object switched on, drawn once at 1280x720: each text with an id must fit.
+// object switched on, drawn once at 1280x720: each text with an id must fit,
+// at 20 px or more.
 TEST_P(EveryLanguage, EveryTextFitsItsBoxAt1280x720) {
     eng::RuntimeConfig config;
     config.contentDir = RW_CONTENT_DIR;
@@ -137,7 +138,8 @@ TEST_P(EveryLanguage, EveryTextFitsItsBoxAt1280x720) {
         rt.log().clear();
         drawing.renderNow(rt);
         for (auto& l : rt.log().lines())
-            if (l.text.find("does not fit") != std::string::npos) ADD_FAILURE() << GetParam() << ": " << l.text;
+            if (l.text.find("does not fit") != std::string::npos || l.text.find("smaller than 20 px") != std::string::npos)
+                ADD_FAILURE() << GetParam() << ": " << l.text;
     }
     EXPECT_GT(checked, 40) << "the scenes' texts were drawn";
 }
