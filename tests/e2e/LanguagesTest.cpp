@@ -204,7 +204,9 @@ TEST(Languages, AMadeUpLanguageTakesAPoFileAndOneLine) {
     EXPECT_EQ(g.component<eng::Text>("MenuCanvas/Exit/Caption/Text")->text, "Exit") << "untranslated: English";
     int english = 0;
     for (auto& l : g.rt().log().lines())
-        english += l.level == eng::LogLevel::Warning && l.text.find("strings/qx.json; the English one is shown") != std::string::npos;
+        english += l.level == eng::LogLevel::Warning &&
+                   l.text.find("strings/qx.json (untranslated or fuzzy in po/qx.po); the English one is shown") !=
+                       std::string::npos;
     EXPECT_GT(english, 0) << "each untranslated text is named";
 }
 
