@@ -42,14 +42,15 @@ def headers_of(build, entry):
 
 
 def key_of(build, entry, setup):
+    # Paths are taken relative to the checkout, so a fresh clone elsewhere on the machine hits the cache too.
     h = hashlib.sha256(setup)
-    h.update(entry.get("command", " ".join(entry.get("arguments", []))).encode())
+    h.update(entry.get("command", " ".join(entry.get("arguments", []))).replace(ROOT, "@").encode())
     headers = headers_of(build, entry)
     if not headers:
         return None  # nothing recorded yet: always check
     for p in [entry["file"]] + headers:
         p = os.path.normpath(os.path.join(entry["directory"], p))
-        h.update(p.encode())
+        h.update(p.replace(ROOT, "@").encode())
         # System headers change with a package upgrade, which the tidy version line covers well enough.
         if p.startswith(ROOT + os.sep):
             h.update(file_bytes(p))

@@ -79,7 +79,7 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
     return problems ? 1 : 0;
 }
 
-int run(const Options& o, std::ostream& report, FrameHook onFrame) {
+int run(const Options& o, std::ostream& report, const FrameHook& onFrame) {
     InputScript script;
     if (!o.inputScript.empty()) {
         try {

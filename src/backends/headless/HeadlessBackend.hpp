@@ -59,7 +59,7 @@ using FrameHook = std::function<void(eng::Runtime&, int frame, bool last)>;
 
 // Runs the game headless and returns the process exit code; prints one JSON
 // line describing the run to `report`.
-int run(const Options& options, std::ostream& report, FrameHook onFrame = {});
+int run(const Options& options, std::ostream& report, const FrameHook& onFrame = {});
 
 // Reads every scene of the build list and every template, printing one line
 // per problem; 0 when all are usable.
