@@ -61,5 +61,5 @@ TEST_P(GrownUpScreens, EveryOneCanBeDrawn) {
     take("break");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, GrownUpScreens, testing::Values("en", "de", "ru"),
+INSTANTIATE_TEST_SUITE_P(Languages, GrownUpScreens, testing::Values("en", "de", "ru", "tr", "nl"),
                          [](const auto& i) { return std::string(i.param); });

@@ -190,14 +190,14 @@ TEST(Languages, AMadeUpLanguageTakesAPoFileAndOneLine) {
     testing_support::GameHarness g(dir.file("settings.json"), dir.file("content"));
     g.launch();
     ASSERT_TRUE(g.runUntilScene(1));
-    road::clickWhenShown(g, "PanelCanvas/StartPrivacy/Card/OkButton");
+    road::clickWhenShownPastGate(g, "PanelCanvas/StartPrivacy/Card/OkButton");
     g.frames(4 * 60);
     g.click("GameManager/SettingsCanvas/SettingBtn");
     const std::string button = "GameManager/SettingsCanvas/SettingPopup/Languages/qx";
     ASSERT_NE(g.find(button), nullptr) << "the popup has a button for the new language";
     EXPECT_TRUE(g.find(button)->activeInHierarchy());
     EXPECT_EQ(g.component<eng::Text>(button + "/Label")->text, "Quixish");
-    g.click(button);
+    testing_support::clickPastGate(g, button);
     EXPECT_EQ(g.rt().strings().code(), "qx");
     EXPECT_EQ(g.rt().settings().getText(eng::Strings::kSettingsKey), "qx");
     EXPECT_EQ(g.component<eng::Text>("MenuCanvas/Play/Label")->text, "KWIBBLE");
