@@ -66,7 +66,8 @@ double bannerBrightness(GameHarness& g, render::OffscreenRenderer& drawing, cons
     std::vector<uint8_t> px = drawing.readScreen(x, y, w, h);
     double sum = 0;
     for (std::size_t i = 0; i + 3 < px.size(); i += 4) sum += 0.3 * px[i] + 0.59 * px[i + 1] + 0.11 * px[i + 2];
-    return px.empty() ? 0 : sum / static_cast<double>(px.size() / 4);
+    const std::size_t pixels = px.size() / 4;
+    return pixels == 0 ? 0 : sum / static_cast<double>(pixels);
 }
 
 } // namespace
