@@ -11,6 +11,8 @@ set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 
 # The game throws and catches (content errors): C++ exceptions on, everywhere.
 add_compile_options(-fexceptions)
+# Its standard library has coroutines as experimental only (engine/Routine.hpp), which clang 14 names.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 # The JSON library is headers only: the system's, seen through a folder of its own so
@@ -39,12 +41,15 @@ target_link_libraries(PkgConfig::SDL2_MIXER INTERFACE
 # The program as game.js and game.wasm; its content as game.data (packed by the page step).
 function(rw_web_page target)
   target_sources(${target} PRIVATE src/app/WebPage.cpp)
+  rw_include_root(${target} app)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME game SUFFIX ".js")
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFORCE_FILESYSTEM=1 -lidbfs.js
-    "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain']"
-    # SDL's audio resumes the browser's sound on the first touch through these.
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']")
+    -sEXPORTED_RUNTIME_METHODS=FS,IDBFS
+    # SDL's audio resumes the browser's sound on the first touch through these (from a
+    # file: their names start with a $, which no quoting carries through CMake and Ninja).
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json)
+  file(WRITE "${CMAKE_BINARY_DIR}/web-library-functions.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   # The system's Python: it has the font subsetter (python3-fonttools).
   find_program(RW_WEB_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
   set(page "${CMAKE_BINARY_DIR}/page")
