@@ -116,13 +116,18 @@
     onSettingsSaved: saveSettings,
     // Benchmarks and tests read what the game did.
     onFrameCost: (ms) => { if (window.rwFrameCosts) window.rwFrameCosts.push(ms); },
-    onGameOver: (code) => {
+    // Exit shows a "Play again" page; a scripted run that ran its frames keeps its last picture.
+    onGameOver: (code, quit) => {
       window.rwGameOver = code;
       gameShown = false;
       placeFullscreen();
-      canvas.classList.add('hidden');
-      if (code !== 0) showProblem('The game stopped. Reload the page to play again.');
-      else $('again').classList.remove('hidden');
+      if (code !== 0) {
+        canvas.classList.add('hidden');
+        showProblem('The game stopped. Reload the page to play again.');
+      } else if (quit) {
+        canvas.classList.add('hidden');
+        $('again').classList.remove('hidden');
+      }
     },
     onAbort: (what) => showProblem('The game could not start here (' + what + ').'),
   };

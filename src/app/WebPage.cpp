@@ -15,6 +15,7 @@ namespace {
 
 std::unique_ptr<sdl::WindowGame> game;
 bool firstFrame = true;
+bool quitByPlayer = false; // Exit, not the end of a scripted run
 
 void frame(void*) {
     const double begin = emscripten_get_now();
@@ -28,8 +29,9 @@ void frame(void*) {
     if (more) return;
     emscripten_cancel_main_loop();
     const int code = game->finish();
-    game.reset();
-    EM_ASM({ if (Module.onGameOver) Module.onGameOver($0); }, code);
+    // A scripted run that ran its frames keeps its last picture on the page.
+    if (quitByPlayer || code != 0) game.reset();
+    EM_ASM({ if (Module.onGameOver) Module.onGameOver($0, !!$1); }, code, quitByPlayer);
 }
 
 } // namespace
@@ -45,10 +47,15 @@ int start(sdl::Options o) {
         *kept = rt.settings().values();
         EM_ASM({ if (Module.onSettingsSaved) Module.onSettingsSaved(); });
     };
+    auto userOnEnd = o.onEnd;
+    o.onEnd = [userOnEnd](eng::Runtime& rt, long steps, bool quit) {
+        quitByPlayer = quit;
+        if (userOnEnd) userOnEnd(rt, steps, quit);
+    };
     int code = -1;
     game = sdl::WindowGame::open(o, code);
     if (!game) {
-        EM_ASM({ if (Module.onGameOver) Module.onGameOver($0); }, code < 0 ? 1 : code);
+        EM_ASM({ if (Module.onGameOver) Module.onGameOver($0, false); }, code < 0 ? 1 : code);
         return code < 0 ? 1 : code;
     }
     emscripten_set_main_loop_arg(frame, nullptr, 0, 0);
