@@ -82,7 +82,14 @@
   function placeFullscreen() {
     const full = document.fullscreenElement || document.webkitFullscreenElement;
     fullscreen.classList.toggle('hidden', !canFull || !!full || !gameShown);
+    // The game letterboxes its 1280x723 picture: a bar wide enough takes the button.
+    const w = innerWidth, h = innerHeight, scale = Math.min(w / 1280, h / 723);
+    const side = (w - 1280 * scale) / 2, top = (h - 723 * scale) / 2;
+    fullscreen.classList.toggle('in-bar', side >= 72 || top >= 52);
+    fullscreen.style.left = side >= 72 ? side / 2 + 'px' : '';
+    fullscreen.style.top = side < 72 && top >= 52 ? (top - 44) / 2 + 'px' : '';
   }
+  addEventListener('resize', placeFullscreen);
   fullscreen.addEventListener('click', () => {
     const go = root.requestFullscreen || root.webkitRequestFullscreen;
     Promise.resolve(go.call(root, { navigationUI: 'hide' })).then(() => {
