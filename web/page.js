@@ -101,7 +101,6 @@
   document.addEventListener('webkitfullscreenchange', placeFullscreen);
 
   let gameShown = false;
-  const started = performance.now();
   window.Module = {
     canvas: canvas,
     arguments: args,
@@ -115,7 +114,7 @@
     },
     onFirstFrame: () => {
       gameShown = true;
-      window.rwFirstFrameMs = performance.now() - started;
+      window.rwFirstFrameMs = performance.now(); // since the page was asked for
       $('loading').classList.add('hidden');
       placeFullscreen();
       canvas.focus();

@@ -307,9 +307,9 @@ bool WindowGame::frame() {
 
 #ifndef __EMSCRIPTEN__
     // A cap for drivers without vsync; with vsync the present has waited already. (A page's
-    // frames come from the browser, at its display's pace.)
+    // frames come from the browser, at its display's pace; a scripted run goes as fast as it draws.)
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(s.freq);
-    if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
+    if (spent < kFrameSeconds && !s.o.fixedSteps) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
 #endif
     s.frameSum += static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
                                      static_cast<double>(s.freq));
