@@ -23,15 +23,25 @@ void frame(void*) {
     const double cost = emscripten_get_now() - begin;
     if (firstFrame) {
         firstFrame = false;
-        EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+        EM_ASM({
+            if (Module.onFirstFrame) Module.onFirstFrame();
+        });
     }
-    EM_ASM({ if (Module.onFrameCost) Module.onFrameCost($0); }, cost);
+    EM_ASM(
+        {
+            if (Module.onFrameCost) Module.onFrameCost($0);
+        },
+        cost);
     if (more) return;
     emscripten_cancel_main_loop();
     const int code = game->finish();
     // A scripted run that ran its frames keeps its last picture on the page.
     if (quitByPlayer || code != 0) game.reset();
-    EM_ASM({ if (Module.onGameOver) Module.onGameOver($0, !!$1); }, code, quitByPlayer);
+    EM_ASM(
+        {
+            if (Module.onGameOver) Module.onGameOver($0, !!$1);
+        },
+        code, quitByPlayer);
 }
 
 } // namespace
@@ -45,7 +55,9 @@ int start(sdl::Options o) {
         if (userAfterFrame) userAfterFrame(rt);
         if (rt.settings().values() == *kept) return;
         *kept = rt.settings().values();
-        EM_ASM({ if (Module.onSettingsSaved) Module.onSettingsSaved(); });
+        EM_ASM({
+            if (Module.onSettingsSaved) Module.onSettingsSaved();
+        });
     };
     auto userOnEnd = o.onEnd;
     o.onEnd = [userOnEnd](eng::Runtime& rt, long steps, bool quit) {
@@ -55,7 +67,11 @@ int start(sdl::Options o) {
     int code = -1;
     game = sdl::WindowGame::open(o, code);
     if (!game) {
-        EM_ASM({ if (Module.onGameOver) Module.onGameOver($0, false); }, code < 0 ? 1 : code);
+        EM_ASM(
+            {
+                if (Module.onGameOver) Module.onGameOver($0, false);
+            },
+            code < 0 ? 1 : code);
         return code < 0 ? 1 : code;
     }
     emscripten_set_main_loop_arg(frame, nullptr, 0, 0);

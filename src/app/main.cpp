@@ -88,8 +88,8 @@ bool scriptedWindow(const std::filesystem::path& file, int frames, sdl::Options&
     w.beforeStep = [script](eng::Runtime& rt, long step) { script->apply(rt, static_cast<int>(step)); };
     w.onEnd = [](eng::Runtime& rt, long steps, bool quit) {
         headless::RunEnd end = !rt.fatalError().empty() ? headless::RunEnd::Error
-                               : quit                    ? headless::RunEnd::Quit
-                                                         : headless::RunEnd::Frames;
+                               : quit                   ? headless::RunEnd::Quit
+                                                        : headless::RunEnd::Frames;
         std::cout << headless::reportLine(rt, static_cast<int>(steps), end) << std::endl;
     };
     return true;

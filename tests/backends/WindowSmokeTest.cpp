@@ -73,9 +73,9 @@ TEST(WindowSmoke, AnInputScriptPlaysAWindowAsItPlaysTheHeadlessGame) {
     std::ofstream(dir.file("tap.json")) << R"({"events": [{"frame": 300, "action": "press", "screen": [820, 183]},
                                                          {"frame": 302, "action": "release", "screen": [820, 183]}]})";
     auto play = [&](const std::string& prefix, const std::string& flags, const std::string& name) {
-        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + prefix + std::string(RW_GAME_BINARY) + flags + " --offline --settings " +
-                          dir.file(name + ".json").string() + " --input " + dir.file("tap.json").string() +
-                          " --frames 420 --language en 2>/dev/null";
+        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + prefix + std::string(RW_GAME_BINARY) + flags +
+                          " --offline --settings " + dir.file(name + ".json").string() + " --input " +
+                          dir.file("tap.json").string() + " --frames 420 --language en 2>/dev/null";
         FILE* p = popen(cmd.c_str(), "r");
         std::string out;
         char buf[4096];
@@ -85,8 +85,8 @@ TEST(WindowSmoke, AnInputScriptPlaysAWindowAsItPlaysTheHeadlessGame) {
         std::ifstream stored(dir.file(name + ".json"));
         nlohmann::json settings = nlohmann::json::parse(stored, nullptr, false);
         std::size_t report = out.rfind("{\"ads\"");
-        return std::make_pair(nlohmann::json::parse(report == std::string::npos ? "" : out.substr(report), nullptr, false),
-                              settings);
+        return std::make_pair(
+            nlohmann::json::parse(report == std::string::npos ? "" : out.substr(report), nullptr, false), settings);
     };
     auto [window, windowSettings] = play("xvfb-run -a -s '-screen 0 1400x900x24' ", " --steps-per-frame 3", "window");
     auto [headless, headlessSettings] = play("", " --headless", "headless");

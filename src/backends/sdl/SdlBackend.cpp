@@ -167,8 +167,8 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    s->window.reset(SDL_CreateWindow("Recycle Workshop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                                     kHeight, flags));
+    s->window.reset(
+        SDL_CreateWindow("Recycle Workshop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, flags));
     if (!s->window) return nullptr;
     SDL_Window* window = s->window.get();
     SDL_SetWindowMinimumSize(window, 320, 180);
@@ -283,7 +283,8 @@ bool WindowGame::frame() {
     s.last = now;
     dt = std::clamp(dt, 0.0f, kLongestFrame);
     if (s.o.fixedSteps) {
-        for (int k = 0; k < std::max(1, s.o.stepsPerFrame) && !s.over; ++k) s.over = !s.step(static_cast<float>(kFrameSeconds));
+        for (int k = 0; k < std::max(1, s.o.stepsPerFrame) && !s.over; ++k)
+            s.over = !s.step(static_cast<float>(kFrameSeconds));
     } else {
         s.over = !s.step(dt);
     }
@@ -308,8 +309,8 @@ bool WindowGame::frame() {
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(s.freq);
     if (spent < kFrameSeconds && !s.o.fixedSteps) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
 #endif
-    s.frameSum += static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
-                                     static_cast<double>(s.freq));
+    s.frameSum +=
+        static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(s.freq));
     if (++s.framesSummed == 15) s.frameTime = s.frameSum / 15, s.frameSum = 0, s.framesSummed = 0;
     return !s.over;
 }
