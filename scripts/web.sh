@@ -6,7 +6,7 @@
 #   bash scripts/web.sh            install, build and serve (the URL is printed; Ctrl+C stops it)
 #   bash scripts/web.sh --build    install and build only
 #   bash scripts/web.sh --install  install only
-#   bash scripts/web.sh --test     install, build, then play it in headless chromium (tests/web)
+#   bash scripts/web.sh --test     install, build (the release build too), then play it in headless chromium
 # RW_WEB_PORT chooses the port (default 8080); RW_WEB_JOBS the compile jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,6 +55,14 @@ grep '^web page:' build-web/build.log | tail -n1 || true
 
 case "$mode" in
   --build) ;;
-  --test) node tests/web/browser_test.js ;;
+  --test)
+    # The native release build plays the road first and draws the pictures the page is held to.
+    bash scripts/setup.sh
+    if ! { cmake --preset release && cmake --build --preset release -j "$jobs"; } >build-web/native.log 2>&1; then
+      cat build-web/native.log
+      echo "FAILED: the release build (log: build-web/native.log)"
+      exit 1
+    fi
+    node tests/web/browser_test.js ;;
   --serve) exec /usr/bin/python3 scripts/web/serve.py build-web/page --port "${RW_WEB_PORT:-8080}" ;;
 esac
