@@ -36,7 +36,7 @@ def subset_fonts(content, out):
     for name in FONTS:
         subprocess.run([sys.executable, "-m", "fontTools.subset", f"{FONT_DIR}/{name}",
                         f"--text-file={out / 'letters.txt'}", f"--output-file={out / name}",
-                        "--layout-features=*", "--no-hinting", "--desubroutinize"], check=True)
+                        "--layout-features=*", "--no-hinting", "--desubroutinize", "--drop-tables+=FFTM"], check=True)
     (out / "letters.txt").unlink()
 
 
