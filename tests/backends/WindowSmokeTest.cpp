@@ -1,6 +1,7 @@
 // The real binary in a real window under Xvfb, with a scripted click.
 // Run by its own ctest entry (label "window"); skipped without xvfb-run.
 #include "support/GameHarness.hpp"
+#include "support/GateSupport.hpp"
 
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>
@@ -74,11 +75,13 @@ TEST(WindowSmoke, OpensPlaysAClickAndClosesCleanly) {
 TEST(WindowSmoke, AnInputScriptPlaysAWindowAsItPlaysTheHeadlessGame) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir dir;
-    // The grown-ups' OK, tapped once its card is up (engine pixels, origin bottom left).
+    // The grown-ups' OK, tapped once its card is up (engine pixels, origin bottom left); the gate's
+    // question cannot be scripted, so both play the content without it.
+    const std::string content = " --content " + testing_support::contentWithGate(dir, false).string();
     std::ofstream(dir.file("tap.json")) << R"({"events": [{"frame": 300, "action": "press", "screen": [820, 183]},
                                                          {"frame": 302, "action": "release", "screen": [820, 183]}]})";
     auto play = [&](const std::string& prefix, const std::string& flags, const std::string& name) {
-        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + prefix + std::string(RW_GAME_BINARY) + flags +
+        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + prefix + std::string(RW_GAME_BINARY) + flags + content +
                           " --offline --settings " + dir.file(name + ".json").string() + " --input " +
                           dir.file("tap.json").string() + " --frames 420 --language en 2>/dev/null";
         FILE* p = popen(cmd.c_str(), "r");

@@ -1,7 +1,7 @@
 // The web build played in Debian's chromium (headless, software WebGL): the
 // whole-game road from the same input script as the native game, the menu and
 // a level against the native pictures, settings kept over a reload, the second
-// visit with the network off, a touch tap, and a browser that refuses storage.
+// visit with the network off, a touch tap on the menu, and a browser that refuses storage.
 //   node tests/web/browser_test.js   (after bash scripts/web.sh --build and the release build)
 // RW_WEB_PAGE: the page folder (build-web/page); RW_NATIVE_BUILD: the release build (build);
 // RW_WEB_SHOTS: a folder to keep the compared pictures in, to look at.
@@ -34,7 +34,9 @@ before(async () => {
   execFileSync(path.join(nativeDir, 'rw_tests'), ['--gtest_filter=WholeGame.FromLaunch*'],
     { env: { ...process.env, RW_WHOLE_GAME_SCRIPT: roadFile }, stdio: 'ignore' });
   road = JSON.parse(fs.readFileSync(roadFile, 'utf8'));
+  // The road starts from what a grown-up had set up (consent given: a child cannot give it past the gate).
   const stored = path.join(work, 'road-settings.json');
+  fs.writeFileSync(stored, JSON.stringify(road.settings || {}));
   native(['--headless', road.online ? '--online' : '--offline', '--input', roadFile, '--frames', String(road.frames),
     '--settings', stored]);
   roadSettings = JSON.parse(fs.readFileSync(stored, 'utf8'));
@@ -89,6 +91,18 @@ const settingsIn = (page) => page.evaluate((f) => {
   try { return JSON.parse(new TextDecoder().decode(FS.readFile(f))); } catch (e) { return null; }
 }, SETTINGS);
 
+// Puts `settings` in the browser's storage of `context`, as an earlier visit would have left them.
+async function seedSettings(context, settings) {
+  const { page } = await open('?sw=0&input=extra/still.json&frames=2', { context });
+  // Once the short run is over, nothing of the game's own is being written.
+  await page.waitForFunction(() => window.rwGameOver !== undefined, { timeout: 120000, polling: 200 });
+  await page.evaluate((f, text) => new Promise((resolve) => {
+    FS.writeFile(f, text);
+    FS.syncfs(false, resolve);
+  }), SETTINGS, JSON.stringify(settings));
+  await page.close();
+}
+
 // Size and the mean colour of each cell of a 4x4 grid, decoded by the browser.
 async function picture(page, pngFile) {
   const data = fs.readFileSync(pngFile).toString('base64');
@@ -118,11 +132,14 @@ async function picture(page, pngFile) {
 async function compareWithNative(script, frames, name) {
   const flag = road.online ? '--online' : '--offline';
   const shots = path.join(work, 'shots-' + name);
+  // Both start from what a grown-up had set up before the road.
+  fs.writeFileSync(path.join(work, name + '-settings.json'), JSON.stringify(road.settings || {}));
   const out = lastJson(native(['--headless', flag, '--language', 'en', '--input', path.join(work, script),
     '--frames', String(frames), '--settings', path.join(work, name + '-settings.json'),
     '--screenshot-dir', shots, '--screenshot-every', String(frames)]));
   const context = await browser.createBrowserContext();
   try {
+    await seedSettings(context, road.settings || {});
     const { page, log } = await open(`?input=extra/${script}&frames=${frames}&${flag.slice(2)}&lang=en&speed=8&sw=0`,
       { context, viewport: GAME_VIEW });
     const seen = await report(page, log);
@@ -147,6 +164,7 @@ async function compareWithNative(script, frames, name) {
 
 test('the whole-game road plays in the browser and enters the scenes the native game enters', async () => {
   const flag = road.online ? 'online' : 'offline';
+  await seedSettings(browser, road.settings || {});
   const { page, log } = await open(`?input=extra/road.json&frames=${road.frames}&${flag}&speed=8&sw=0`,
     { viewport: GAME_VIEW });
   const seen = await report(page, log);
@@ -199,21 +217,27 @@ test('the second visit plays with the network off', async () => {
   }
 });
 
-test('a finger tap on the grown-ups\' OK is taken', async () => {
+test('a finger tap on the menu is taken', async () => {
   const context = await browser.createBrowserContext();
   try {
+    // Consent given on an earlier visit (the consent's OK is behind the grown-ups' gate now): online,
+    // the menu starts the adverts and stores "PRIVACY" 1; Play leads through the loading screen,
+    // which stores 2.
+    await seedSettings(context, { PRIVACY: 2, ConsentSet: 1 });
     const viewport = { width: 1280, height: 720, hasTouch: true, isMobile: true };
-    const { page } = await open('?sw=0', { context, viewport });
+    const { page } = await open('?sw=0&online', { context, viewport });
     await firstFrame(page);
-    assert.equal((await settingsIn(page) || {}).ConsentSet, undefined);
-    // Until the card has slid in a tap there lands on the loading screen, which takes none.
+    const privacy = async () => ((await settingsIn(page)) || {}).PRIVACY;
+    for (let i = 0; i < 30 && (await privacy()) !== 1; i++) await new Promise((r) => setTimeout(r, 500));
+    assert.equal(await privacy(), 1, 'the menu started');
+    // Until Play has slid in a tap there lands on the menu's background, which takes none.
     let taken = false;
     for (let i = 0; i < 30 && !taken; i++) {
-      await page.touchscreen.tap(820, 540);
+      await page.touchscreen.tap(640, 300);
       await new Promise((r) => setTimeout(r, 1000));
-      taken = ((await settingsIn(page)) || {}).ConsentSet === 1;
+      taken = (await privacy()) === 2;
     }
-    assert.ok(taken, 'the tap answered the grown-ups\' card');
+    assert.ok(taken, 'the tap pressed Play');
     await page.close();
   } finally {
     await context.close();
