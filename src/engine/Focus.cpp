@@ -63,7 +63,7 @@ FocusTarget worldFocusTarget(Runtime& rt, GameObject* o, Kind kind) {
     return t;
 }
 
-GameObject* FocusNavigator::focused(Runtime& rt) const { return focusId_ ? rt.findObject(focusId_) : nullptr; }
+GameObject* FocusNavigator::focused(Runtime& rt) const { return focus_ >= 0 ? rt.findObject(focusId_) : nullptr; }
 
 void FocusNavigator::collect(Runtime& rt) {
     targets_.clear();

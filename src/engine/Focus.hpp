@@ -70,8 +70,9 @@ public:
     // This frame's targets in screen order (for tests and the drawing).
     const std::vector<FocusTarget>& targets() const { return targets_; }
     bool scanning() const { return scanning_; }
-    // Busy moving the pretend finger (a carry, a rub or a press): no new act is taken.
-    bool busy() const { return mode_ != Mode::Browse; }
+    // The pretend finger is at work by itself (pressing, lifting, on its way):
+    // no new act is taken until it is done.
+    bool busy() const { return mode_ == Mode::Pressing || mode_ == Mode::Lifting || mode_ == Mode::Moving; }
 
 private:
     enum class Mode { Browse, Pressing, Lifting, Carrying, Moving, Holding };

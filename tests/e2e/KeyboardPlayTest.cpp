@@ -1,10 +1,17 @@
-// The game played without a pointer: the focus ring with the keyboard, and
-// one switch in scanning mode.
+// The game played without a pointer, on the real content: the whole road
+// (consent, menu, selection, grinder, a gun workshop, the farm and back) with
+// the keyboard's focus ring, and again with one key in scanning mode.
 #include "levels/GrinderRig.hpp"
+#include "levels/GunRig.hpp"
+#include "levels/HorseRig.hpp"
 #include "support/KeyPlay.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+using testing_support::GameHarness;
 using testing_support::KeyPlay;
 
 namespace {
@@ -27,18 +34,108 @@ void grinderWithKeys(KeyPlay& k) {
     k.actWhenShown("Canvas/Next");
     g.frame();
     k.act("Filling/Buttons");
-    for (int n = 0; n < 12; ++n) {
+    for (int n = 0; n < 12 && !grinder.next()->activeSelf(); ++n) {
         ASSERT_TRUE(k.waitFor([&] { return tool_rig::colliderOn(grinder.machine()) || grinder.next()->activeSelf(); }, 700));
-        if (grinder.next()->activeSelf()) break;
-        k.act(grinder.machine());
+        if (!grinder.next()->activeSelf()) k.act(grinder.machine());
     }
     k.actWhenShown("Canvas/Next", 1500);
 }
 
+void gunWithKeys(KeyPlay& k) {
+    auto& g = k.g;
+    gun_rig::GunMoves gun(g);
+    for (int i = 0; i <= gun.lastPart(); ++i) {
+        k.carry(gun.part(i), gun.slot(i));
+        ASSERT_TRUE(k.waitFor([&] { return !gun.part(i)->activeSelf(); }, 120)) << "part " << i;
+    }
+    // The pipe sprays while it is held over a part: the ring offers the parts
+    // still to colour, and the finger stays on each until it is done.
+    ASSERT_TRUE(k.waitFor([&] { return gun_rig::GunMoves::colliderOn(gun.pipe()); }, 120));
+    ASSERT_TRUE(k.ringOn(gun.pipe()));
+    k.tap(eng::Key::Act);
+    ASSERT_TRUE(k.waitFor([&] { return k.focus().ring().placing; }, 30));
+    for (int i = 0; i <= gun.lastPart(); ++i) {
+        k.act(gun.colouring(i));
+        ASSERT_TRUE(k.waitFor([&] { return !gun_rig::GunMoves::colliderOn(gun.colouring(i)); }, 300)) << "part " << i;
+    }
+    ASSERT_TRUE(k.waitFor([&] { return !k.focus().ring().placing; }, 30)) << "the finger lifts when all are sprayed";
+    k.actWhenShown("Canvas/Next");
+    g.frames(10);
+    for (int h = 1; h <= 2; ++h) {
+        k.act(gun.handle(h));
+        ASSERT_TRUE(k.waitFor([&] { return gun.level().filling(); }, 120));
+        ASSERT_TRUE(k.waitFor([&] { return !gun.level().filling(); }, 900));
+    }
+    k.actWhenShown("Canvas/Next", 1500);
+}
+
+bool offered(KeyPlay& k, eng::GameObject* o) {
+    for (const eng::FocusTarget& t : k.focus().targets())
+        if (t.object == o) return true;
+    return false;
+}
+
+void farmWithKeys(KeyPlay& k) {
+    auto& g = k.g;
+    horse_rig::HorseMoves farm(g);
+    k.actWhenShown("RateUs/PopUp/Card/Later");
+    std::vector<eng::GameObject*> bodies = farm.bodies();
+    for (int i = 0; i < 100 && !farm.level().reply_Btn->activeSelf(); ++i) {
+        eng::GameObject* b = bodies[static_cast<std::size_t>(i) % bodies.size()];
+        for (int f = 0; f < 200 && !horse_rig::HorseMoves::colliderOn(b); ++f) g.frame();
+        // Pans with an arrow held down (the key held as a finger is held) until it is in view.
+        for (int guard = 0; guard < 10 && !offered(k, b); ++guard) {
+            const char* way = b->position().x < farm.cameraX() ? "Main Camera/Left" : "Main Camera/Right";
+            ASSERT_TRUE(k.ringOn(g.find(way)));
+            g.rt().input().keyDown(eng::Key::Act);
+            g.frames(40);
+            g.rt().input().keyUp(eng::Key::Act);
+            g.frames(3); // the release lands, then the ring sees the farm as it is
+
+        }
+        if (offered(k, b)) k.act(b);
+    }
+    k.actWhenShown("Canvas/Replay");
+}
+
+void wholeRoad(GameHarness& g, KeyPlay& k) {
+    g.launch();
+    ASSERT_TRUE(g.runUntilScene(1));
+    k.actWhenShown("PanelCanvas/StartPrivacy/Card/OkButton");
+    EXPECT_EQ(g.rt().settings().getInt("PRIVACY"), 1);
+    k.actWhenShown("MenuCanvas/Play");
+    ASSERT_TRUE(g.runUntilScene(2));
+    k.actWhenShown("Canvas/Level5");
+    ASSERT_TRUE(g.runUntilScene(3));
+    g.frame();
+    grinderWithKeys(k);
+    ASSERT_TRUE(g.runUntilScene(5));
+    g.frame();
+    gunWithKeys(k);
+    ASSERT_TRUE(g.runUntilScene(7));
+    g.frame();
+    farmWithKeys(k);
+    ASSERT_TRUE(g.runUntilScene(2));
+    EXPECT_EQ(g.rt().scenes().entered(), (std::vector<int>{0, 1, 0, 2, 0, 3, 0, 5, 0, 7, 0, 2}));
+    int errors = 0;
+    for (auto& l : g.rt().log().lines()) errors += l.level == eng::LogLevel::Error;
+    EXPECT_EQ(errors, 0);
+}
+
 } // namespace
 
-TEST(KeyboardPlay, GrinderExplore) {
-    grinder_rig::GrinderRig r;
-    KeyPlay k(r.g);
-    grinderWithKeys(k);
+TEST(KeyboardPlay, TheWholeRoadWithTheKeyboardOnly) {
+    testing_support::TempDir dir;
+    GameHarness g(dir.file("settings.json"));
+    KeyPlay k(g);
+    wholeRoad(g, k);
+}
+
+TEST(KeyboardPlay, TheWholeRoadWithOneKeyInScanningMode) {
+    testing_support::TempDir dir;
+    GameHarness g(dir.file("settings.json"));
+    g.rt().settings().setInt(eng::kScanningKey, 1);
+    g.rt().settings().setInt(eng::kScanIntervalKey, 1000);
+    KeyPlay k(g, true);
+    wholeRoad(g, k);
 }
