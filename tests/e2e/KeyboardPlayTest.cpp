@@ -91,7 +91,6 @@ void farmWithKeys(KeyPlay& k) {
             g.frames(40);
             g.rt().input().keyUp(eng::Key::Act);
             g.frames(3); // the release lands, then the ring sees the farm as it is
-
         }
         if (offered(k, b)) k.act(b);
     }
