@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <thread>
@@ -25,6 +26,7 @@ namespace sdl {
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 723;
+constexpr const char* kWindowClass = "recycle-workshop";
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr float kLongestFrame = 1.0f / 15; // after a stall the game steps at most this far
 
@@ -109,6 +111,30 @@ struct ScriptedClick {
     int stage = 0; // 0 waiting, 1 pressed, 2 done
 };
 
+// The window's class, which the desktop entry's StartupWMClass names, so the
+// desktop groups the window under the game's icon. The environment may still choose another.
+void nameWindowClass() {
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Recycle Workshop");
+}
+
+// The game's icon on the window (the task bar, the window switcher).
+void setWindowIcon(SDL_Window* window, const std::filesystem::path& contentDir) {
+    constexpr int kSize = 128;
+    std::vector<uint8_t> rgba;
+    std::string error;
+    if (!render::svgToBytes()(contentDir / "art" / "app_icon.svg", kSize, kSize, rgba, error)) return;
+    render::SurfacePtr icon(
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_RGBA32));
+    if (icon) SDL_SetWindowIcon(window, icon.get());
+}
+
+void toggleFullscreen(SDL_Window* window) {
+    const bool full = SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 void pushMouse(Uint32 type, eng::Vec2 at) {
     SDL_Event e{};
     e.type = type;
@@ -126,19 +152,24 @@ void pushMouse(Uint32 type, eng::Vec2 at) {
 } // namespace
 
 int run(const Options& o) {
+    nameWindowClass();
     SdlSession session;
     if (!session.ok || invisibleDriver()) return -1;
+    // Gamepads are welcome, not needed: without the subsystem the keys still play.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0"); // the mouse is the mouse, never a finger too
     // A software renderer's pixels go straight to the display, not through OpenGL again.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
-    Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // High density: the drawing is made at the drawable's own pixel size.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     render::WindowPtr window(SDL_CreateWindow("Recycle Workshop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                               kWidth, kHeight, flags));
     if (!window) return -1;
     SDL_SetWindowMinimumSize(window.get(), 320, 180);
+    setWindowIcon(window.get(), o.contentDir);
     // The runtime starts, and the first frame's pictures are rasterised, on
     // another thread while the renderer starts here: each takes tens of
     // milliseconds, and the player waits for the sum.
@@ -199,6 +230,7 @@ int run(const Options& o) {
     };
 
     EventFeed events;
+    events.openGamepads();
     ScriptedClick click{o.clickAt};
     std::vector<eng::Vec2> presses; // engine positions of pointer presses, for scripted runs
     bool overlay = false, closed = false;
@@ -232,7 +264,9 @@ int run(const Options& o) {
         while (SDL_PollEvent(&e)) {
             WindowAction action = events.feed(e, rt.input());
             if (action == WindowAction::Quit) closed = true;
-            else if (action == WindowAction::ToggleOverlay) overlay = !overlay;
+            else if (action == WindowAction::ToggleOverlay) overlay = o.debug && !overlay;
+            else if (action == WindowAction::ToggleFullscreen) toggleFullscreen(window.get());
+            else if (action == WindowAction::AwayChanged) rt.setSuspended(events.away());
         }
         events.endEvents();
         if (closed) break;
