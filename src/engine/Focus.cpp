@@ -79,9 +79,9 @@ void FocusNavigator::collect(Runtime& rt) {
         Canvas* canvas = canvasOf(o);
         if (!canvas || !canvas->isActiveAndEnabled()) return;
         // Only a button a finger could reach: the topmost control at one of its points.
-        ScreenRect r = rect->screenRect();
+        ScreenRect r = rect->screenRect(), area = canvas->screenRect();
         for (Vec2 p : probePoints(r))
-            if (buttonOf(rt.ui().raycast(rt, p)) == b) {
+            if (area.contains(p) && buttonOf(rt.ui().raycast(rt, p)) == b) {
                 buttons.push_back({&o, Kind::Press, p, r});
                 break;
             }
@@ -381,6 +381,14 @@ void FocusNavigator::updateRing(Runtime& rt) {
         };
         grow(goal.x, goal.w, 72);
         grow(goal.y, goal.h, 72);
+        // Kept on the screen, so a thing at the edge still has all of its ring.
+        const Vec2 screen = rt.screenSize();
+        auto keep = [](float& at, float& size, float limit) {
+            size = std::min(size, limit);
+            at = std::clamp(at, 0.0f, limit - size);
+        };
+        keep(goal.x, goal.w, screen.x);
+        keep(goal.y, goal.h, screen.y);
         if (!ring_.shown) {
             ring_.rect = goal;
         } else {

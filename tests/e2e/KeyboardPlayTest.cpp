@@ -4,6 +4,8 @@
 #include "levels/GrinderRig.hpp"
 #include "levels/GunRig.hpp"
 #include "levels/HorseRig.hpp"
+#include "levels/PlasticRig.hpp"
+#include "levels/ToolDragRig.hpp"
 #include "support/KeyPlay.hpp"
 
 #include <gtest/gtest.h>
@@ -21,18 +23,21 @@ void grinderWithKeys(KeyPlay& k) {
     grinder_rig::GrinderMoves grinder(g);
     for (int i = 0; i < 9; ++i) {
         eng::GameObject* p = grinder.piece(i);
+        if (i == 0) k.shotBeforeNextAct("grinder-pieces");
         k.carry(p, grinder.hopper());
         ASSERT_TRUE(k.waitFor([p] { return !p->activeSelf(); }, 120)) << "piece " << i;
     }
     k.act(grinder.level().button);
     ASSERT_TRUE(k.waitFor([&] { return grinder.next()->activeSelf(); }, 500));
     k.actWhenShown("Canvas/Next");
+    k.shotBeforeNextAct("grinder-melting");
     k.carry(grinder.box(), grinder.bowl());
     ASSERT_TRUE(k.waitFor([&] { return tool_rig::colliderOn(grinder.lighter()); }, 420));
     k.carry(grinder.lighter(), grinder.burner());
     ASSERT_TRUE(k.waitFor([&] { return grinder.next()->activeSelf(); }, 900));
     k.actWhenShown("Canvas/Next");
     g.frame();
+    k.shotBeforeNextAct("grinder-filling");
     k.act("Filling/Buttons");
     for (int n = 0; n < 12 && !grinder.next()->activeSelf(); ++n) {
         ASSERT_TRUE(k.waitFor([&] { return tool_rig::colliderOn(grinder.machine()) || grinder.next()->activeSelf(); }, 700));
@@ -45,6 +50,7 @@ void gunWithKeys(KeyPlay& k) {
     auto& g = k.g;
     gun_rig::GunMoves gun(g);
     for (int i = 0; i <= gun.lastPart(); ++i) {
+        if (i == 0) k.shotBeforeNextAct("gun-parts");
         k.carry(gun.part(i), gun.slot(i));
         ASSERT_TRUE(k.waitFor([&] { return !gun.part(i)->activeSelf(); }, 120)) << "part " << i;
     }
@@ -55,6 +61,7 @@ void gunWithKeys(KeyPlay& k) {
     k.tap(eng::Key::Act);
     ASSERT_TRUE(k.waitFor([&] { return k.focus().ring().placing; }, 30));
     for (int i = 0; i <= gun.lastPart(); ++i) {
+        if (i == 0) k.shotBeforeNextAct("gun-spraying");
         k.act(gun.colouring(i));
         ASSERT_TRUE(k.waitFor([&] { return !gun_rig::GunMoves::colliderOn(gun.colouring(i)); }, 300)) << "part " << i;
     }
@@ -62,6 +69,7 @@ void gunWithKeys(KeyPlay& k) {
     k.actWhenShown("Canvas/Next");
     g.frames(10);
     for (int h = 1; h <= 2; ++h) {
+        if (h == 1) k.shotBeforeNextAct("gun-testing");
         k.act(gun.handle(h));
         ASSERT_TRUE(k.waitFor([&] { return gun.level().filling(); }, 120));
         ASSERT_TRUE(k.waitFor([&] { return !gun.level().filling(); }, 900));
@@ -78,6 +86,7 @@ bool offered(KeyPlay& k, eng::GameObject* o) {
 void farmWithKeys(KeyPlay& k) {
     auto& g = k.g;
     horse_rig::HorseMoves farm(g);
+    k.shotBeforeNextAct("farm-rate-prompt");
     k.actWhenShown("RateUs/PopUp/Card/Later");
     std::vector<eng::GameObject*> bodies = farm.bodies();
     for (int i = 0; i < 100 && !farm.level().reply_Btn->activeSelf(); ++i) {
@@ -92,18 +101,25 @@ void farmWithKeys(KeyPlay& k) {
             g.rt().input().keyUp(eng::Key::Act);
             g.frames(3); // the release lands, then the ring sees the farm as it is
         }
-        if (offered(k, b)) k.act(b);
+        if (offered(k, b)) {
+            if (i == 0) k.shotBeforeNextAct("farm");
+            k.act(b);
+        }
     }
+    k.shotBeforeNextAct("farm-done");
     k.actWhenShown("Canvas/Replay");
 }
 
 void wholeRoad(GameHarness& g, KeyPlay& k) {
     g.launch();
     ASSERT_TRUE(g.runUntilScene(1));
+    k.shotBeforeNextAct("consent");
     k.actWhenShown("PanelCanvas/StartPrivacy/Card/OkButton");
     EXPECT_EQ(g.rt().settings().getInt("PRIVACY"), 1);
+    k.shotBeforeNextAct("menu");
     k.actWhenShown("MenuCanvas/Play");
     ASSERT_TRUE(g.runUntilScene(2));
+    k.shotBeforeNextAct("selection");
     k.actWhenShown("Canvas/Level5");
     ASSERT_TRUE(g.runUntilScene(3));
     g.frame();
@@ -127,6 +143,8 @@ TEST(KeyboardPlay, TheWholeRoadWithTheKeyboardOnly) {
     testing_support::TempDir dir;
     GameHarness g(dir.file("settings.json"));
     KeyPlay k(g);
+    testing_support::RingShots shots(g);
+    k.shots = &shots;
     wholeRoad(g, k);
 }
 
@@ -137,4 +155,62 @@ TEST(KeyboardPlay, TheWholeRoadWithOneKeyInScanningMode) {
     g.rt().settings().setInt(eng::kScanIntervalKey, 1000);
     KeyPlay k(g, true);
     wholeRoad(g, k);
+}
+
+// The levels off that road, each played to its Next with keys.
+TEST(KeyboardPlay, TheSortingTruckToolAndCarWashLevelsWithKeys) {
+    {
+        plastic_rig::PlasticRig plastic;
+        KeyPlay k(plastic.g);
+        testing_support::RingShots shots(plastic.g);
+        k.shots = &shots;
+        for (int i = 0; i < plastic.items(); ++i) {
+            if (i == 0) k.shotBeforeNextAct("plastic-sorting");
+            k.carry(plastic.item(i), plastic.bin());
+            plastic.g.frames(62);
+        }
+        k.actWhenShown("Canvas/Next");
+        plastic.g.frames(static_cast<int>(std::ceil(plastic.level().time.at(4) * 60)) + 2);
+        for (int b = 0; b < 5; ++b) {
+            if (b == 0) k.shotBeforeNextAct("plastic-truck");
+            k.carry(plastic.bucket(b), plastic.place());
+            plastic.g.frames(62);
+        }
+        EXPECT_TRUE(k.waitFor([&] { return plastic.g.find("Canvas/Next")->activeSelf(); }, 300));
+    }
+    {
+        tooldrag_rig::ToolDragRig tools;
+        KeyPlay k(tools.g);
+        testing_support::RingShots shots(tools.g);
+        k.shots = &shots;
+        k.shotBeforeNextAct("tools");
+        k.act(tools.g.find("Buttons"));
+        for (int b = 0; b < tooldrag_rig::ToolDragMoves::kBoxes; ++b) {
+            ToolDrag& t = tooldrag_rig::ToolDragMoves::tool(tools.box(b));
+            k.carry(tools.box(b), t.col_Obj);
+            tools.waitUntil([&t] { return !t.dragAllowed() && t.heldItem() == nullptr; }, 260);
+        }
+        for (int b = 0; b < tooldrag_rig::ToolDragMoves::kBins; ++b) {
+            eng::GameObject* bin = tools.bin(b);
+            k.carry(bin, tooldrag_rig::ToolDragMoves::tool(bin).col_Obj);
+            tools.waitUntil([bin] { return !bin->activeSelf(); }, 120);
+        }
+        EXPECT_TRUE(k.waitFor([&] { return tools.next()->activeSelf(); }, 300));
+    }
+    {
+        GameHarness g;
+        g.rt().setService(std::make_shared<eng::ArtImages>(render::svgToBytes()));
+        tool_rig::addManager(g);
+        g.startAt(9);
+        g.frame();
+        KeyPlay k(g);
+        testing_support::RingShots shots(g);
+        k.shots = &shots;
+        k.shotBeforeNextAct("car-wash");
+        for (int rub = 0; rub < 3 && !g.find("Canvas/Next")->activeSelf(); ++rub) k.act(g.find("Dirt"));
+        EXPECT_TRUE(g.find("Canvas/Next")->activeSelf()) << "rubbed clean with the key";
+        k.shotBeforeNextAct("car-wash-done");
+        k.actWhenShown("Canvas/Next");
+        EXPECT_EQ(LoadingScene::sceneIndex, 2);
+    }
 }

@@ -4,7 +4,9 @@
 // mode (wait for the ring, then press).
 #include "engine/Focus.hpp"
 #include "support/GameHarness.hpp"
+#include "support/RingShots.hpp"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -13,7 +15,24 @@ namespace testing_support {
 struct KeyPlay {
     GameHarness& g;
     bool scanning = false; // one key only: the ring steps by itself
+    RingShots* shots = nullptr; // pictures of the ring, when a test wants them
+    std::string nextShot;       // the name of the picture the next act takes, ring in place
     explicit KeyPlay(GameHarness& game, bool scan = false) : g(game), scanning(scan) {}
+
+    void shot(const std::string& name) {
+        if (shots) shots->shoot(name);
+    }
+    void shotBeforeNextAct(const std::string& name) { nextShot = name; }
+    // Until the ring has glided onto its thing (which may still be sliding in).
+    void settleRing() {
+        eng::ScreenRect last{-1, -1, -1, -1};
+        for (int i = 0; i < 240; ++i) {
+            g.frame();
+            eng::ScreenRect r = focus().ring().rect;
+            if (std::abs(r.x - last.x) + std::abs(r.y - last.y) + std::abs(r.w - last.w) < 0.5f) return;
+            last = r;
+        }
+    }
 
     eng::FocusNavigator& focus() { return g.rt().focus(); }
     eng::GameObject* focused() { return focus().focused(g.rt()); }
@@ -38,6 +57,11 @@ struct KeyPlay {
     // Rings `o` and presses the one key.
     void act(eng::GameObject* o) {
         ASSERT_TRUE(ringOn(o)) << (o ? o->path() : std::string("null"));
+        if (!nextShot.empty()) {
+            settleRing();
+            shot(nextShot);
+            nextShot.clear();
+        }
         tap(eng::Key::Act);
         g.frame(); // the pretend finger's events land in the frame after the key
         waitFor([&] { return !focus().busy(); });
@@ -69,8 +93,11 @@ struct KeyPlay {
     // Lifts `item` and puts it on `place` (a place the ring offers once it is lifted).
     void carry(eng::GameObject* item, eng::GameObject* place) {
         ASSERT_TRUE(ringOn(item)) << item->path();
+        const std::string name = nextShot;
+        if (!name.empty()) settleRing(), shot(name), nextShot.clear();
         tap(eng::Key::Act);
         ASSERT_TRUE(waitFor([&] { return focus().ring().placing; }, 30)) << "no places for " << item->path();
+        if (!name.empty()) nextShot = name + "-carrying";
         act(place);
     }
 };
