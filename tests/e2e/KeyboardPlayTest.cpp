@@ -6,6 +6,7 @@
 #include "levels/HorseRig.hpp"
 #include "levels/PlasticRig.hpp"
 #include "levels/ToolDragRig.hpp"
+#include "support/GateSupport.hpp"
 #include "support/KeyPlay.hpp"
 
 #include <gtest/gtest.h>
@@ -213,4 +214,44 @@ TEST(KeyboardPlay, TheSortingTruckToolAndCarWashLevelsWithKeys) {
         k.actWhenShown("Canvas/Next");
         EXPECT_EQ(LoadingScene::sceneIndex, 2);
     }
+}
+
+// The menu's popups and the grown-ups' gate answered with keys alone.
+TEST(KeyboardPlay, TheExitPanelTheSettingsAndTheGateWithKeys) {
+    testing_support::TempDir dir;
+    GameHarness g(dir.file("settings.json"));
+    KeyPlay k(g);
+    testing_support::RingShots shots(g);
+    k.shots = &shots;
+    g.launch();
+    ASSERT_TRUE(g.runUntilScene(1));
+    k.actWhenShown("PanelCanvas/StartPrivacy/Card/OkButton");
+    g.frames(4 * 60);
+
+    g.back();
+    ASSERT_TRUE(g.find("ExitCanvas/ExitPanel")->activeInHierarchy());
+    k.tap(eng::Key::Next);
+    k.settleRing();
+    k.shot("exit-panel");
+    for (const eng::FocusTarget& t : k.focus().targets())
+        EXPECT_EQ(t.object->path().rfind("ExitCanvas/ExitPanel/", 0), 0u) << t.object->path();
+    g.back();
+    EXPECT_FALSE(g.find("ExitCanvas/ExitPanel")->activeInHierarchy()) << "Escape is its No";
+
+    k.shotBeforeNextAct("settings-button");
+    k.act("GameManager/SettingsCanvas/SettingBtn");
+    ASSERT_TRUE(GameManager::is_Setting);
+    k.tap(eng::Key::Next);
+    k.settleRing();
+    k.shot("settings");
+    g.back();
+    EXPECT_FALSE(GameManager::is_Setting);
+
+    k.act("MenuCanvas/RateUs");
+    ASSERT_TRUE(testing_support::gateOpen(g));
+    GrownUpGate* gate = GrownUpGate::find(g.rt());
+    k.shotBeforeNextAct("gate");
+    k.act(testing_support::kGatePath + "/Card/N" + std::to_string(gate->asked()));
+    EXPECT_FALSE(testing_support::gateOpen(g));
+    EXPECT_EQ(g.app().urls.size(), 1u) << "the grown-up's answer, given with keys, opened the store page";
 }
