@@ -314,6 +314,8 @@ void FocusNavigator::step(Runtime& rt) {
     const bool on = active_ || scanning_;
     if (!on && !in.backReleased() && mode_ == Mode::Browse) {
         ring_.shown = false;
+        targets_.clear(); // nothing kept that may be gone by the time the ring is used again
+        focus_ = -1;
         return;
     }
     collect(rt);

@@ -67,7 +67,8 @@ public:
     const Ring& ring() const { return ring_; }
     // The focused target's object, or null.
     GameObject* focused(Runtime& runtime) const;
-    // This frame's targets in screen order (for tests and the drawing).
+    // This frame's targets in screen order (for tests): valid until objects
+    // destroyed in the frame go at its end.
     const std::vector<FocusTarget>& targets() const { return targets_; }
     bool scanning() const { return scanning_; }
     // The pretend finger is at work by itself (pressing, lifting, on its way):

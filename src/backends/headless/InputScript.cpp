@@ -248,10 +248,14 @@ void InputScript::apply(eng::Runtime& rt, int frame) const {
         case ScriptEvent::Back: in.backKey(); continue;
         case ScriptEvent::Key:
         case ScriptEvent::KeyDown:
-        case ScriptEvent::KeyUp: scriptKey(e.name, rt, e.action == ScriptEvent::KeyDown || (e.action == ScriptEvent::Key && !tapRelease)); continue;
+        case ScriptEvent::KeyUp:
+            scriptKey(e.name, rt, e.action == ScriptEvent::KeyDown || (e.action == ScriptEvent::Key && !tapRelease));
+            continue;
         case ScriptEvent::Pad:
         case ScriptEvent::PadDown:
-        case ScriptEvent::PadUp: scriptPadButton(e.name, rt, e.action == ScriptEvent::PadDown || (e.action == ScriptEvent::Pad && !tapRelease)); continue;
+        case ScriptEvent::PadUp:
+            scriptPadButton(e.name, rt, e.action == ScriptEvent::PadDown || (e.action == ScriptEvent::Pad && !tapRelease));
+            continue;
         case ScriptEvent::Stick: in.padStick(e.stick.x, e.stick.y); continue;
         case ScriptEvent::Window: rt.setSuspended(e.name == "focus-lost" || e.name == "minimised"); continue;
         default: break;
