@@ -13,9 +13,9 @@ namespace {
 
 using Kind = FocusTarget::Kind;
 
-constexpr int kCarryFrames = 12;   // frames the finger takes to carry a thing to its place
-constexpr int kSettleFrames = 3;   // frames it rests there before letting go
-constexpr int kLiftWait = 12;      // frames a lift may take to show its places
+constexpr int kCarryFrames = 12;    // frames the finger takes to carry a thing to its place
+constexpr int kSettleFrames = 3;    // frames it rests there before letting go
+constexpr int kLiftWait = 12;       // frames a lift may take to show its places
 constexpr float kRowTolerance = 60; // pixels: centres closer than this in height share a row
 constexpr float kRingMargin = 10;
 

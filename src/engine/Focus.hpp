@@ -60,8 +60,8 @@ public:
 
     struct Ring {
         bool shown = false;
-        ScreenRect rect;   // eased towards the target, screen pixels
-        float pulse = 0;   // 0..1, a slow breath for the drawing
+        ScreenRect rect;      // eased towards the target, screen pixels
+        float pulse = 0;      // 0..1, a slow breath for the drawing
         bool placing = false; // the ring stands among the places of a lifted thing
     };
     const Ring& ring() const { return ring_; }
@@ -92,21 +92,21 @@ private:
     void updateRing(Runtime& rt);
 
     Mode mode_ = Mode::Browse;
-    bool active_ = false;   // a key has been used since the last real pointer press
+    bool active_ = false; // a key has been used since the last real pointer press
     bool scanning_ = false;
     double nextScanAt_ = 0; // unscaled seconds
     std::vector<FocusTarget> targets_;
     int focus_ = -1;
     uint64_t focusId_ = 0;
     FocusTarget::Kind focusKind_ = FocusTarget::Kind::Press;
-    Vec2 lastPoint_;       // the ring's last target point, to find a near one when it goes
-    Vec2 finger_;          // where the pretend finger is
-    Vec2 liftedAt_;        // where a lifted thing was taken
+    Vec2 lastPoint_; // the ring's last target point, to find a near one when it goes
+    Vec2 finger_;    // where the pretend finger is
+    Vec2 liftedAt_;  // where a lifted thing was taken
     std::vector<Vec2> path_;
     std::size_t pathAt_ = 0;
     bool releaseAtEnd_ = false, holdAtEnd_ = false;
     int waitFrames_ = 0;
-    int emptyPlaces_ = 0;  // frames in a row with no places while carrying
+    int emptyPlaces_ = 0;   // frames in a row with no places while carrying
     bool ownPress_ = false; // the next pointer press is ours
     bool placing_ = false;  // this frame's targets are the places of a lifted thing
     Ring ring_;

@@ -20,7 +20,8 @@ void Input::touchMove(int f, Vec2 p) { queue(Event::Move, f, p); }
 void Input::touchUp(int f, Vec2 p) { queue(Event::Up, f, p); }
 
 void Input::padButton(PadButton b, bool down) {
-    static constexpr Key kKeys[] = {Key::Act, Key::Act, Key::Up, Key::Down, Key::Left, Key::Right, Key::Next, Key::Previous};
+    static constexpr Key kKeys[] = {Key::Act,  Key::Act,   Key::Up,   Key::Down,
+                                    Key::Left, Key::Right, Key::Next, Key::Previous};
     if (b == PadButton::B) {
         if (!down) backKey();
         return;

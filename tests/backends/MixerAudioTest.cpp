@@ -81,7 +81,8 @@ TEST(MixerAudio, AnAwayWindowPausesEverySoundAndTheNewOnesToo) {
     g.rt().setSuspended(true);
     src->playOneShot({"btn_1"}); // asked for while away
     int playing = 0, paused = 0;
-    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) playing += Mix_Playing(ch), paused += Mix_Paused(ch) && Mix_Playing(ch);
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+        playing += Mix_Playing(ch), paused += Mix_Paused(ch) && Mix_Playing(ch);
     EXPECT_EQ(playing, paused) << "everything sounding holds";
     EXPECT_GE(paused, 2);
     g.rt().setSuspended(false);

@@ -153,10 +153,10 @@ TEST(SdlEvents, BackKeysOverlayKeyAndClose) {
 TEST(SdlEvents, RingKeysFullScreenAndTheWindowGoingAway) {
     Feed f;
     const std::tuple<SDL_Keycode, Uint16, eng::Key> keys[] = {
-        {SDLK_UP, 0, eng::Key::Up},          {SDLK_DOWN, 0, eng::Key::Down},
-        {SDLK_LEFT, 0, eng::Key::Left},      {SDLK_RIGHT, 0, eng::Key::Right},
-        {SDLK_TAB, 0, eng::Key::Next},       {SDLK_TAB, KMOD_LSHIFT, eng::Key::Previous},
-        {SDLK_RETURN, 0, eng::Key::Act},     {SDLK_KP_ENTER, 0, eng::Key::Act},
+        {SDLK_UP, 0, eng::Key::Up},      {SDLK_DOWN, 0, eng::Key::Down},
+        {SDLK_LEFT, 0, eng::Key::Left},  {SDLK_RIGHT, 0, eng::Key::Right},
+        {SDLK_TAB, 0, eng::Key::Next},   {SDLK_TAB, KMOD_LSHIFT, eng::Key::Previous},
+        {SDLK_RETURN, 0, eng::Key::Act}, {SDLK_KP_ENTER, 0, eng::Key::Act},
         {SDLK_SPACE, 0, eng::Key::Act}};
     for (auto [sym, mod, key] : keys) {
         f.keySym(SDL_KEYDOWN, sym, mod);

@@ -128,21 +128,24 @@ TEST(HeadlessRun, KeysAndAGamepadPlayAndAnAwayWindowHoldsTimeAndSound) {
         {"frame": 20, "action": "window", "event": "focus-lost"},
         {"frame": 320, "action": "window", "event": "focus-gained"}]})";
     auto run = [&](const char* script, const char* settings, int frames) {
-        GameRun r = runGame("--headless --offline --frames " + std::to_string(frames) + " --settings " +
-                            dir.file(settings).string() + (script ? std::string(" --input ") + dir.file(script).string() : ""));
+        GameRun r =
+            runGame("--headless --offline --frames " + std::to_string(frames) + " --settings " +
+                    dir.file(settings).string() + (script ? std::string(" --input ") + dir.file(script).string() : ""));
         EXPECT_EQ(r.exitCode, 0) << r.out;
         return report(r);
     };
     run("in.json", "keys.json", 300);
     std::ifstream saved(dir.file("keys.json"));
-    EXPECT_EQ(nlohmann::json::parse(saved)["ConsentSet"], 1) << "the consent's OK, reached by Tab and Start, pressed with A";
+    EXPECT_EQ(nlohmann::json::parse(saved)["ConsentSet"], 1)
+        << "the consent's OK, reached by Tab and Start, pressed with A";
 
     // The menu comes at about frame 210 (the loading bar fills on game time).
     EXPECT_EQ(run(nullptr, "plain.json", 480)["scenes"], nlohmann::json::parse("[0, 1]"));
     EXPECT_EQ(run("away.json", "away1.json", 480)["scenes"], nlohmann::json::parse("[0]")) << "held while away";
     auto j = run("away.json", "away2.json", 600);
     EXPECT_EQ(j["scenes"], nlohmann::json::parse("[0, 1]")) << "and on once back";
-    EXPECT_EQ(j["pauses"], nlohmann::json::parse(R"([{"frame": 20, "sound": "pause"}, {"frame": 320, "sound": "resume"}])"));
+    EXPECT_EQ(j["pauses"],
+              nlohmann::json::parse(R"([{"frame": 20, "sound": "pause"}, {"frame": 320, "sound": "resume"}])"));
 }
 
 TEST(HeadlessRun, ExitYesEndsTheRunAtOnceAndTheReportSaysHow) {

@@ -41,7 +41,8 @@ void grinderWithKeys(KeyPlay& k) {
     k.shotBeforeNextAct("grinder-filling");
     k.act("Filling/Buttons");
     for (int n = 0; n < 12 && !grinder.next()->activeSelf(); ++n) {
-        ASSERT_TRUE(k.waitFor([&] { return tool_rig::colliderOn(grinder.machine()) || grinder.next()->activeSelf(); }, 700));
+        ASSERT_TRUE(
+            k.waitFor([&] { return tool_rig::colliderOn(grinder.machine()) || grinder.next()->activeSelf(); }, 700));
         if (!grinder.next()->activeSelf()) k.act(grinder.machine());
     }
     k.actWhenShown("Canvas/Next", 1500);

@@ -32,8 +32,8 @@ TEST(InputKeys, APressAndAReleaseInOneFrameReadAsBothAndARepeatedDownIsIgnored) 
 
 TEST(InputKeys, GamepadButtonsAreTheRingKeysAndBIsTheBackKeyOnItsRelease) {
     const std::pair<eng::PadButton, Key> cases[] = {
-        {eng::PadButton::A, Key::Act},      {eng::PadButton::Up, Key::Up},       {eng::PadButton::Down, Key::Down},
-        {eng::PadButton::Left, Key::Left},  {eng::PadButton::Right, Key::Right}, {eng::PadButton::Start, Key::Next},
+        {eng::PadButton::A, Key::Act},        {eng::PadButton::Up, Key::Up},       {eng::PadButton::Down, Key::Down},
+        {eng::PadButton::Left, Key::Left},    {eng::PadButton::Right, Key::Right}, {eng::PadButton::Start, Key::Next},
         {eng::PadButton::Back, Key::Previous}};
     for (auto [button, key] : cases) {
         eng::Input in;
@@ -62,10 +62,10 @@ TEST(InputKeys, TheStickPressesAnArrowPastHalfWayAndLetsGoBelowAThird) {
         bool right, left, up;
     };
     const Step steps[] = {
-        {0.4f, 0, false, false, false},  // not far enough
-        {0.6f, 0, true, false, false},   // right
-        {0.4f, 0, true, false, false},   // still right: above a third
-        {0.2f, 0, false, false, false},  // let go
+        {0.4f, 0, false, false, false},   // not far enough
+        {0.6f, 0, true, false, false},    // right
+        {0.4f, 0, true, false, false},    // still right: above a third
+        {0.2f, 0, false, false, false},   // let go
         {-0.9f, 0.7f, false, true, true}, // left and up at once
         {0.9f, 0.7f, true, false, true},  // straight across to the right
         {NAN, NAN, false, false, false},  // nonsense lets go

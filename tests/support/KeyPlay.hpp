@@ -14,7 +14,7 @@ namespace testing_support {
 
 struct KeyPlay {
     GameHarness& g;
-    bool scanning = false; // one key only: the ring steps by itself
+    bool scanning = false;      // one key only: the ring steps by itself
     RingShots* shots = nullptr; // pictures of the ring, when a test wants them
     std::string nextShot;       // the name of the picture the next act takes, ring in place
     explicit KeyPlay(GameHarness& game, bool scan = false) : g(game), scanning(scan) {}

@@ -29,7 +29,8 @@ public:
         std::vector<uint8_t> px = r_.readScreen(0, 0, w, h);
         const int y = std::clamp(static_cast<int>(ring.rect.y + ring.rect.h / 2), 0, h - 1);
         int band = 0;
-        for (int x = std::max(0, static_cast<int>(ring.rect.x) - 10); x < std::min(w, static_cast<int>(ring.rect.x) + 20); ++x) {
+        for (int x = std::max(0, static_cast<int>(ring.rect.x) - 10);
+             x < std::min(w, static_cast<int>(ring.rect.x) + 20); ++x) {
             const uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
             const bool yellow = p[0] > 240 && p[1] > 200 && p[2] < 30, green = p[0] < 100 && p[1] > 215 && p[2] < 110;
             band += (ring.placing ? green : yellow) ? 1 : 0;

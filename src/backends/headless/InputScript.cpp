@@ -22,18 +22,18 @@ using nlohmann::json;
 namespace {
 
 const std::map<std::string, eng::Key>& keyNames() {
-    static const std::map<std::string, eng::Key> names{
-        {"up", eng::Key::Up},     {"down", eng::Key::Down},   {"left", eng::Key::Left},
-        {"right", eng::Key::Right}, {"tab", eng::Key::Next},  {"shift-tab", eng::Key::Previous},
-        {"enter", eng::Key::Act}, {"space", eng::Key::Act}};
+    static const std::map<std::string, eng::Key> names{{"up", eng::Key::Up},     {"down", eng::Key::Down},
+                                                       {"left", eng::Key::Left}, {"right", eng::Key::Right},
+                                                       {"tab", eng::Key::Next},  {"shift-tab", eng::Key::Previous},
+                                                       {"enter", eng::Key::Act}, {"space", eng::Key::Act}};
     return names;
 }
 
 const std::map<std::string, eng::PadButton>& padNames() {
     static const std::map<std::string, eng::PadButton> names{
-        {"a", eng::PadButton::A},          {"b", eng::PadButton::B},         {"dpup", eng::PadButton::Up},
-        {"dpdown", eng::PadButton::Down},  {"dpleft", eng::PadButton::Left}, {"dpright", eng::PadButton::Right},
-        {"start", eng::PadButton::Start},  {"back", eng::PadButton::Back}};
+        {"a", eng::PadButton::A},         {"b", eng::PadButton::B},         {"dpup", eng::PadButton::Up},
+        {"dpdown", eng::PadButton::Down}, {"dpleft", eng::PadButton::Left}, {"dpright", eng::PadButton::Right},
+        {"start", eng::PadButton::Start}, {"back", eng::PadButton::Back}};
     return names;
 }
 
@@ -113,19 +113,24 @@ InputScript InputScript::parse(const std::string& text, const std::string& shown
         case ScriptEvent::Key:
         case ScriptEvent::KeyDown:
         case ScriptEvent::KeyUp:
-            named("key", [](const std::string& v) { return v == "escape" || keyNames().count(v); },
-                  "expected one of up, down, left, right, tab, shift-tab, enter, space, escape");
+            named(
+                "key", [](const std::string& v) { return v == "escape" || keyNames().count(v); },
+                "expected one of up, down, left, right, tab, shift-tab, enter, space, escape");
             break;
         case ScriptEvent::Pad:
         case ScriptEvent::PadDown:
         case ScriptEvent::PadUp:
-            named("button", [](const std::string& v) { return padNames().count(v) != 0; },
-                  "expected one of a, b, dpup, dpdown, dpleft, dpright, start, back");
+            named(
+                "button", [](const std::string& v) { return padNames().count(v) != 0; },
+                "expected one of a, b, dpup, dpdown, dpleft, dpright, start, back");
             break;
         case ScriptEvent::Window:
-            named("event", [](const std::string& v) {
-                return std::find(std::begin(kWindowEvents), std::end(kWindowEvents), v) != std::end(kWindowEvents);
-            }, "expected one of focus-lost, focus-gained, minimised, restored");
+            named(
+                "event",
+                [](const std::string& v) {
+                    return std::find(std::begin(kWindowEvents), std::end(kWindowEvents), v) != std::end(kWindowEvents);
+                },
+                "expected one of focus-lost, focus-gained, minimised, restored");
             break;
         case ScriptEvent::Stick: {
             const json* v = e.contains("stick") ? &e["stick"] : nullptr;
@@ -254,7 +259,8 @@ void InputScript::apply(eng::Runtime& rt, int frame) const {
         case ScriptEvent::Pad:
         case ScriptEvent::PadDown:
         case ScriptEvent::PadUp:
-            scriptPadButton(e.name, rt, e.action == ScriptEvent::PadDown || (e.action == ScriptEvent::Pad && !tapRelease));
+            scriptPadButton(e.name, rt,
+                            e.action == ScriptEvent::PadDown || (e.action == ScriptEvent::Pad && !tapRelease));
             continue;
         case ScriptEvent::Stick: in.padStick(e.stick.x, e.stick.y); continue;
         case ScriptEvent::Window: rt.setSuspended(e.name == "focus-lost" || e.name == "minimised"); continue;

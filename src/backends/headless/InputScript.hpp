@@ -22,7 +22,21 @@ struct ScriptTarget {
 
 struct ScriptEvent {
     int frame = 0; // applied just before this frame runs (frames count from 1)
-    enum Action { Press, Move, Release, Back, Tap, Key, KeyDown, KeyUp, Pad, PadDown, PadUp, Stick, Window } action = Press;
+    enum Action {
+        Press,
+        Move,
+        Release,
+        Back,
+        Tap,
+        Key,
+        KeyDown,
+        KeyUp,
+        Pad,
+        PadDown,
+        PadUp,
+        Stick,
+        Window
+    } action = Press;
     ScriptTarget at;
     int finger = -1; // -1: the mouse; 0 and up: touch fingers
     std::string name; // Key*, Pad*: the key or button; Window: the event

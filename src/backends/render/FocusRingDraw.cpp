@@ -31,7 +31,9 @@ void FrameRenderer::drawFocusRing(eng::Runtime& rt) {
     for (const auto& band : bands) {
         const float w = band.width * unit;
         SDL_SetRenderDrawColor(renderer_, band.color.r, band.color.g, band.color.b, 255);
-        const SDL_FRect sides[] = {{r.x, r.y, r.w, w}, {r.x, r.y + r.h - w, r.w, w}, {r.x, r.y + w, w, r.h - 2 * w},
+        const SDL_FRect sides[] = {{r.x, r.y, r.w, w},
+                                   {r.x, r.y + r.h - w, r.w, w},
+                                   {r.x, r.y + w, w, r.h - 2 * w},
                                    {r.x + r.w - w, r.y + w, w, r.h - 2 * w}};
         SDL_RenderFillRectsF(renderer_, sides, 4);
         r = {r.x + w, r.y + w, r.w - 2 * w, r.h - 2 * w};

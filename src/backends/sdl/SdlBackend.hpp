@@ -39,7 +39,7 @@ struct Options {
     std::filesystem::path contentDir; // the game's content folder (scenes, art, audio); main() chooses it
     std::optional<bool> online;
     bool fullscreen = false;
-    bool debug = false; // F1 shows the debug overlay
+    bool debug = false;     // F1 shows the debug overlay
     int fallbackScene = -1; // where a scene that cannot be loaded sends the game
     std::string language;     // --language: this run's language code; empty: the stored one
     std::vector<std::string> systemLocales; // the user's languages (the environment's), for the first start
