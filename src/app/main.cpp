@@ -39,8 +39,8 @@ void usage() {
                  "ring over what can be touched, Enter or Space acts on it (a thing picked up is\n"
                  "then put where the ring goes next, green), Escape goes back and closes popups.\n"
                  "A gamepad's d-pad or stick, A and B do the same. For one switch, the settings\n"
-                 "file's \"Scanning\": 1 moves the ring by itself every \"ScanInterval\" milliseconds\n"
-                 "(1000, 1500, 2000 or 3000; 1500 by default) and Space, Enter or A acts.\n";
+                 "file's \"Scanning\": 1000, 1500, 2000 or 3000 moves the ring by itself every that many\n"
+                 "milliseconds (any other number above 0: 1500), and Space, Enter or A acts.\n";
 }
 
 bool intArg(const char* flag, const char* value, int& out) {

@@ -301,7 +301,8 @@ void FocusNavigator::followPath(Runtime& rt) {
 
 void FocusNavigator::step(Runtime& rt) {
     Input& in = rt.input();
-    scanning_ = rt.settings().getInt(kScanningKey, 0) == 1;
+    const int scan = rt.settings().getInt(kScanningKey, 0);
+    scanning_ = scan > 0;
     const bool ours = ownPress_;
     ownPress_ = false;
     // A real finger or mouse takes over: the ring goes until a key is used again.
@@ -321,7 +322,7 @@ void FocusNavigator::step(Runtime& rt) {
     collect(rt);
     keepFocus();
     const double now = rt.time().unscaledTime();
-    const double interval = scanIntervalMs(rt.settings().getInt(kScanIntervalKey, kDefaultScanInterval)) / 1000.0;
+    const double interval = scanIntervalMs(scan) / 1000.0;
     auto scanAgainLater = [&] { nextScanAt_ = now + interval; };
     if (navKey) scanAgainLater();
     if (in.backReleased() && back(rt)) in.consumeBack();

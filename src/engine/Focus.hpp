@@ -44,12 +44,13 @@ public:
 // on, else a square about its position; the finger at the middle.
 FocusTarget worldFocusTarget(Runtime& runtime, GameObject* object, FocusTarget::Kind kind);
 
-// Settings keys (integers): scanning on (1) or off, and its step in milliseconds.
+// One-switch scanning, one settings key: 0 (or none) off; else on, stepping
+// every that many milliseconds (one of kScanIntervals; any other value on,
+// at the default step).
 inline constexpr const char* kScanningKey = "Scanning";
-inline constexpr const char* kScanIntervalKey = "ScanInterval";
 inline constexpr int kScanIntervals[] = {1000, 1500, 2000, 3000};
 inline constexpr int kDefaultScanInterval = 1500;
-// The stored step, or the default when it is not one of kScanIntervals.
+// The step of a stored value, or the default when it is not one of kScanIntervals.
 int scanIntervalMs(int stored);
 
 class FocusNavigator {

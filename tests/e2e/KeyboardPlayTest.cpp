@@ -153,8 +153,7 @@ TEST(KeyboardPlay, TheWholeRoadWithTheKeyboardOnly) {
 TEST(KeyboardPlay, TheWholeRoadWithOneKeyInScanningMode) {
     testing_support::TempDir dir;
     GameHarness g(dir.file("settings.json"));
-    g.rt().settings().setInt(eng::kScanningKey, 1);
-    g.rt().settings().setInt(eng::kScanIntervalKey, 1000);
+    g.rt().settings().setInt(eng::kScanningKey, 1000);
     KeyPlay k(g, true);
     wholeRoad(g, k);
 }

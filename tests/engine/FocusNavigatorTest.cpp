@@ -158,10 +158,10 @@ TEST(FocusRing, TabGoesInScreenOrderAndArrowsGoTheWayTheyPoint) {
 
 TEST(FocusRing, ScanningStepsByItselfAtTheStoredPace) {
     EXPECT_EQ(eng::scanIntervalMs(2000), 2000);
-    EXPECT_EQ(eng::scanIntervalMs(7), eng::kDefaultScanInterval) << "a pace not offered falls back";
+    EXPECT_EQ(eng::scanIntervalMs(1), eng::kDefaultScanInterval) << "on, at a pace not offered: the default";
     for (int pace : {0, 2000}) {
         GameHarness g;
-        if (pace) g.rt().settings().setInt(eng::kScanningKey, 1), g.rt().settings().setInt(eng::kScanIntervalKey, pace);
+        if (pace) g.rt().settings().setInt(eng::kScanningKey, pace);
         startWithManager(g, 2);
         g.frames(60);
         std::vector<std::pair<long, eng::GameObject*>> changes;
