@@ -76,15 +76,16 @@ TEST(WindowSmoke, TheWindowCarriesTheGamesClassAndIcon) {
         GTEST_SKIP() << "xvfb-run or xprop is not installed";
     TempDir dir;
     // Asked once the first frame is shown (the game writes a byte to the pipe then).
-    std::ofstream(dir.file("look.sh")) << "mkfifo " << dir.file("ready") << "\n"
-                                       << "ASAN_OPTIONS=detect_leaks=0 " << RW_GAME_BINARY << " --offline --settings "
-                                       << dir.file("s.json") << " --quit-after-seconds 2 --ready-fd 3 3>"
-                                       << dir.file("ready") << " >/dev/null 2>&1 &\n"
-                                       << "head -c 1 " << dir.file("ready") << " >/dev/null\n"
-                                       << "xprop -name 'Recycle Workshop' WM_CLASS _NET_WM_ICON | cut -c 1-120 | head -n 3\n"
-                                       << "wait\n";
-    std::string cmd = "env -u SDL_VIDEO_X11_WMCLASS -u SDL_VIDEO_WAYLAND_WMCLASS xvfb-run -a -s '-screen 0 1400x900x24' sh " +
-                      dir.file("look.sh").string() + " 2>&1";
+    std::ofstream(dir.file("look.sh"))
+        << "mkfifo " << dir.file("ready") << "\n"
+        << "ASAN_OPTIONS=detect_leaks=0 " << RW_GAME_BINARY << " --offline --settings " << dir.file("s.json")
+        << " --quit-after-seconds 2 --ready-fd 3 3>" << dir.file("ready") << " >/dev/null 2>&1 &\n"
+        << "head -c 1 " << dir.file("ready") << " >/dev/null\n"
+        << "xprop -name 'Recycle Workshop' WM_CLASS _NET_WM_ICON | cut -c 1-120 | head -n 3\n"
+        << "wait\n";
+    std::string cmd =
+        "env -u SDL_VIDEO_X11_WMCLASS -u SDL_VIDEO_WAYLAND_WMCLASS xvfb-run -a -s '-screen 0 1400x900x24' sh " +
+        dir.file("look.sh").string() + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
