@@ -121,6 +121,7 @@ void FocusNavigator::collect(Runtime& rt) {
         return targets_[a].rect.center().x < targets_[b].rect.center().x;
     });
     std::vector<FocusTarget> sorted;
+    sorted.reserve(order.size());
     for (std::size_t i : order) sorted.push_back(targets_[i]);
     targets_ = std::move(sorted);
 }

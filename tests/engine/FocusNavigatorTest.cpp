@@ -169,7 +169,7 @@ TEST(FocusRing, ScanningStepsByItselfAtTheStoredPace) {
         for (int f = 0; f < 6 * 60; ++f) {
             g.frame();
             if (eng::GameObject* now = g.rt().focus().focused(g.rt()); now != last)
-                changes.push_back({g.frameNumber(), now}), last = now;
+                changes.emplace_back(g.frameNumber(), now), last = now;
         }
         if (!pace) {
             EXPECT_TRUE(changes.empty()) << "scanning off: the ring waits for a key";
