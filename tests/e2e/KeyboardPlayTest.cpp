@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <set>
 
 using testing_support::GameHarness;
 using testing_support::KeyPlay;
@@ -254,4 +256,43 @@ TEST(KeyboardPlay, TheExitPanelTheSettingsAndTheGateWithKeys) {
     k.act(testing_support::kGatePath + "/Card/N" + std::to_string(gate->asked()));
     EXPECT_FALSE(testing_support::gateOpen(g));
     EXPECT_EQ(g.app().urls.size(), 1u) << "the grown-up's answer, given with keys, opened the store page";
+}
+
+// Keys pressed at random, held and let go across the whole game (with a
+// real finger now and then): nothing breaks and nothing is logged as an error.
+TEST(KeyboardPlay, RandomKeysAndFingersBreakNothing) {
+    testing_support::TempDir dir;
+    GameHarness g(dir.file("settings.json"));
+    g.launch();
+    std::mt19937 random(2512);
+    const eng::Key keys[] = {eng::Key::Up, eng::Key::Down, eng::Key::Left, eng::Key::Right,
+                             eng::Key::Next, eng::Key::Previous, eng::Key::Act, eng::Key::Act, eng::Key::Act};
+    std::vector<eng::Key> held;
+    std::set<int> scenes;
+    for (int f = 0; f < 15000 && !g.rt().quitRequested(); ++f) {
+        const int r = static_cast<int>(random() % 100);
+        eng::Input& in = g.rt().input();
+        if (r < 12) {
+            eng::Key k = keys[random() % std::size(keys)];
+            in.keyDown(k);
+            held.push_back(k);
+        } else if (r < 24 && !held.empty()) {
+            in.keyUp(held.back());
+            held.pop_back();
+        } else if (r == 24) {
+            in.backKey();
+        } else if (r == 25) {
+            eng::Vec2 p{static_cast<float>(random() % 1280), static_cast<float>(random() % 723)};
+            in.mouseDown(p), in.mouseUp(p);
+        } else if (r == 26) {
+            in.padStick(static_cast<float>(random() % 201) / 100 - 1, static_cast<float>(random() % 201) / 100 - 1);
+        }
+        if (r == 27) g.rt().setSuspended(random() % 2 == 0);
+        g.frame();
+        scenes.insert(g.rt().scenes().activeBuildIndex());
+    }
+    int errors = 0;
+    for (auto& l : g.rt().log().lines()) errors += l.level == eng::LogLevel::Error;
+    EXPECT_EQ(errors, 0);
+    EXPECT_GE(scenes.size(), 3u) << "the keys went somewhere";
 }
