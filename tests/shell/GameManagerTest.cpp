@@ -175,19 +175,20 @@ TEST_F(ManagerTest, ThePraiseChannelSpeaksOneClipAtATime) {
     g.frames(40);
     std::size_t m = mark();
     gm->SoundPartilce(true, {0, 0});
-    g.frames(29); // just under half a second later
+    g.frames(20); // while the first praise still speaks
     gm->SoundPartilce(false, {0, 0});
-    EXPECT_EQ(praises(m), 1) << "the second voice is dropped, not talked over";
+    g.frames(60);
+    EXPECT_EQ(praises(m), 1) << "the second praise is dropped, not talked over nor kept for later";
     EXPECT_EQ(jingles(m), 2) << "jingles still play";
 
-    g.frames(2); // past half a second since the first voice
+    g.untilQuiet();
     m = mark();
     gm->SoundPartilce(true, {0, 0});
     EXPECT_EQ(praises(m), 1);
 
-    // Real time counts: a paused game does not hold the gap open.
+    // Real time counts: a paused game does not hold the voice open.
     g.rt().time().timeScale = 0;
-    g.frames(31);
+    g.untilQuiet();
     m = mark();
     gm->GoodJobSound(11);
     EXPECT_EQ(praises(m), 1);
