@@ -16,6 +16,9 @@ import sys
 import wave
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import loudness  # noqa: E402
+
 SR = 22050
 TAU = 2.0 * math.pi
 
@@ -179,28 +182,21 @@ def write(path, x, music=False):
     """Writes content_dir/audio/<name>.ogg through a WAV beside it: the two music
     loops as Ogg Vorbis (decoded at the mixer's own rate, seamless), the short
     effects as Ogg Opus at 32 kb/s (whose headers are tiny next to Vorbis's).
+    Every clip is brought to the loudness of its class (tools/loudness.py).
     sox's seeded dither (-R) and a fixed stream number keep every file the same
     byte for byte."""
     wav = path[: -len(".ogg")] + ".wav"
-    write_wav(wav, x)
-    if music:
-        subprocess.run(["sox", "-R", wav, "-C", "1", path], check=True)
-    else:
-        serial = zlib.crc32(os.path.basename(path).encode()) & 0x7FFFFFFF
-        subprocess.run(["opusenc", "--quiet", "--bitrate", "32", "--serial", str(serial), wav, path], check=True)
+    name = os.path.basename(path)[: -len(".ogg")]
+
+    def encode(src, out):
+        if music:
+            subprocess.run(["sox", "-R", src, "-C", "1", out], check=True)
+        else:
+            serial = zlib.crc32(os.path.basename(out).encode()) & 0x7FFFFFFF
+            subprocess.run(["opusenc", "--quiet", "--bitrate", "32", "--serial", str(serial), src, out], check=True)
+
+    loudness.fit_encoded(x, SR, loudness.clip_class(name), wav, path, encode)
     os.remove(wav)
-
-
-def write_wav(path, x):
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(SR)
-        frames = bytearray()
-        for v in x:
-            s = int(round(max(-1.0, min(1.0, v)) * 32767))
-            frames += struct.pack("<h", s)
-        w.writeframes(bytes(frames))
 
 
 def one_shot(x, peak=0.89, fout=0.02):
