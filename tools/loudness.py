@@ -34,14 +34,15 @@ def clip_class(name):
     """The class of a clip by its file name (without folder or extension)."""
     if name.startswith(("praise_", "instr_", "gate_", "num_", "plastic_truck")):
         return "voice"
-    if name in ("music_menu", "scene_sound") or name in LOOPS:
+    if name in ("music_menu", "scene_sound") or name in BEDS:
         return "music"
     return "effect"
 
 
-# The looped beds among the effects (other_N): engine, spray, fire, hum,
-# pouring, belt, grains, water.
-LOOPS = {"other_3", "other_4", "other_5", "other_6", "other_12", "other_13", "other_14", "other_15"}
+# The beds among the effects (other_N), heard for as long as something goes
+# on: the loops (engine, spray, fire, hum, pouring, belt, grains, water) and
+# the sponge's rubbing, said over and over while it wipes.
+BEDS = {"other_3", "other_4", "other_5", "other_6", "other_12", "other_13", "other_14", "other_15", "other_22"}
 
 
 def _biquad(x, b, a):
