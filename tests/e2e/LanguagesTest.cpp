@@ -242,8 +242,8 @@ TEST_P(EveryLanguage, AWholeGameInItHasEveryTextAndVoice) {
     const std::string voice = code == "en" ? "" : code + "/";
     for (auto& e : g.audio().events) {
         if (e.source != "GoodJobSound") continue;
-        // The praise channel also says each level's instruction.
-        const bool instruction = e.clip.rfind(voice + "instr_", 0) == 0;
+        // The praise channel also says each screen's instruction and the truck's caption.
+        const bool instruction = e.clip.rfind(voice + "instr_", 0) == 0 || e.clip == voice + "plastic_truck";
         praise += !instruction;
         EXPECT_TRUE(instruction || e.clip.rfind(voice + "praise_", 0) == 0) << e.clip;
     }

@@ -36,11 +36,11 @@ TEST_P(GunWholePath, BuildSprayTestAndLeave) {
     ASSERT_GE(lv.counter, 3);
     EXPECT_TRUE(r.handAt(r.part(0)->position(), 180));
     EXPECT_FALSE(lv.next_Btn->activeSelf());
-    r.g.untilQuiet(); // the level's instruction, which a praise does not wait long for
 
     // Building: every part on its slot, in order.
     for (int i = 0; i <= lv.counter; ++i) {
         int landsBefore = r.oneShots("other_8");
+        r.g.untilQuiet(); // a praise over the last part's praise would be dropped
         int praiseBefore = r.praises(), jinglesBefore = r.jingles();
         r.placePart(i);
         EXPECT_EQ(r.oneShots("other_8"), landsBefore + 1) << "part " << i;

@@ -415,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadIndex{"TaskEffect", [](GameManager& m) { m.TaskSound(2, 13, {0, 0}); }, "paricleSystem[13]",
                  "TaskSound oneShot task_2", -1},
         BadIndex{"Praise", [](GameManager& m) { m.GoodJobSound(12); }, "good_JobSound[12]", "", -1},
-        BadIndex{"Other", [](GameManager& m) { m.OtherSound(17); }, "other_Sound[17]", "", -1},
+        BadIndex{"Other", [](GameManager& m) { m.OtherSound(23); }, "other_Sound[23]", "", -1},
         BadIndex{"Click", [](GameManager& m) { m.ButtonclickSound(8); }, "btn_Sound[8]", "", -1},
         BadIndex{"Loop", [](GameManager& m) { m.AudioSourceLoop(40, true); }, "other_Sound[40]",
                  "SceneSound play scene_sound", -1}),
