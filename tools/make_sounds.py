@@ -488,7 +488,7 @@ def animal_pony():  # a whinny: high, shaking, falling
 
 def fx_rub():  # the sponge on the car: a soft short swish, no bite
     rng = random.Random(520)
-    x = bandpass(noise(0.3, rng), 500, 2200)
+    x = lowpass(bandpass(noise(0.3, rng), 400, 1600), 1600)  # twice low-passed: no hiss
     return one_shot(shape(x, [(0, 0), (0.1, 1), (0.3, 0)]), fout=0.04)
 
 
