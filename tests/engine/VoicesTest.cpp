@@ -45,7 +45,8 @@ struct Rig {
         rt->scenes().enter(eng::SceneLoader::parseScene(*rt, R"({"format": 1, "objects": [
             {"name": "Voice", "components": [{"type": "AudioSource", "voice": true}]},
             {"name": "Music", "components": [{"type": "AudioSource", "clip": "tune", "loop": true, "playOnAwake": true}]}
-        ]})", "scenes/test.json", "test", 0));
+        ]})",
+                                                        "scenes/test.json", "test", 0));
         step(1);
         voice = rt->scenes().activeScene()->findPath("Voice")->getComponent<eng::AudioSource>();
         music = rt->scenes().activeScene()->findPath("Music")->getComponent<eng::AudioSource>();
