@@ -93,7 +93,9 @@ void Voices::tick(Runtime& rt) {
         if (GameObject* o = rt.findObject(line.object))
             for (auto& c : o->components())
                 if (c.get() == line.source) live = static_cast<AudioSource*>(c.get());
-        if (live && live->isActiveAndEnabled() && now <= line.deadline) start(*live, line.clip, line.instruction);
+        // A frame's slack: the voice before ended somewhere in the last frame.
+        const double late = now - rt.time().unscaledDeltaTime();
+        if (live && live->isActiveAndEnabled() && late <= line.deadline) start(*live, line.clip, line.instruction);
     }
     const float target = speaking(now) ? kDuckLevel : 1.0f;
     const float dt = rt.time().unscaledDeltaTime();
