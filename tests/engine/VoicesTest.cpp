@@ -59,7 +59,7 @@ struct Rig {
     std::vector<std::pair<std::string, long>> said() const {
         std::vector<std::pair<std::string, long>> out;
         for (const auto& e : rec->events)
-            if (e.action == "oneShot") out.push_back({e.clip, e.frame});
+            if (e.action == "oneShot") out.emplace_back(e.clip, e.frame);
         return out;
     }
     // The duck level in force at the end of frame `f`.
