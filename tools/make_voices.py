@@ -27,7 +27,8 @@ import loudness  # noqa: E402
 STRINGS = HERE.parent / "content" / "strings"
 
 # espeak-ng's voice for each language's table; the Portuguese texts are Brazilian.
-VOICES = {"de": "de", "fr": "fr-fr", "es": "es", "it": "it", "pt": "pt-br", "pl": "pl", "ru": "ru"}
+VOICES = {"de": "de", "fr": "fr-fr", "es": "es", "it": "it", "pt": "pt-br", "pl": "pl", "ru": "ru",
+          "nl": "nl", "uk": "uk", "tr": "tr", "sv": "sv"}
 SPOKEN = ("praise_", "instr_", "num_", "gate_title", "plastic_truck")
 # Whole sentences, said a little slower.
 SLOW = ("instr_", "gate_", "plastic_truck")
