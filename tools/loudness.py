@@ -193,16 +193,23 @@ def fit_encoded(x, rate, kind, wav, out, encode):
     clip encoded again, so what ships lies on the target."""
     target = TARGETS[kind]
     aim, ceiling = target, 10 ** (-1.5 / 20)
-    for _ in range(4):
+    best = None  # (how far off, aim, ceiling) of the closest try whose peak is in bounds
+    for _ in range(5):
         write_wav(wav, fit(x, rate, aim, ceiling), rate)
         encode(wav, out)
         y, r = decode(out)
         error, peak = integrated(y, r) - target, max(abs(v) for v in y)
+        if peak <= PEAK and (best is None or abs(error) < best[0]):
+            best = (abs(error), aim, ceiling)
         if abs(error) < 0.2 and peak <= PEAK:
-            break
+            return
         aim -= error
         if peak > PEAK:
             ceiling *= PEAK / peak * 0.98
+    if best:
+        # Short clips move under the encoder unevenly: the closest try ships.
+        write_wav(wav, fit(x, rate, best[1], best[2]), rate)
+        encode(wav, out)
 
 
 def opus_fitted(kind, src, out, bitrate, serial):
