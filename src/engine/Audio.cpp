@@ -18,6 +18,11 @@ void AudioRecorder::play(const AudioSource& s) { add(s, "play", s.soundingClip()
 void AudioRecorder::stop(const AudioSource& s) { add(s, "stop", s.clip.name); }
 void AudioRecorder::oneShot(const AudioSource& s, const AudioClip& c) { add(s, "oneShot", c.name); }
 void AudioRecorder::duck(float level) { events.push_back({frame_ ? *frame_ : 0, "", "duck", "", false, false, level}); }
+void AudioRecorder::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    events.push_back({frame_ ? *frame_ : 0, "", paused ? "pause" : "resume", "", false});
+}
 
 void AudioSource::play() {
     if (!isActiveAndEnabled()) return;
@@ -83,6 +88,13 @@ double Voices::seconds(Runtime& rt, const std::string& name) {
 }
 
 void Voices::tick(Runtime& rt) {
+    // The sound is paused while the window is away: the voice speaking then
+    // has as much left to say when it comes back, and nothing new starts.
+    if (rt.suspended()) {
+        until_ += rt.time().unscaledDeltaTime();
+        if (waiting_) waiting_->deadline += rt.time().unscaledDeltaTime();
+        return;
+    }
     const double now = rt.time().unscaledTime();
     if (waiting_ && !speaking(now)) {
         Line line = std::move(*waiting_);

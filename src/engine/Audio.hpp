@@ -43,12 +43,14 @@ public:
     // Every source's own clip (music, ambience, loops) plays at `level` times its
     // volume; one-shots are not touched. 1 unless a voice speaks (Voices).
     virtual void duck(float level) { (void)level; }
+    // Everything sounding holds (the window is away) and goes on where it was.
+    virtual void setPaused(bool paused) { (void)paused; }
 };
 
 struct AudioEvent {
     long frame;
-    std::string source; // object name; empty for "duck"
-    std::string action; // "play", "stop", "oneShot", "duck"
+    std::string source; // object name; empty for "duck", "pause" and "resume"
+    std::string action; // "play", "stop", "oneShot", "duck", "pause", "resume"
     std::string clip;
     bool loop;
     bool voice = false; // said on a voice channel
@@ -63,11 +65,14 @@ public:
     void stop(const AudioSource& s) override;
     void oneShot(const AudioSource& s, const AudioClip& clip) override;
     void duck(float level) override;
+    void setPaused(bool paused) override;
+    bool paused() const { return paused_; }
     std::vector<AudioEvent> events;
 
 private:
     void add(const AudioSource& s, const char* action, const std::string& clip);
     const long* frame_;
+    bool paused_ = false;
 };
 
 // One audio channel: a clip of its own that can loop, and one-shots that

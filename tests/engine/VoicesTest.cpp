@@ -130,6 +130,18 @@ TEST(Voices, AnInstructionWaitsItsTurnAndTheNewestWaitingOneIsSaid) {
     r.seconds(1);
     EXPECT_EQ(r.said().back(), (std::pair<std::string, long>{"yay", broken + 30}));
 
+    // The window away: the sound pauses, and the voices wait with it.
+    r.voice->say({"instr"});
+    r.step(70);
+    EXPECT_TRUE(r.voice->playOneShot({"yay"}));
+    const long away = r.frame;
+    r.rt->setSuspended(true);
+    r.seconds(5);
+    r.rt->setSuspended(false);
+    r.seconds(3);
+    EXPECT_EQ(r.said().back(), (std::pair<std::string, long>{"yay", away + 300 + 50}))
+        << "after the rest of the instruction, once back";
+
     // Real time counts: a paused game does not hold a voice open.
     r.rt->time().timeScale = 0;
     r.voice->say({"instr"});

@@ -28,6 +28,7 @@ public:
     void stop(const eng::AudioSource& source) override;
     void oneShot(const eng::AudioSource& source, const eng::AudioClip& clip) override;
     void duck(float level) override;
+    void setPaused(bool paused) override;
 
     // Once a frame: silences channels whose source is gone or switched off,
     // and follows volume changes.
@@ -56,6 +57,7 @@ private:
     std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>> clips_;
     std::vector<Channel> channels_;
     float duck_ = 1; // the level of every source's own clip
+    bool paused_ = false;
 };
 
 // Says nothing, keeps nothing: the output when no device opens.
