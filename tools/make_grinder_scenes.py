@@ -73,12 +73,24 @@ def camera(background):
                [{"type": "Camera", "orthographicSize": 5, "background": background}])
 
 
-def say_again(clip):
-    """The speaker button that says the level's instruction again (and once at the start)."""
-    return {"template": "SayAgain", "name": "SayAgain", "override": {"LevelInstruction": {"clip": clip}}}
+def say_again(clip, cues=()):
+    """The speaker button that says the level's instruction again (and once at the start);
+    `cues` are (screen, clip) of later screens, each said when its screen shows."""
+    said = {"clip": clip}
+    if cues:
+        said.update(cues=[ref(c) for c, _ in cues], cueClips=[c for _, c in cues])
+    return {"template": "SayAgain", "name": "SayAgain", "override": {"LevelInstruction": said}}
 
 
-def next_canvas(target, component, method, instruction):
+def start_hint(name, target, cue=None):
+    """The hint hand on `target` when a screen starts (on `cue` showing) and the child waits."""
+    hint = {"type": "StartHint", "target": ref(target)}
+    if cue:
+        hint["cue"] = ref(cue)
+    return obj(name, components=[hint])
+
+
+def next_canvas(target, component, method, instruction, cues=()):
     return obj("Canvas", components=[{"type": "Canvas", "renderMode": "camera", "worldCamera": ref("CameraRig/Main Camera")
                                       if component == "PlasticGrander" else ref("Main Camera"),
                                       "sortingLayer": "Default", "sortingOrder": 20}],
@@ -88,7 +100,7 @@ def next_canvas(target, component, method, instruction):
                    {"type": "Button", "onClick": [{"target": ref(target), "component": component, "method": method}]}],
                    children=[obj("Icon", components=[{"type": "RectTransform", "sizeDelta": [100, 100]},
                                                      {"type": "Image", "sprite": "icon_next", "raycastTarget": False}])]),
-                         say_again(instruction)])
+                         say_again(instruction, cues)])
 
 
 # ======================================================================= the grinder
@@ -283,7 +295,11 @@ def grinder_scene():
             obj("Backdrop", components=[sprite("grinder_bg", (17.71, 10), -10)]),
             grinding_screen(), melting_screen(), screen2,
             obj("Controller", components=[{"type": "AdsScript", "is_Banner": False, "ads_ID": -1}, level]),
-            next_canvas("Controller", "PlasticGrander", "NEXTSCREEN", "instr_grinder"),
+            next_canvas("Controller", "PlasticGrander", "NEXTSCREEN", "instr_grinder",
+                        [("Melting", "instr_melt"), ("Filling", "instr_fill")]),
+            obj("Hints", children=[start_hint("Grinding", f"Grinding/Pieces/{PIECES[0][0]}"),
+                                   start_hint("Melting", "Melting/BoxDock/KachraBox", "Melting"),
+                                   start_hint("Filling", "Filling/Buttons", "Filling")]),
         ]}
 
 

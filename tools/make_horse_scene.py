@@ -166,6 +166,9 @@ def butterfly():
                 pivot=None, order=30)
 
 
+# Each animal answers a touch with its own call (other_Sound indices, tools/make_sounds.py).
+CALLS = {"chicken": 17, "sheep": 18, "pig": 19, "duck": 20, "pony": 21}
+
 KINDS = {"pony": pony, "chicken": chicken, "pig": pig, "sheep": sheep, "duck": duck, "hay": hay,
          "puddle": puddle, "tree": tree, "butterfly": butterfly}
 
@@ -215,7 +218,8 @@ def kind_template(kind):
                 "children": [
                     {"name": "Body", "position": [r(cx), r(cy)],
                      "components": [{"type": "BoxCollider2D", "size": [r(k["box"][0]), r(k["box"][1])]},
-                                    {"type": "ToolDrag", "death_Anim": touch}]},
+                                    {"type": "ToolDrag", "death_Anim": touch,
+                                     **({"animal_Sound": CALLS[kind]} if kind in CALLS else {})}]},
                     {"name": "Art", "components": [art]},
                     *k.get("extra", [])]}}
 

@@ -195,8 +195,10 @@ def canvases():
                   active=False),
                   # Says the instruction once at the start and again when tapped; under the
                   # settings button, clear of the truck's caption at the top.
+                  # The truck's caption is said when it shows, and is what the button says after.
                   {"template": "SayAgain", "name": "SayAgain", "position": [60, -180],
-                   "override": {"LevelInstruction": {"clip": "instr_plastic"}}}])
+                   "override": {"LevelInstruction": {"clip": "instr_plastic", "cues": [ref("PopupCanvas/PopupText")],
+                                                     "cueClips": ["plastic_truck"]}}}])
     popup = obj("PopupCanvas", components=[{"type": "Canvas", "renderMode": "camera",
                                             "worldCamera": ref("Main Camera"), "sortingLayer": "Default",
                                             "sortingOrder": 40}],
@@ -243,6 +245,13 @@ def scene():
                 obj("Main Camera", (0, 0, -10), [{"type": "Camera", "orthographicSize": 5, "background": "#bfe8ff"}]),
                 sorting_screen(), truck_screen(), level(), *canvases(),
                 obj("Ads", components=[{"type": "AdsScript", "is_Banner": False, "ads_ID": -1}]),
+                # The hand on the first piece of waste, and on the first bucket once the truck is in,
+                # when the child waits.
+                obj("Hints", children=[
+                    obj("Sorting", components=[{"type": "StartHint",
+                                                "target": ref(f"Sorting/Waste/Spot00/{kinds_in_order()[0]}")}]),
+                    obj("Truck", components=[{"type": "StartHint", "cue": ref("Road/Controls"),
+                                              "target": ref("Road/Street/Buckets/Bucket0")}])]),
             ]}
 
 

@@ -16,6 +16,9 @@ import sys
 import wave
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import loudness  # noqa: E402
+
 SR = 22050
 TAU = 2.0 * math.pi
 
@@ -179,28 +182,21 @@ def write(path, x, music=False):
     """Writes content_dir/audio/<name>.ogg through a WAV beside it: the two music
     loops as Ogg Vorbis (decoded at the mixer's own rate, seamless), the short
     effects as Ogg Opus at 32 kb/s (whose headers are tiny next to Vorbis's).
+    Every clip is brought to the loudness of its class (tools/loudness.py).
     sox's seeded dither (-R) and a fixed stream number keep every file the same
     byte for byte."""
     wav = path[: -len(".ogg")] + ".wav"
-    write_wav(wav, x)
-    if music:
-        subprocess.run(["sox", "-R", wav, "-C", "1", path], check=True)
-    else:
-        serial = zlib.crc32(os.path.basename(path).encode()) & 0x7FFFFFFF
-        subprocess.run(["opusenc", "--quiet", "--bitrate", "32", "--serial", str(serial), wav, path], check=True)
+    name = os.path.basename(path)[: -len(".ogg")]
+
+    def encode(src, out):
+        if music:
+            subprocess.run(["sox", "-R", src, "-C", "1", out], check=True)
+        else:
+            serial = zlib.crc32(os.path.basename(out).encode()) & 0x7FFFFFFF
+            subprocess.run(["opusenc", "--quiet", "--bitrate", "32", "--serial", str(serial), src, out], check=True)
+
+    loudness.fit_encoded(x, SR, loudness.clip_class(name), wav, path, encode)
     os.remove(wav)
-
-
-def write_wav(path, x):
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(SR)
-        frames = bytearray()
-        for v in x:
-            s = int(round(max(-1.0, min(1.0, v)) * 32767))
-            frames += struct.pack("<h", s)
-        w.writeframes(bytes(frames))
 
 
 def one_shot(x, peak=0.89, fout=0.02):
@@ -429,6 +425,73 @@ def fx_try_again():  # let go away from its place: two soft falling notes, no bu
     return one_shot(lowpass(x, 2500), peak=0.55, fout=0.06)
 
 
+# ---------------------------------------------------------------- farm animals and rubbing
+
+def buzz(freq, sec, harmonics=10, vib=0.0, vib_rate=6.0):
+    """A voice-like tone: a harmonic series falling off as 1/k, for a throat to
+    shape with band-pass filters. freq may be a function of time."""
+    n = int(sec * SR)
+    out = [0.0] * n
+    ph = 0.0
+    for i in range(n):
+        t = i / SR
+        f = freq(t) if callable(freq) else freq
+        if vib:
+            f *= 1.0 + vib * math.sin(TAU * vib_rate * t)
+        ph += f / SR
+        x = TAU * (ph % 1.0)
+        out[i] = sum(math.sin(k * x) / k for k in range(1, harmonics + 1) if k * f < SR / 2)
+    return out
+
+
+def animal_chicken():  # three quick clucks, the last one higher
+    x = silence(0.62)
+    for k, (at, f) in enumerate(((0.0, 560), (0.15, 600), (0.32, 760))):
+        c = buzz(lambda t, f=f: f * (1.25 - 2.5 * t), 0.11 + 0.05 * (k == 2), harmonics=8)
+        c = shape(bandpass(c, 700, 2600), [(0, 0), (0.008, 1), (0.06, 0.7), (0.16, 0)])
+        mix_into(x, c, at=int(at * SR))
+    return one_shot(x, fout=0.03)
+
+
+def animal_sheep():  # a bleat: a nasal tone with a fast flutter
+    x = buzz(lambda t: 330 - 40 * t, 0.75, harmonics=12)
+    x = [v * (0.65 + 0.35 * math.sin(TAU * 24 * i / SR)) for i, v in enumerate(x)]
+    x = bandpass(x, 500, 2800)
+    return one_shot(shape(x, [(0, 0), (0.05, 1), (0.5, 0.8), (0.75, 0)]), fout=0.05)
+
+
+def animal_pig():  # two snorty grunts
+    rng = random.Random(503)
+    x = silence(0.55)
+    for at, f in ((0.0, 120), (0.24, 105)):
+        g = buzz(lambda t, f=f: f * (1 + 0.4 * t), 0.2, harmonics=16)
+        mix_into(g, noise(0.2, rng), gain=0.35)
+        g = shape(bandpass(g, 250, 1400), [(0, 0), (0.015, 1), (0.12, 0.6), (0.2, 0)])
+        mix_into(x, g, at=int(at * SR))
+    return one_shot(x, fout=0.03)
+
+
+def animal_duck():  # two quacks
+    x = silence(0.5)
+    for at in (0.0, 0.22):
+        q = buzz(lambda t: 260 * (1.1 - 0.8 * t), 0.17, harmonics=14)
+        q = shape(bandpass(q, 900, 2400), [(0, 0), (0.01, 1), (0.1, 0.8), (0.17, 0)])
+        mix_into(x, q, at=int(at * SR))
+    return one_shot(x, fout=0.03)
+
+
+def animal_pony():  # a whinny: high, shaking, falling
+    x = buzz(lambda t: 820 - 420 * t, 1.0, harmonics=6, vib=0.06, vib_rate=11)
+    x = bandpass(x, 500, 3200)
+    return one_shot(shape(x, [(0, 0), (0.06, 1), (0.6, 0.7), (1.0, 0)]), fout=0.08)
+
+
+def fx_rub():  # the sponge on the car: a soft short swish, no bite
+    rng = random.Random(520)
+    x = lowpass(bandpass(noise(0.3, rng), 400, 1600), 1600)  # twice low-passed: no hiss
+    return one_shot(shape(x, [(0, 0), (0.1, 1), (0.3, 0)]), fout=0.04)
+
+
 # ---------------------------------------------------------------- jingles
 
 def jingle(notes, step, peak=0.85, kind="marimba", decay=0.25, tail=0.4, sparkle=True):
@@ -540,6 +603,12 @@ OTHER = [
     loop_pour_grains,  # 14 plastic bits pouring (loop)
     loop_water,        # 15 running water (loop)
     fx_try_again,      # 16 an item let go away from its place springs back
+    animal_chicken,    # 17 a chicken touched on the farm
+    animal_sheep,      # 18 a sheep
+    animal_pig,        # 19 a pig
+    animal_duck,       # 20 a duck
+    animal_pony,       # 21 the pony
+    fx_rub,            # 22 the sponge wiping mud off the car
 ]
 
 

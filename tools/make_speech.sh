@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Speaks the praise phrases into CONTENT_DIR/audio/praise_N.ogg, and the level
-# instructions and the grown-ups' gate title into their own clips (Ogg Opus).
+# instructions, the truck's caption and the grown-ups' gate title into their own
+# clips (Ogg Opus), each brought to the voices' loudness (tools/loudness.py).
 # Needs espeak-ng, sox and opusenc (scripts/setup.sh installs them).
 #   tools/make_speech.sh [content_dir]      (default: content)
 set -euo pipefail
@@ -32,9 +33,9 @@ phrases=(
   "You did it!"
 )
 
-# What each level asks for, said when it starts and again from its speaker
+# What each screen asks for, said when it shows and again from its speaker
 # button; and the gate's title, said when a grown-up is needed. The clip names
-# are the ids of these texts.
+# are the ids of these texts (content/strings/en.json).
 spoken=(
   "instr_grinder|Put the pieces in the grinder!"
   "instr_tooldrag|Carry the boxes and fill the truck!"
@@ -42,22 +43,25 @@ spoken=(
   "instr_horse|Touch the animals on the farm!"
   "instr_plastic|Sort the waste into the bins!"
   "instr_scrub|Rub the mud off the car!"
+  "instr_melt|Pour the plastic into the bowl, then light the fire!"
+  "instr_fill|Start the belt, then fill the boxes!"
+  "plastic_truck|The truck is here! Put the buckets on it."
   "gate_title|For grown-ups!"
 )
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 # A bright female voice; pitch raised a little more by sox for a younger
-# sound. Silence trimmed at both ends, peak at -3 dB (room for the encoder),
-# soft edges. -R seeds sox's dither and each clip's Opus stream number is its
-# name's checksum, so the clips come out the same byte for byte.
+# sound. Silence trimmed at both ends, soft edges, then the voices' loudness
+# with the peak under -1 dB. -R seeds sox's dither and each clip's Opus stream
+# number is its name's checksum, so the clips come out the same byte for byte.
 say() { # name speed text
   espeak-ng -v en-us+f3 -s "$2" -p 70 -a 150 -w "$tmp/raw.wav" "$3"
   sox -R "$tmp/raw.wav" -r 22050 -c 1 -b 16 "$tmp/trim.wav" gain -6 \
     pitch 250 \
     silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse
   sox -R "$tmp/trim.wav" "$tmp/shaped.wav" pad 0.02 0.05 norm -3 fade t 0.01 -0 0.04
-  opusenc --quiet --bitrate 20 --serial "$(printf '%s' "$1" | cksum | cut -d' ' -f1)" "$tmp/shaped.wav" "$out/$1.ogg"
+  python3 "$here/loudness.py" opus voice "$tmp/shaped.wav" "$out/$1.ogg" 20 "$(printf '%s' "$1" | cksum | cut -d' ' -f1)"
   echo "$1: $3"
 }
 for i in "${!phrases[@]}"; do

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Speaks every spoken line in every language but English into
 CONTENT_DIR/audio/<language>/<id>.ogg: the praise (praise_*), the level
-instructions (instr_*), the grown-ups' gate's title (gate_title) and question
+instructions (instr_*) and the truck's caption (plastic_truck), the grown-ups' gate's title (gate_title) and question
 (gate_question, said without its number) and the numbers one to nine (num_*),
 which follow the question. The words come from content/strings/<language>.json of
 this tree; English is spoken by tools/make_speech.sh into content/audio/.
@@ -22,12 +22,16 @@ from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+import loudness  # noqa: E402
 STRINGS = HERE.parent / "content" / "strings"
 
 # espeak-ng's voice for each language's table; the Portuguese texts are Brazilian.
 VOICES = {"de": "de", "fr": "fr-fr", "es": "es", "it": "it", "pt": "pt-br", "pl": "pl", "ru": "ru",
           "nl": "nl", "uk": "uk", "tr": "tr", "sv": "sv"}
-SPOKEN = ("praise_", "instr_", "num_", "gate_title")
+SPOKEN = ("praise_", "instr_", "num_", "gate_title", "plastic_truck")
+# Whole sentences, said a little slower.
+SLOW = ("instr_", "gate_", "plastic_truck")
 GATE = "gate_question"
 NUMBER = "{number}"
 
@@ -45,9 +49,9 @@ def spoken_lines(table):
 def speak(voice, text, out, scratch):
     # As the English clips: a bright female voice, raised a little by sox for
     # a younger sound, whole sentences a little slower; silence trimmed at both
-    # ends, soft edges; the peak at -3 dB leaves room for the encoder, so the
-    # decoded clip stays below -1 dB.
-    speed = "135" if out.stem.startswith(("instr_", "gate_")) else "150"
+    # ends, soft edges; then brought to the voices' loudness (tools/loudness.py),
+    # its peak held under -1 dB.
+    speed = "135" if out.stem.startswith(SLOW) else "150"
     raw, trim = scratch / (out.stem + ".raw.wav"), scratch / (out.stem + ".trim.wav")
     subprocess.run(["espeak-ng", "-v", voice + "+f3", "-s", speed, "-p", "70", "-a", "150", "-w", str(raw), text],
                    check=True)
@@ -65,7 +69,7 @@ def opus(wav, out):
     # own headers alone are larger). A fixed stream number per clip keeps the
     # output the same byte for byte.
     serial = zlib.crc32(out.name.encode()) & 0x7FFFFFFF
-    subprocess.run(["opusenc", "--quiet", "--bitrate", "20", "--serial", str(serial), str(wav), str(out)], check=True)
+    loudness.opus_fitted("voice", wav, out, 20, serial)
 
 
 def main():

@@ -15,6 +15,7 @@
 
 Needs gettext (msgmerge, msgcat, msgfmt; scripts/setup.sh installs it).
 """
+import itertools
 import json
 import re
 import shutil
@@ -163,7 +164,8 @@ def import_tables():
         wanted = json.loads(table.read_text(encoding="utf-8"))["strings"]
         po = po_files.PO_DIR / f"{code}.po"
         if po.is_file():
-            lines = [l for l in po.read_text(encoding="utf-8").splitlines() if l.startswith("# ")]
+            # The file's own comment lines are the ones before its header entry.
+            lines = list(itertools.takewhile(lambda l: l.startswith("# "), po.read_text(encoding="utf-8").splitlines()))
             entries = po_files.read(po)
             head, body = entries[0], entries[1:]
         else:

@@ -36,6 +36,12 @@ void ScrubProgress::onDestroy() {
 }
 
 void ScrubProgress::onProgress(float precentage) {
+    // Mud came off: the sponge is heard, not on a car that is clean already.
+    const double now = runtime().time().unscaledTime();
+    if (precentage > latest_ && rub_Sound >= 0 && now - rubbedAt_ >= rubEvery) {
+        rubbedAt_ = now;
+        if (GameManager* gm = GameManager::Instance(runtime())) gm->OtherSound(rub_Sound);
+    }
     latest_ = precentage;
     if (done_ || precentage < showAt) return;
     done_ = true;
@@ -57,6 +63,8 @@ RW_COMPONENT(ScrubProgress) {
         .field("next_Btn", &ScrubProgress::next_Btn)
         .field("hint_Hand", &ScrubProgress::hint_Hand)
         .field("showAt", &ScrubProgress::showAt)
-        .field("nextScene", &ScrubProgress::nextScene);
+        .field("nextScene", &ScrubProgress::nextScene)
+        .field("rub_Sound", &ScrubProgress::rub_Sound)
+        .field("rubEvery", &ScrubProgress::rubEvery);
     t.method("Next", &ScrubProgress::Next);
 }

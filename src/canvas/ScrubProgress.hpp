@@ -16,6 +16,10 @@ public:
     // four pixels in five transparent.
     float showAt = 60;
     int nextScene = 2; // the level selection
+    // The sponge's soft rubbing (an other_Sound index; -1 silent), played again
+    // every `rubEvery` real seconds for as long as strokes wipe mud away.
+    int rub_Sound = -1;
+    float rubEvery = 0.25f;
 
     void start() override;
     void update() override;
@@ -31,4 +35,5 @@ private:
     int subscription_ = 0;
     bool done_ = false;
     float latest_ = -100;
+    double rubbedAt_ = -1e9;
 };

@@ -149,6 +149,7 @@ void Runtime::step(float unscaledDelta) {
     routines_.tick(time_.time());
     tweens_.tick(time_.deltaTime());
     for (auto& s : systems_) s->tick(*this, time_.deltaTime());
+    voices_.tick(*this);
 
     // By index: an onDestroy may destroy more objects, which go in this pass too.
     for (std::size_t i = 0; i < doomed_.size(); ++i) {

@@ -66,6 +66,7 @@ public:
     AppServices& app() { return *app_; }
     AdService& ads() { return *ads_; }
     AudioOutput& audio() { return *audio_; }
+    Voices& voices() { return voices_; }
     Random& random() { return random_; }
     FocusNavigator& focus() { return focus_; }
     const FocusNavigator& focus() const { return focus_; }
@@ -154,6 +155,7 @@ private:
     std::unique_ptr<AppServices> app_;
     std::unique_ptr<AdService> ads_;
     std::unique_ptr<AudioOutput> audio_;
+    Voices voices_;
     std::vector<std::unique_ptr<FrameSystem>> systems_;
     std::unordered_map<ObjectId, GameObject*> objects_;
     std::vector<ObjectId> doomed_;

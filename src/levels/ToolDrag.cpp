@@ -120,7 +120,10 @@ void ToolDrag::touchBody() {
     // The bar's own flag: a bar whose frame is hidden still counts.
     if (fill_Bar && fill_Bar->activeSelf()) LoadingBar();
     int r = randomRange(0, 2);
-    if (GameManager* gm = manager()) gm->ButtonSound(1, r, location);
+    if (GameManager* gm = manager()) {
+        gm->ButtonSound(1, r, location);
+        if (animal_Sound >= 0) gm->OtherSound(animal_Sound);
+    }
     setCollider(self, false);
     if (eng::Animator* a = animatorOf(self->parent())) {
         a->setEnabled(true);
@@ -320,6 +323,7 @@ RW_COMPONENT(ToolDrag) {
         .field("next_Obj", &ToolDrag::next_Obj)
         .field("time", &ToolDrag::time)
         .field("id", &ToolDrag::id)
+        .field("animal_Sound", &ToolDrag::animal_Sound)
         .method("ButtonOnAndOff", &ToolDrag::ButtonOnAndOff)
         .method("ActiveObject", &ToolDrag::ActiveObject)
         .check(checkTool);

@@ -29,6 +29,7 @@ public:
     eng::GameObject* next_Obj = nullptr;       // armed when this object's step is done
     float time = 0;                            // "Box": seconds from pos to pos1
     int id = 0;                                // "Buttons": 0 water loop and fixed hint, else belt loop
+    int animal_Sound = -1; // "Body": other_Sound index of the animal's own call, besides the click; -1 none
 
     void start() override;
     void OnTouchBegin() override;

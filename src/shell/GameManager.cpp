@@ -95,7 +95,7 @@ void GameManager::TaskSound(int index, int id, eng::Vec3 pos) {
 
 void GameManager::GoodJobSound(int index) { playOnce(goodJob_Audio, good_JobSound, "good_JobSound", index); }
 
-bool GameManager::Speak(const eng::AudioClip& clip) { return !goodJob_Audio || goodJob_Audio->playOneShot(clip); }
+bool GameManager::Speak(const eng::AudioClip& clip) { return !goodJob_Audio || goodJob_Audio->say(clip); }
 
 void GameManager::SoundPartilce(bool isTrue, eng::Vec3 pos) {
     eng::Runtime& rt = runtime();

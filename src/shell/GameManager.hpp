@@ -66,7 +66,7 @@ public:
     void TaskSound(int index, int id, eng::Vec3 pos);   // task_Sound[index] on the task channel, and burst `id`
     void GoodJobSound(int index);                       // good_JobSound[index], the spoken praise
     // Any spoken clip (an instruction) on the praise channel, which says one
-    // thing at a time; false when it was dropped because another voice had just begun.
+    // thing at a time: it waits for a voice that is speaking, never for long.
     bool Speak(const eng::AudioClip& clip);
     // A finished step (true: a random jingle, burst and praise, 2 to 8, one draw)
     // or a finished screen (false: task_Sound[0], burst 11 or 12, "You did it!").

@@ -124,3 +124,35 @@ TEST(MixerAudio, PlaysTheLanguagesOggVoicesAndTheEnglishWavs) {
     src->playOneShot({"praise_2"}); // content/audio/praise_2.wav
     EXPECT_EQ(mixer->soundingFor(*src), 1);
 }
+
+TEST(MixerAudio, ASourcesOwnClipFollowsTheDuckLevelAndOneShotsDoNot) {
+    DummyDriver driver;
+    GameHarness g;
+    g.startAt(0);
+    std::string error;
+    auto audio = sdl::MixerAudio::open(RW_CONTENT_DIR, error);
+    ASSERT_TRUE(audio) << error;
+    sdl::MixerAudio* mixer = audio.get();
+    g.rt().setAudio(std::move(audio));
+    auto* src = g.find("Controller")->addComponent<eng::AudioSource>();
+    src->clip = {"other_6"};
+    src->loop = true;
+    src->volume = 0.8f;
+    g.frame();
+    src->play();
+    mixer->update(g.rt());
+    EXPECT_EQ(mixer->ownVolume(*src), 102); // 0.8 of 128
+    mixer->duck(eng::Voices::kDuckLevel);
+    mixer->update(g.rt());
+    EXPECT_EQ(mixer->ownVolume(*src), 34);
+    src->play(); // a loop started under a voice starts ducked
+    EXPECT_EQ(mixer->ownVolume(*src), 34);
+    src->playOneShot({"btn_1"});
+    EXPECT_EQ(mixer->soundingFor(*src), 2);
+    int full = 0;
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) full += Mix_Playing(ch) && Mix_Volume(ch, -1) == 102;
+    EXPECT_EQ(full, 1) << "the one-shot plays as it is";
+    mixer->duck(1);
+    mixer->update(g.rt());
+    EXPECT_EQ(mixer->ownVolume(*src), 102);
+}

@@ -14,8 +14,13 @@ constexpr int kScrub = 9;
 
 struct ScrubScene {
     GameHarness g;
-    ScrubScene() {
+    // `withManager`: the game manager the loading screen makes, so sounds are heard.
+    explicit ScrubScene(bool withManager = false) {
         g.rt().setService(std::make_shared<eng::ArtImages>(render::svgToBytes()));
+        if (withManager) {
+            g.rt().scenes().keepAcrossScenes(g.rt().scenes().instantiate(g.rt().scenes().sceneTemplate("GameManager")));
+            LoadingScene::is_Create = true;
+        }
         g.startAt(kScrub);
         g.frame();
     }
@@ -107,4 +112,28 @@ TEST(ScrubScene, AHandShowsTheRubbingUntilTheChildStarts) {
     EXPECT_FALSE(hint->activeSelf());
     s.g.frames(120);
     EXPECT_FALSE(hint->activeSelf()) << "once started, it stays away";
+}
+
+TEST(ScrubScene, TheSpongeIsHeardWhileItWipesMudAndNotWhenNothingComesOff) {
+    ScrubScene s(true);
+    auto rubs = [&] {
+        std::vector<long> at;
+        for (const auto& e : s.g.audio().events)
+            if (e.action == "oneShot" && e.clip == "other_22") at.push_back(e.frame);
+        return at;
+    };
+    s.rub(3);
+    const std::vector<long> heard = rubs();
+    EXPECT_GT(heard.size(), 3u) << "a soft swish again and again while mud comes off";
+    for (std::size_t i = 1; i < heard.size(); ++i) EXPECT_GE(heard[i] - heard[i - 1], 15) << "not a buzz";
+    // Held still on a spot already wiped: nothing comes off, nothing is heard.
+    auto& in = s.g.rt().input();
+    const eng::Vec2 p = s.g.screenOf(eng::Vec3{-2.9f, 1.9f, 0});
+    in.mouseDown(p);
+    s.g.frames(300); // the brush takes a while to wipe a spot clean
+    const std::size_t settled = rubs().size();
+    s.g.frames(60);
+    in.mouseUp(p);
+    s.g.frame();
+    EXPECT_EQ(rubs().size(), settled);
 }

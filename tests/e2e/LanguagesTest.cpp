@@ -308,9 +308,9 @@ TEST_P(EveryLanguage, AWholeGameInItHasEveryTextAndVoice) {
     const std::string voice = code == "en" ? "" : code + "/";
     for (auto& e : g.audio().events) {
         if (e.source != "GoodJobSound") continue;
-        // The praise channel also says each level's instruction, and the
+        // The praise channel also says each screen's instruction, the truck's caption, and the
         // grown-ups' gate its title (in the language of the moment it opened).
-        const bool instruction = e.clip.rfind(voice + "instr_", 0) == 0;
+        const bool instruction = e.clip.rfind(voice + "instr_", 0) == 0 || e.clip == voice + "plastic_truck";
         const bool gate = e.clip.size() >= 10 && e.clip.compare(e.clip.size() - 10, 10, "gate_title") == 0;
         praise += !instruction && !gate;
         EXPECT_TRUE(instruction || gate || e.clip.rfind(voice + "praise_", 0) == 0) << e.clip;

@@ -7,6 +7,7 @@
 #include "shell/GameManager.hpp"
 #include "support/GameHarness.hpp"
 #include "support/GateSupport.hpp"
+#include "support/VoiceLog.hpp"
 
 #include <functional>
 
@@ -158,11 +159,8 @@ TEST_P(WholeGameGate, EveryWayOutAsksAGrownUpEveryLevelSaysWhatToDoAndOneVoiceAt
             EXPECT_LE(said - e.frame, 3) << "scene " << e.scene;
         }
     }
-    // One voice at a time: nothing starts within half a second of the last.
-    for (std::size_t i = 1; i < voices.size(); ++i)
-        EXPECT_GE(voices[i].second - voices[i - 1].second, 30)
-            << voices[i - 1].first << " then " << voices[i].first << " at frame " << voices[i].second;
-    EXPECT_GT(voices.size(), 8u);
+    // One voice at a time, each over ducked music and loops.
+    EXPECT_GT(testing_support::expectOneVoiceAtATimeOverDuckedBeds(g.audio(), RW_CONTENT_DIR, g.frameNumber()), 8);
 
     int errors = 0;
     for (auto& l : g.rt().log().lines()) errors += l.level == eng::LogLevel::Error;

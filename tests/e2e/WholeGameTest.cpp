@@ -9,6 +9,7 @@
 #include "shell/GameManager.hpp"
 #include "shell/SelectionScript.hpp"
 #include "support/GameHarness.hpp"
+#include "support/VoiceLog.hpp"
 
 #include <cstdlib>
 
@@ -72,6 +73,8 @@ TEST(WholeGame, FromLaunchThroughTheGrinderAndAGunWorkshopToTheHorseHouseAndBack
     int praise = 0;
     for (auto& e : g.audio().events) praise += e.action == "oneShot" && e.clip.rfind("praise_", 0) == 0;
     EXPECT_GT(praise, 5);
+    // No two voices at once, and the music and loops ducked under each.
+    EXPECT_GT(testing_support::expectOneVoiceAtATimeOverDuckedBeds(g.audio(), RW_CONTENT_DIR, g.frameNumber()), 10);
     // The install test replays this road on the installed program.
     if (const char* script = std::getenv("RW_WHOLE_GAME_SCRIPT")) {
         EXPECT_TRUE(g.writeInputScript(script));
@@ -112,4 +115,5 @@ TEST(WholeGame, TheSortingAndTruckLevelThroughTheToolSceneBackToTheSelection) {
     int errors = 0;
     for (auto& l : g.rt().log().lines()) errors += l.level == eng::LogLevel::Error;
     EXPECT_EQ(errors, 0);
+    EXPECT_GT(testing_support::expectOneVoiceAtATimeOverDuckedBeds(g.audio(), RW_CONTENT_DIR, g.frameNumber()), 10);
 }

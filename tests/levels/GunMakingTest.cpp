@@ -40,6 +40,7 @@ TEST_P(GunWholePath, BuildSprayTestAndLeave) {
     // Building: every part on its slot, in order.
     for (int i = 0; i <= lv.counter; ++i) {
         int landsBefore = r.oneShots("other_8");
+        r.g.untilQuiet(); // a praise over the last part's praise would be dropped
         int praiseBefore = r.praises(), jinglesBefore = r.jingles();
         r.placePart(i);
         EXPECT_EQ(r.oneShots("other_8"), landsBefore + 1) << "part " << i;

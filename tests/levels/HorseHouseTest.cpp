@@ -203,3 +203,29 @@ TEST(HorseHouse, EverythingToTouchIsAtLeast64PixelsAt1280x720) {
         EXPECT_GE(rect.h * 720 / 723, 64) << button;
     }
 }
+
+TEST(HorseHouse, EachAnimalAnswersATouchWithItsOwnCallBesidesTheClick) {
+    HorseRig r;
+    r.answer(false);
+    struct Case {
+        const char* body;
+        const char* call; // empty: only the click
+    };
+    const Case cases[] = {{"Chicken1", "other_17"}, {"Sheep1", "other_18"}, {"Pig1", "other_19"},
+                          {"Duck1", "other_20"},    {"Pony", "other_21"},   {"Hay1", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        GameObject* body = r.g.find(std::string("Farm/") + c.body + "/Body");
+        ASSERT_NE(body, nullptr);
+        const std::size_t from = r.g.audio().events.size();
+        r.touch(body);
+        std::vector<std::string> heard;
+        for (std::size_t i = from; i < r.g.audio().events.size(); ++i)
+            if (r.g.audio().events[i].action == "oneShot") heard.push_back(r.g.audio().events[i].clip);
+        // The last sounds of the touch (the arrows that pan there click too).
+        std::vector<std::string> want{"btn_1"};
+        if (*c.call) want.push_back(c.call);
+        ASSERT_GE(heard.size(), want.size());
+        EXPECT_EQ(std::vector<std::string>(heard.end() - static_cast<long>(want.size()), heard.end()), want);
+    }
+}

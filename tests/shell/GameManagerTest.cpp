@@ -175,19 +175,20 @@ TEST_F(ManagerTest, ThePraiseChannelSpeaksOneClipAtATime) {
     g.frames(40);
     std::size_t m = mark();
     gm->SoundPartilce(true, {0, 0});
-    g.frames(29); // just under half a second later
+    g.frames(20); // while the first praise still speaks
     gm->SoundPartilce(false, {0, 0});
-    EXPECT_EQ(praises(m), 1) << "the second voice is dropped, not talked over";
+    g.frames(60);
+    EXPECT_EQ(praises(m), 1) << "the second praise is dropped, not talked over nor kept for later";
     EXPECT_EQ(jingles(m), 2) << "jingles still play";
 
-    g.frames(2); // past half a second since the first voice
+    g.untilQuiet();
     m = mark();
     gm->SoundPartilce(true, {0, 0});
     EXPECT_EQ(praises(m), 1);
 
-    // Real time counts: a paused game does not hold the gap open.
+    // Real time counts: a paused game does not hold the voice open.
     g.rt().time().timeScale = 0;
-    g.frames(31);
+    g.untilQuiet();
     m = mark();
     gm->GoodJobSound(11);
     EXPECT_EQ(praises(m), 1);
@@ -414,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadIndex{"TaskEffect", [](GameManager& m) { m.TaskSound(2, 13, {0, 0}); }, "paricleSystem[13]",
                  "TaskSound oneShot task_2", -1},
         BadIndex{"Praise", [](GameManager& m) { m.GoodJobSound(12); }, "good_JobSound[12]", "", -1},
-        BadIndex{"Other", [](GameManager& m) { m.OtherSound(17); }, "other_Sound[17]", "", -1},
+        BadIndex{"Other", [](GameManager& m) { m.OtherSound(23); }, "other_Sound[23]", "", -1},
         BadIndex{"Click", [](GameManager& m) { m.ButtonclickSound(8); }, "btn_Sound[8]", "", -1},
         BadIndex{"Loop", [](GameManager& m) { m.AudioSourceLoop(40, true); }, "other_Sound[40]",
                  "SceneSound play scene_sound", -1}),

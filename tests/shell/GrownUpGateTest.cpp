@@ -134,6 +134,7 @@ TEST(GrownUpGate, AsksFourNewNumbersInWordsAndCoversTheMenu) {
     // While it asks, the menu under it takes no touch and its voice says who it is for.
     std::size_t sounds = g.audio().events.size();
     g.click("MenuCanvas/WebPage");
+    g.untilQuiet(); // after the titles of the questions before it
     bool said = false;
     for (std::size_t i = sounds; i < g.audio().events.size(); ++i)
         said = said || (g.audio().events[i].source == "GoodJobSound" && g.audio().events[i].clip == "gate_title");

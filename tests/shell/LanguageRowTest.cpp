@@ -93,7 +93,7 @@ TEST(LanguageRow, AChoiceRelabelsEveryTextAtOnceAndTheVoicesFollow) {
     // The praise speaks German now; a clip German lacks would be the English one.
     std::size_t from = g.audio().events.size();
     GameManager::Instance(g.rt())->SoundPartilce(true, {0, 0, 0});
-    g.frames(31); // the praise channel says one thing at a time
+    g.untilQuiet(); // the praise channel says one thing at a time
     GameManager::Instance(g.rt())->SoundPartilce(false, {0, 0, 0});
     std::vector<std::string> praise;
     for (std::size_t i = from; i < g.audio().events.size(); ++i)

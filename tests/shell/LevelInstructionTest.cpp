@@ -96,7 +96,7 @@ TEST(LevelInstruction, TheSoundSwitchSilencesItLikeThePraise) {
     EXPECT_EQ(said(g, "instr_gun"), 0);
 }
 
-TEST(LevelInstruction, WaitsForAVoiceThatHasJustBegunRatherThanBeingLost) {
+TEST(LevelInstruction, WaitsForAVoiceThatIsSpeakingRatherThanBeingLost) {
     GameHarness g;
     eng::GameObject* gmObject = g.rt().scenes().instantiate(g.rt().scenes().sceneTemplate("GameManager"));
     g.rt().scenes().keepAcrossScenes(gmObject);
@@ -106,12 +106,14 @@ TEST(LevelInstruction, WaitsForAVoiceThatHasJustBegunRatherThanBeingLost) {
     GameManager::Instance(g.rt())->GoodJobSound(11); // "You did it!" from the screen just left
     g.frames(20);
     EXPECT_EQ(said(g, "instr_gun"), 0) << "not over the praise";
-    g.frames(15);
+    g.untilQuiet();
     EXPECT_EQ(said(g, "instr_gun"), 1);
     long praisedAt = -1, instructedAt = -1;
     for (const auto& e : g.audio().events) {
         if (e.clip == "praise_11") praisedAt = e.frame;
         if (e.clip == "instr_gun") instructedAt = e.frame;
     }
-    EXPECT_GE(instructedAt - praisedAt, 30);
+    const double praise = eng::clipSeconds(RW_CONTENT_DIR, "praise_11");
+    EXPECT_GE(instructedAt - praisedAt, praise * 60) << "after the praise has ended";
+    EXPECT_LE(instructedAt - praisedAt, praise * 60 + 1) << "and straight after it";
 }

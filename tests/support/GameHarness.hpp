@@ -123,6 +123,10 @@ public:
         frame();
     }
     void back() { rt_.input().backKey(), frame(); }
+    // Runs frames until no voice speaks or waits (at most `limit` frames).
+    void untilQuiet(int limit = 600) {
+        for (int i = 0; i < limit && !rt_.voices().quiet(rt_.time().unscaledTime()); ++i) frame();
+    }
 
     bool logged(const std::string& text) { return rt_.log().contains(text); }
     // Keeps frames numbered for the audio recorder.

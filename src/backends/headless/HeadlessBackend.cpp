@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <iostream>
 
 namespace headless {
@@ -33,14 +34,22 @@ std::string reportLine(eng::Runtime& rt, int frames, RunEnd end) {
     }
     j["ads"] = ads;
     if (auto* audio = dynamic_cast<eng::AudioRecorder*>(&rt.audio())) {
-        nlohmann::json sounds = nlohmann::json::array(), pauses = nlohmann::json::array();
+        nlohmann::json sounds = nlohmann::json::array(), duck = nlohmann::json::array();
+        nlohmann::json pauses = nlohmann::json::array();
         for (const eng::AudioEvent& e : audio->events) {
-            if (e.action == "play" || e.action == "oneShot")
-                sounds.push_back({{"clip", e.clip}, {"channel", e.source}, {"frame", e.frame}});
-            else if (e.action == "pause" || e.action == "resume")
+            if (e.action == "duck") {
+                duck.push_back({{"frame", e.frame}, {"level", std::round(e.level * 1000) / 1000}});
+            } else if (e.action == "play" || e.action == "oneShot") {
+                nlohmann::json s{{"clip", e.clip}, {"channel", e.source}, {"frame", e.frame},
+                                 {"seconds", std::round(rt.voices().seconds(rt, e.clip) * 1000) / 1000}};
+                if (e.voice) s["voice"] = true;
+                sounds.push_back(s);
+            } else if (e.action == "pause" || e.action == "resume") {
                 pauses.push_back({{"frame", e.frame}, {"sound", e.action}});
+            }
         }
         j["sounds"] = sounds;
+        j["duck"] = duck;
         if (!pauses.empty()) j["pauses"] = pauses;
     }
     static const char* const kEnds[] = {"frames", "quit", "error"};

@@ -101,7 +101,7 @@ int MixerAudio::freeChannel() {
 void MixerAudio::start(int ch, const eng::AudioSource& s, Mix_Chunk* chunk, bool own, bool loop) {
     if (ch < 0) return;
     channels_[static_cast<std::size_t>(ch)] = {&s, s.gameObject() ? s.gameObject()->id() : 0, own};
-    Mix_Volume(ch, mixVolume(s.volume));
+    Mix_Volume(ch, mixVolume(own ? s.volume * duck_ : s.volume));
     Mix_PlayChannel(ch, chunk, loop ? -1 : 0);
     if (paused_) Mix_Pause(ch); // a sound asked for while away waits with the others
 }
@@ -158,8 +158,20 @@ void MixerAudio::update(eng::Runtime& rt) {
             c = {};
             continue;
         }
-        Mix_Volume(ch, mixVolume(live->volume));
+        Mix_Volume(ch, mixVolume(c.own ? live->volume * duck_ : live->volume));
     }
+}
+
+void MixerAudio::duck(float level) {
+    // The volumes follow at the next update, within the frame.
+    duck_ = level;
+}
+
+int MixerAudio::ownVolume(const eng::AudioSource& s) const {
+    for (std::size_t i = 0; i < channels_.size(); ++i)
+        if (channels_[i].source == &s && channels_[i].own && Mix_Playing(static_cast<int>(i)))
+            return Mix_Volume(static_cast<int>(i), -1);
+    return -1;
 }
 
 int MixerAudio::soundingFor(const eng::AudioSource& s) const {

@@ -27,14 +27,17 @@ public:
     void play(const eng::AudioSource& source) override;
     void stop(const eng::AudioSource& source) override;
     void oneShot(const eng::AudioSource& source, const eng::AudioClip& clip) override;
+    void duck(float level) override;
     void setPaused(bool paused) override;
 
     // Once a frame: silences channels whose source is gone or switched off,
     // and follows volume changes.
     void update(eng::Runtime& runtime);
 
-    // For tests: channels now sounding for a source (its clip and one-shots).
+    // For tests: channels now sounding for a source (its clip and one-shots),
+    // and the mixer volume (0 to 128) of the source's own clip, -1 without one.
     int soundingFor(const eng::AudioSource& source) const;
+    int ownVolume(const eng::AudioSource& source) const;
 
 private:
     explicit MixerAudio(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
@@ -53,6 +56,7 @@ private:
     std::filesystem::path contentDir_;
     std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>> clips_;
     std::vector<Channel> channels_;
+    float duck_ = 1; // the level of every source's own clip
     bool paused_ = false;
 };
 
