@@ -32,7 +32,8 @@ void usage() {
                  "  --click-at X,Y         window: click at window pixel X,Y (from the top left) after 1 s\n"
                  "  --ready-fd N           window: write one byte to file descriptor N once the first frame is shown\n"
                  "  --check-content        read every scene and template, report problems and exit\n"
-                 "  --version              print the version and exit\n";
+                 "  --version              print the version and exit\n"
+                 "  --help                 list the options and exit\n";
 }
 
 bool intArg(const char* flag, const char* value, int& out) {

@@ -1,0 +1,87 @@
+#include "backends/render/FontFinder.hpp"
+
+#include <fontconfig/fontconfig.h>
+
+#include <memory>
+#include <utility>
+
+namespace render {
+
+namespace {
+struct PatternFree {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct FontSetFree {
+    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+
+bool covers(FcPattern* font, const std::vector<char32_t>& chars) {
+    FcCharSet* set = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &set) != FcResultMatch) return chars.empty();
+    for (char32_t c : chars)
+        if (!FcCharSetHasChar(set, c)) return false;
+    return true;
+}
+} // namespace
+
+std::vector<char32_t> codePoints(const std::string& utf8) {
+    std::vector<char32_t> out;
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    std::size_t n = utf8.size();
+    for (std::size_t i = 0; i < n;) {
+        unsigned char b = s[i];
+        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        char32_t cp = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
+        bool ok = len > 0 && i + len <= n;
+        for (int k = 1; ok && k < len; ++k) {
+            ok = (s[i + k] >> 6) == 2;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        ok = ok && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        out.push_back(ok ? cp : 0xFFFD);
+        i += ok ? len : 1;
+    }
+    return out;
+}
+
+// fontconfig's own configuration, loaded once for the process (a null config means it).
+FontFinder::FontFinder() : ready_(FcInit() == FcTrue) {}
+
+FontFinder::FontFinder(const std::vector<std::string>& dirs, std::string family)
+    : config_(FcConfigCreate()), ready_(config_ != nullptr), family_(std::move(family)) {
+    if (!config_) return;
+    for (const std::string& d : dirs) FcConfigAppFontAddDir(config_, reinterpret_cast<const FcChar8*>(d.c_str()));
+}
+
+FontFinder::~FontFinder() {
+    if (config_) FcConfigDestroy(config_);
+}
+
+std::string FontFinder::find(bool bold, const std::string& mustCover) const {
+    if (!ready_) return {};
+    std::vector<char32_t> chars;
+    for (char32_t c : codePoints(mustCover))
+        if (c > ' ') chars.push_back(c);
+    std::unique_ptr<FcPattern, PatternFree> pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family_.c_str()));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddInteger(pattern.get(), FC_WIDTH, FC_WIDTH_NORMAL);
+    FcConfigSubstitute(config_, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    // Every font, best first: the family, then what fontconfig would put in its place.
+    std::unique_ptr<FcFontSet, FontSetFree> fonts(FcFontSort(config_, pattern.get(), FcFalse, nullptr, &result));
+    if (!fonts) return {};
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcPattern* font = fonts->fonts[i];
+        FcBool scalable = FcFalse;
+        FcChar8* file = nullptr;
+        if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) continue;
+        if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+        if (covers(font, chars)) return reinterpret_cast<const char*>(file);
+    }
+    return {};
+}
+
+} // namespace render
