@@ -199,13 +199,15 @@ def tree_test(source, build, rw_tests, cmake):
         play_road(program, recorded[1], recorded[0], work, wrapper)
 
 
-def build_package(source, clone, log):
-    """The .deb scripts/package.sh builds in a fresh clone of the tracked files, or None."""
-    # The tracked files as they are, as package.sh takes them; the clone borrows the objects.
+def tracked_files(source):
+    """A commit of the tracked files as they are, as package.sh takes them: HEAD when nothing changed."""
     tree = run(["git", "-C", source, "-c", "user.name=test", "-c", "user.email=test@localhost", "stash", "create"])
-    rev = tree.stdout.strip() or "HEAD"
-    if rev == "HEAD":
-        rev = run(["git", "-C", source, "rev-parse", "HEAD"]).stdout.strip()
+    return tree.stdout.strip() or run(["git", "-C", source, "rev-parse", "HEAD"]).stdout.strip()
+
+
+def build_package(source, rev, clone, log):
+    """The .deb scripts/package.sh builds in a fresh clone at `rev`, or None."""
+    # The clone borrows the source's objects, which hold `rev` even when no branch does.
     r = run(["git", "clone", "--quiet", "--shared", "--no-checkout", source, clone])
     if r.returncode == 0:
         r = run(["git", "-C", clone, "checkout", "--quiet", "--detach", rev])
@@ -257,7 +259,8 @@ def check_lintian(deb):
 
 def package_test(source, build, rw_tests, cmake):
     with tempfile.TemporaryDirectory(prefix="rw-package-") as work:
-        debs = [build_package(source, Path(work) / name / "recycle-workshop", Path(work) / f"{name}.log")
+        rev = tracked_files(source)
+        debs = [build_package(source, rev, Path(work) / name / "recycle-workshop", Path(work) / f"{name}.log")
                 for name in ("one", "two")]
         if None in debs:
             return
@@ -271,7 +274,7 @@ def package_test(source, build, rw_tests, cmake):
         for f in expected_files(source, "/usr", **layout) + [
                 "/usr/share/doc/recycle-workshop/copyright", "/usr/share/doc/recycle-workshop/changelog.gz"]:
             check(f in present, f"in the package: {f}")
-        check(all(p.startswith("./usr/") for p in paths), "everything lies under /usr")
+        check(all(p == "./" or p.startswith("./usr/") for p in paths), "everything lies under /usr")
         check(all(line.split()[1] == "root/root" for line in listing), "everything belongs to root")
         fields = {f: run(["dpkg-deb", "-f", deb, f]).stdout.strip() for f in ("Depends", "Recommends", "Version")}
         for lib in ["libsdl2-2.0-0", "libsdl2-image-2.0-0", "libsdl2-ttf-2.0-0", "libsdl2-mixer-2.0-0",
