@@ -5,6 +5,19 @@
 #include <memory>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define RW_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RW_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef RW_LEAK_CHECKED
+// fontconfig (2.14) loses a few bytes while it parses the system's configuration files: not ours to
+// free. Its frames have no frame pointers, so the leak is known by the library alone.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace render {
 
 namespace {
