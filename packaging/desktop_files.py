@@ -1,67 +1,75 @@
 #!/usr/bin/env python3
 """Writes the desktop entry and the metainfo with their texts in every language
-the game speaks, from the game's own string tables.
+the game speaks, from the English files in packaging/ and the translators' PO
+files (po/<code>.po, contexts "desktop:<Key>" and "metainfo:<kind>", which
+tools/translations.py takes from the same English files).
 
     python3 packaging/desktop_files.py SOURCE OUT_DIR
 
-In the templates (packaging/*.desktop.in, *.metainfo.xml.in) "@id@" stands for
-the text of that id: a desktop key `Key=@id@` becomes `Key=` the English text
-plus one `Key[code]=` line per other language, and an XML element whose whole
-text is "@id@" gets the English text followed by a copy with xml:lang per
-language. A language without the text is left out, as the game shows English.
+A desktop key gets one `Key[code]=` line per language that translates it; a
+metainfo name, summary, description paragraph or item, caption or release
+note is followed by a copy with xml:lang per language. An untranslated or fuzzy
+text is left out, so that language shows the English one.
 """
-import json
-import re
 import sys
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
 APP_ID = "org.recycleworkshop.game"
-PLACEHOLDER = re.compile(r"^@(\w+)@$")
 XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
 
 
 def game_texts(source):
-    """The languages in the game's order (English first) and their texts by id."""
-    strings = Path(source) / "content" / "strings"
-    codes = [l["code"] for l in json.loads((strings / "languages.json").read_text(encoding="utf-8"))["languages"]]
-    return codes, {c: json.loads((strings / f"{c}.json").read_text(encoding="utf-8"))["strings"] for c in codes}
+    """The game's languages after English, in its order, and each one's translations
+    by (context, English text)."""
+    sys.path.insert(0, str(Path(source) / "tools"))
+    import po_files
+    codes = [c for c in po_files.language_codes() if c != "en"]
+    texts = {}
+    for code in codes:
+        po = Path(source) / "po" / f"{code}.po"
+        entries = po_files.read(po) if po.is_file() else []
+        texts[code] = {(e.context, e.msgid): e.translation() for e in entries[1:]
+                       if not e.obsolete and e.translation()}
+    return codes, texts
 
 
-def english(texts, ident, where):
-    if ident not in texts["en"]:
-        sys.exit(f"{where}: no text '{ident}' in the English table")
-    return texts["en"][ident]
+def clean(text):
+    return " ".join((text or "").split())
 
 
 def desktop(template, codes, texts):
     out = []
     for line in template.read_text(encoding="utf-8").splitlines():
-        key, _, value = line.partition("=")
-        m = PLACEHOLDER.match(value)
-        if not m:
-            out.append(line)
-            continue
-        out.append(f"{key}={english(texts, m[1], template.name)}")
-        out += [f"{key}[{c}]={texts[c][m[1]]}" for c in codes[1:] if m[1] in texts[c]]
+        out.append(line)
+        key, sep, value = line.partition("=")
+        if sep and not line.startswith("#"):
+            out += [f"{key}[{c}]={texts[c][(f'desktop:{key}', value)]}" for c in codes
+                    if (f"desktop:{key}", value) in texts[c]]
     return "\n".join(out) + "\n"
 
 
 def metainfo(template, codes, texts):
     tree = ET.parse(template)
-    for parent in list(tree.iter()):
+    root = tree.getroot()
+    kinds = {id(e): "name" for e in root.findall("name")}
+    kinds.update({id(e): "summary" for e in root.findall("summary")})
+    kinds.update({id(e): "description" for e in root.iterfind("description/p")})
+    kinds.update({id(e): "description" for e in root.iterfind("description/*/li")})
+    kinds.update({id(e): "caption" for e in root.iter("caption")})
+    kinds.update({id(e): "release" for e in root.iterfind("releases/release/description/p")})
+    for parent in list(root.iter()):
         for pos in range(len(parent) - 1, -1, -1):
             child = parent[pos]
-            m = PLACEHOLDER.match(child.text or "")
-            if not m:
+            if id(child) not in kinds:
                 continue
-            child.text = english(texts, m[1], template.name)
-            for n, c in enumerate(c for c in codes[1:] if m[1] in texts[c]):
+            key = (f"metainfo:{kinds[id(child)]}", clean("".join(child.itertext())))
+            for n, c in enumerate(c for c in codes if key in texts[c]):
                 copy = ET.Element(child.tag, {**child.attrib, XML_LANG: c})
-                copy.text = texts[c][m[1]]
+                copy.text = texts[c][key]
                 parent.insert(pos + 1 + n, copy)
     ET.indent(tree, "  ")
-    return '<?xml version="1.0" encoding="UTF-8"?>\n' + ET.tostring(tree.getroot(), encoding="unicode") + "\n"
+    return '<?xml version="1.0" encoding="UTF-8"?>\n' + ET.tostring(root, encoding="unicode") + "\n"
 
 
 def main():
@@ -72,9 +80,9 @@ def main():
     codes, texts = game_texts(source)
     packaging = source / "packaging"
     out.mkdir(parents=True, exist_ok=True)
-    (out / f"{APP_ID}.desktop").write_text(desktop(packaging / f"{APP_ID}.desktop.in", codes, texts), encoding="utf-8")
+    (out / f"{APP_ID}.desktop").write_text(desktop(packaging / f"{APP_ID}.desktop", codes, texts), encoding="utf-8")
     (out / f"{APP_ID}.metainfo.xml").write_text(
-        metainfo(packaging / f"{APP_ID}.metainfo.xml.in", codes, texts), encoding="utf-8")
+        metainfo(packaging / f"{APP_ID}.metainfo.xml", codes, texts), encoding="utf-8")
     return 0
 
 

@@ -24,6 +24,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+from xml.sax.saxutils import escape
 from pathlib import Path
 
 APP_ID = "org.recycleworkshop.game"
@@ -107,22 +108,28 @@ def validate(source, root, prefix):
 
 
 def check_translations(source, desktop, metainfo):
-    """The desktop entry and the metainfo speak every language of the game."""
-    codes = [l["code"] for l in json.loads((Path(source) / "content/strings/languages.json").read_text())["languages"]]
+    """Every translation the PO files have for the desktop entry and the metainfo is in them."""
+    sys.path.insert(0, str(Path(source) / "tools"))
+    import po_files
     entry = desktop.read_text() if desktop.exists() else ""
     info = metainfo.read_text() if metainfo.exists() else ""
-    for code in codes[1:]:
-        for key in ("Name", "GenericName", "Comment", "Keywords"):
-            check(re.search(rf"^{key}\[{code}\]=.+", entry, re.M), f"{desktop.name}: {key}[{code}]")
-        for tag in ("name", "summary", "p", "li", "caption"):
-            check(f'<{tag} xml:lang="{code}">' in info, f"{metainfo.name}: <{tag}> in {code}")
-    check("StartupWMClass=recycle-workshop\n" in entry, f"{desktop.name}: the window's class")
+    for code in po_files.language_codes()[1:]:
+        entries = po_files.read(Path(source) / "po" / f"{code}.po")[1:]
+        for e in entries:
+            kind, _, key = e.context.partition(":")
+            if e.obsolete or not e.translation() or kind not in ("desktop", "metainfo"):
+                continue
+            if kind == "desktop":
+                check(f"\n{key}[{code}]={e.translation()}\n" in entry, f"{desktop.name}: {key}[{code}]")
+            else:
+                check(f'xml:lang="{code}">{escape(e.translation())}<' in info, f"{metainfo.name}: {e.context} in {code}")
+    check("\nStartupWMClass=recycle-workshop\n" in entry, f"{desktop.name}: the window's class")
     check("<project_license>" in info, f"{metainfo.name}: project_license")
 
 
 def check_screenshots(source):
     """Every screenshot the metainfo names is committed, at the size it states."""
-    text = (Path(source) / "packaging" / f"{APP_ID}.metainfo.xml.in").read_text()
+    text = (Path(source) / "packaging" / f"{APP_ID}.metainfo.xml").read_text()
     shots = re.findall(r'<image type="source" width="(\d+)" height="(\d+)">[^<]*/screenshots/([^<]+)</image>', text)
     check(shots, "the metainfo names screenshots")
     for w, h, name in shots:
