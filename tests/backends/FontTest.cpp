@@ -77,6 +77,6 @@ TEST(Fonts, CodePointsOfBrokenUtf8AreReplacedNotOverrun) {
     using V = std::vector<char32_t>;
     EXPECT_EQ(render::codePoints("a\xc3\xa9\xe2\x80\x99"), (V{'a', 0xE9, 0x2019}));
     EXPECT_EQ(render::codePoints("\xe2\x80"), (V{0xFFFD, 0xFFFD})) << "cut short";
-    EXPECT_EQ(render::codePoints("\xff" "a"), (V{0xFFFD, 'a'}));
+    EXPECT_EQ(render::codePoints(std::string("\xff") + "a"), (V{0xFFFD, 'a'}));
     EXPECT_EQ(render::codePoints("\xed\xa0\x80"), (V{0xFFFD, 0xFFFD, 0xFFFD})) << "a surrogate";
 }

@@ -63,7 +63,7 @@ private:
     std::string problem_;
     bool ttfStarted_ = false;
     bool fontMissing_ = false;
-    std::optional<std::string> gameFont_[2];          // by bold; empty: none found
+    std::optional<std::string> gameFont_[2];                       // by bold; empty: none found
     std::map<std::pair<std::string, bool>, std::string> fallback_; // (missing letters, bold) -> file
     std::map<std::pair<std::string, int>, FontPtr> fonts_;         // (file, pixel size)
     std::map<std::tuple<std::string, int, bool, int, int>, Slot> entries_;
