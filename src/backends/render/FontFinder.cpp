@@ -1,9 +1,10 @@
 #include "backends/render/FontFinder.hpp"
 
-#include <fontconfig/fontconfig.h>
-
 #include <memory>
 #include <utility>
+
+#ifndef __EMSCRIPTEN__
+#include <fontconfig/fontconfig.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define RW_LEAK_CHECKED 1
@@ -17,25 +18,11 @@
 // free. Its frames have no frame pointers, so the leak is known by the library alone.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
+#else
+#include <filesystem>
+#endif
 
 namespace render {
-
-namespace {
-struct PatternFree {
-    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-struct FontSetFree {
-    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
-};
-
-bool covers(FcPattern* font, const std::vector<char32_t>& chars) {
-    FcCharSet* set = nullptr;
-    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &set) != FcResultMatch) return chars.empty();
-    for (char32_t c : chars)
-        if (!FcCharSetHasChar(set, c)) return false;
-    return true;
-}
-} // namespace
 
 std::vector<char32_t> codePoints(const std::string& utf8) {
     std::vector<char32_t> out;
@@ -56,6 +43,25 @@ std::vector<char32_t> codePoints(const std::string& utf8) {
     }
     return out;
 }
+
+#ifndef __EMSCRIPTEN__
+
+namespace {
+struct PatternFree {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct FontSetFree {
+    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+
+bool covers(FcPattern* font, const std::vector<char32_t>& chars) {
+    FcCharSet* set = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &set) != FcResultMatch) return chars.empty();
+    for (char32_t c : chars)
+        if (!FcCharSetHasChar(set, c)) return false;
+    return true;
+}
+} // namespace
 
 // fontconfig's own configuration, loaded once for the process (a null config means it).
 FontFinder::FontFinder() : ready_(FcInit() == FcTrue) {}
@@ -96,5 +102,25 @@ std::string FontFinder::find(bool bold, const std::string& mustCover) const {
     }
     return {};
 }
+
+#else
+// A page has no fontconfig: the page puts the game's font files in the default folder
+// (scripts/web/page.py), cut down to the letters the game's texts use.
+FontFinder::FontFinder() : FontFinder({"/usr/share/fonts/truetype/dejavu"}) {}
+
+FontFinder::FontFinder(const std::vector<std::string>& dirs, std::string family)
+    : dirs_(dirs), family_(std::move(family)) {}
+
+FontFinder::~FontFinder() = default;
+
+std::string FontFinder::find(bool bold, const std::string&) const {
+    for (const std::string& d : dirs_) {
+        std::filesystem::path file = std::filesystem::path(d) / (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+        std::error_code error;
+        if (std::filesystem::is_regular_file(file, error)) return file.string();
+    }
+    return {};
+}
+#endif
 
 } // namespace render

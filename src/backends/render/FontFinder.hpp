@@ -28,8 +28,12 @@ public:
     std::string find(bool bold, const std::string& mustCover = {}) const;
 
 private:
+#ifndef __EMSCRIPTEN__
     _FcConfig* config_ = nullptr; // owned; null: fontconfig's own
     bool ready_ = false;
+#else
+    std::vector<std::string> dirs_; // a page has no fontconfig: the folders looked in
+#endif
     std::string family_ = kFamily;
 };
 
