@@ -39,6 +39,7 @@ void usage() {
                  "  --ready-fd N           window: write one byte to file descriptor N once the first frame is shown\n"
                  "  --check-content        read every scene and template, report problems and exit\n"
                  "  --version              print the version and exit\n"
+                 "  --help                 list the options and exit\n"
                  "\n"
                  "Playing without a mouse or a touch screen: the arrow keys and Tab move a yellow\n"
                  "ring over what can be touched, Enter or Space acts on it (a thing picked up is\n"

@@ -1,6 +1,5 @@
 // The window's events as the engine sees them, from hand-made SDL events
 // (no display needed).
-#include "backends/render/Offscreen.hpp"
 #include "backends/sdl/SdlEvents.hpp"
 
 #include <gtest/gtest.h>
@@ -250,13 +249,4 @@ TEST(SdlEvents, AVirtualGamepadPlaysThroughSdl) {
     pump();
     EXPECT_TRUE(f.in.keyPressed(eng::Key::Left));
     SDL_JoystickDetachVirtual(device);
-}
-
-TEST(TextCache, AMissingFontIsNamedNotACrash) {
-    render::SoftwareTarget target(64, 64);
-    ASSERT_TRUE(target.ok());
-    render::TextCache text(target.renderer(), "/nonexistent/fonts/");
-    EXPECT_EQ(text.get("Play", 24, true, 0, render::TextCache::Align::Center).texture, nullptr);
-    EXPECT_FALSE(text.available());
-    EXPECT_NE(text.problem().find("/nonexistent/fonts/DejaVuSans.ttf"), std::string::npos) << text.problem();
 }

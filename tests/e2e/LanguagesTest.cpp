@@ -47,19 +47,7 @@ std::set<std::string> placeholders(const std::string& text) {
     return out;
 }
 
-// The code points of a UTF-8 text (the tables are checked to be valid UTF-8 by the JSON reader).
-std::vector<char32_t> codePoints(const std::string& s) {
-    std::vector<char32_t> out;
-    for (std::size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        char32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
-        for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back(cp);
-        i += static_cast<std::size_t>(n);
-    }
-    return out;
-}
+using render::codePoints;
 
 class EveryLanguage : public testing::TestWithParam<std::string> {};
 
@@ -92,7 +80,8 @@ TEST_P(EveryLanguage, HasEveryIdWithTheSamePlaceholders) {
 TEST_P(EveryLanguage, TheFontHasEveryLetter) {
     ASSERT_EQ(TTF_Init(), 0);
     for (bool bold : {true, false}) {
-        std::string file = std::string("/usr/share/fonts/truetype/dejavu/") + render::TextCache::fontFile(bold);
+        // The font the game draws with, as fontconfig finds it.
+        std::string file = render::FontFinder().find(bold);
         TTF_Font* font = TTF_OpenFont(file.c_str(), 20);
         ASSERT_NE(font, nullptr) << file;
         std::set<char32_t> missing;

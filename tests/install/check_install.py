@@ -5,9 +5,13 @@
       `cmake --install` into a temporary prefix, then the installed program runs
       headless along the whole-game test's road from a folder outside the source
       tree, with the source and build trees hidden where the system allows it.
-  check_install.py package SOURCE BUILD RW_TESTS CPACK
-      builds the .deb, checks its listing, dependencies and stripped program, and
-      installs, runs and purges it in a private dpkg root: nothing may be left.
+  check_install.py package SOURCE BUILD RW_TESTS CMAKE
+      builds the .deb with scripts/package.sh in two clones of the tracked files
+      (changes not committed included), in two folders: the two must be byte for
+      byte the same. Then checks its listing, dependencies, hardening and
+      stripped program, runs lintian on it when that is installed (no error, no
+      warning), and installs, runs and purges it in a private dpkg root: nothing
+      may be left.
 
 The desktop entry and the metainfo are validated with desktop-file-validate and
 appstreamcli when those are installed.
@@ -20,6 +24,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+from xml.sax.saxutils import escape
 from pathlib import Path
 
 APP_ID = "org.recycleworkshop.game"
@@ -67,22 +72,21 @@ def files_under(root):
     return sorted(str(p.relative_to(root)) for p in Path(root).rglob("*") if not p.is_dir())
 
 
-def expected_files(source, prefix):
+def expected_files(source, prefix, program="bin", data="share/recycle-workshop"):
     """Every file the install must have, relative to the prefix."""
-    share = Path("share")
-    want = ["bin/recycle-workshop",
+    want = [f"{program}/recycle-workshop",
             f"share/applications/{APP_ID}.desktop",
             f"share/metainfo/{APP_ID}.metainfo.xml",
             f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
             "share/man/man6/recycle-workshop.6.gz"]
     want += [f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in ICON_SIZES]
-    want += [str(share / "recycle-workshop" / f) for f in files_under(Path(source) / "content")]
+    want += [str(Path(data) / f) for f in files_under(Path(source) / "content") if f != "README.md"]
     return [str(Path(prefix) / w) for w in want]
 
 
-def check_files(source, root, prefix):
+def check_files(source, root, prefix, **layout):
     present = set(files_under(root))
-    for f in expected_files(source, prefix):
+    for f in expected_files(source, prefix, **layout):
         check(f in present, f"installed: {f}")
     for s in ICON_SIZES:
         png = Path(root) / prefix / f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png"
@@ -90,9 +94,10 @@ def check_files(source, root, prefix):
             check(png_size(png) == (s, s), f"{png.name} at {s}x{s} is {png_size(png)}")
 
 
-def validate(root, prefix):
+def validate(source, root, prefix):
     desktop = Path(root) / prefix / f"share/applications/{APP_ID}.desktop"
     metainfo = Path(root) / prefix / f"share/metainfo/{APP_ID}.metainfo.xml"
+    check_translations(source, desktop, metainfo)
     for tool, cmd in [("desktop-file-validate", ["desktop-file-validate", desktop]),
                       ("appstreamcli", ["appstreamcli", "validate", "--no-net", "--pedantic", metainfo])]:
         if not shutil.which(tool):
@@ -100,6 +105,26 @@ def validate(root, prefix):
             continue
         r = run(cmd)
         check(r.returncode == 0, f"{tool}: {r.stdout}{r.stderr}".strip())
+
+
+def check_translations(source, desktop, metainfo):
+    """Every translation the PO files have for the desktop entry and the metainfo is in them."""
+    sys.path.insert(0, str(Path(source) / "tools"))
+    import po_files
+    entry = desktop.read_text() if desktop.exists() else ""
+    info = metainfo.read_text() if metainfo.exists() else ""
+    for code in po_files.language_codes()[1:]:
+        entries = po_files.read(Path(source) / "po" / f"{code}.po")[1:]
+        for e in entries:
+            kind, _, key = e.context.partition(":")
+            if e.obsolete or not e.translation() or kind not in ("desktop", "metainfo"):
+                continue
+            if kind == "desktop":
+                check(f"\n{key}[{code}]={e.translation()}\n" in entry, f"{desktop.name}: {key}[{code}]")
+            else:
+                check(f'xml:lang="{code}">{escape(e.translation())}<' in info, f"{metainfo.name}: {e.context} in {code}")
+    check("\nStartupWMClass=recycle-workshop\n" in entry, f"{desktop.name}: the window's class")
+    check("<project_license>" in info, f"{metainfo.name}: project_license")
 
 
 def check_screenshots(source):
@@ -168,7 +193,7 @@ def tree_test(source, build, rw_tests, cmake):
         if not check(r.returncode == 0, f"cmake --install: {r.stdout}{r.stderr}"):
             return
         check_files(source, prefix, ".")
-        validate(prefix, ".")
+        validate(source, prefix, ".")
         check_screenshots(source)
         program = prefix / "bin" / "recycle-workshop"
         trees = [Path(source).resolve()]
@@ -183,27 +208,89 @@ def tree_test(source, build, rw_tests, cmake):
         play_road(program, recorded[1], recorded[0], work, wrapper)
 
 
-def package_test(source, build, rw_tests, cpack):
+def tracked_files(source):
+    """A commit of the tracked files as they are, as package.sh takes them: HEAD when nothing changed."""
+    tree = run(["git", "-C", source, "-c", "user.name=test", "-c", "user.email=test@localhost", "stash", "create"])
+    return tree.stdout.strip() or run(["git", "-C", source, "rev-parse", "HEAD"]).stdout.strip()
+
+
+def build_package(source, rev, clone, log):
+    """The .deb scripts/package.sh builds in a fresh clone at `rev`, or None."""
+    # The clone borrows the source's objects, which hold `rev` even when no branch does.
+    r = run(["git", "clone", "--quiet", "--shared", "--no-checkout", source, clone])
+    if r.returncode == 0:
+        r = run(["git", "-C", clone, "checkout", "--quiet", "--detach", rev])
+    if not check(r.returncode == 0, f"a clone of {source} at {rev}: {r.stderr}"):
+        return None
+    r = run(["bash", Path(clone) / "scripts" / "package.sh"], cwd=clone)
+    Path(log).write_text(r.stdout + r.stderr)
+    debs = list((Path(clone) / "build").glob("recycle-workshop_*.deb"))
+    if not check(r.returncode == 0 and len(debs) == 1, f"package.sh in {clone}:\n{r.stdout[-4000:]}{r.stderr[-2000:]}"):
+        return None
+    return debs[0]
+
+
+def same_packages(a, b):
+    """Byte for byte; when not, which members differ."""
+    if a.read_bytes() == b.read_bytes():
+        return True
+    listings = [run(["dpkg-deb", "-c", d]).stdout.splitlines() for d in (a, b)]
+    differ = sorted(set(listings[0]) ^ set(listings[1]))[:10]
+    check(False, f"two clones give the same package: {a} and {b} differ; listings differ in {differ}")
+    return False
+
+
+def check_hardening(program):
+    """What dpkg-buildflags' hardening leaves in a program: PIE, read-only relocations bound at
+    start, stack protector and fortified calls."""
+    if not shutil.which("readelf"):
+        print("skipped: readelf is not installed")
+        return
+    dynamic = run(["readelf", "-dW", program]).stdout
+    segments = run(["readelf", "-lW", program]).stdout
+    symbols = run(["readelf", "--dyn-syms", "-W", program]).stdout
+    for ok, what in [("PIE" in dynamic, "position-independent"), ("BIND_NOW" in dynamic, "bound now"),
+                     ("GNU_RELRO" in segments, "read-only relocations"),
+                     ("__stack_chk_fail" in symbols, "stack protector"),
+                     (re.search(r"__\w+_chk\b", symbols.replace("__stack_chk_fail", "")), "fortified calls")]:
+        check(ok, f"the program is hardened: {what}")
+
+
+def check_lintian(deb):
+    if not shutil.which("lintian"):
+        print("skipped: lintian is not installed")
+        return
+    r = run(["lintian", "-I", "--pedantic", deb])
+    print(f"lintian -I --pedantic:\n{r.stdout}", end="")
+    bad = [l for l in r.stdout.splitlines() if re.match(r"^[EW]: ", l)]
+    check(not bad and r.returncode == 0, f"lintian reports no error and no warning: {bad or r.stderr}")
+
+
+def package_test(source, build, rw_tests, cmake):
     with tempfile.TemporaryDirectory(prefix="rw-package-") as work:
-        # A sanitizer build's program is large: gzip packs it in a third of xz's time.
-        quick = ["-D", "CPACK_DEBIAN_COMPRESSION_TYPE=gzip"] if os.environ.get("RW_PACKAGE_QUICK") else []
-        r = run([cpack, *quick, "--config", Path(build) / "CPackConfig.cmake", "-B", work])
-        debs = list(Path(work).glob("recycle-workshop_*.deb"))
-        if not check(r.returncode == 0 and len(debs) == 1, f"cpack: {r.stdout}{r.stderr}"):
+        rev = tracked_files(source)
+        debs = [build_package(source, rev, Path(work) / name / "recycle-workshop", Path(work) / f"{name}.log")
+                for name in ("one", "two")]
+        if None in debs:
             return
         deb = debs[0]
+        same_packages(*debs)
         listing = run(["dpkg-deb", "-c", deb]).stdout.splitlines()
         paths = [line.split()[-1] for line in listing]
         print(f"{deb.name}: {len(paths)} entries, {deb.stat().st_size // 1024} KiB")
         present = set(p.lstrip(".") for p in paths)
-        for f in expected_files(source, "/usr"):
+        layout = {"program": "games", "data": "share/games/recycle-workshop"}
+        for f in expected_files(source, "/usr", **layout) + [
+                "/usr/share/doc/recycle-workshop/copyright", "/usr/share/doc/recycle-workshop/changelog.gz"]:
             check(f in present, f"in the package: {f}")
-        check(all(p.startswith("./usr/") for p in paths), "everything lies under /usr")
+        check(all(p == "./" or p.startswith("./usr/") for p in paths), "everything lies under /usr")
         check(all(line.split()[1] == "root/root" for line in listing), "everything belongs to root")
-        depends = run(["dpkg-deb", "-f", deb, "Depends"]).stdout
+        fields = {f: run(["dpkg-deb", "-f", deb, f]).stdout.strip() for f in ("Depends", "Recommends", "Version")}
         for lib in ["libsdl2-2.0-0", "libsdl2-image-2.0-0", "libsdl2-ttf-2.0-0", "libsdl2-mixer-2.0-0",
-                    "fonts-dejavu-core"]:
-            check(re.search(rf"(^|, ){re.escape(lib)}( |,|$)", depends.strip()), f"depends on {lib}: {depends}")
+                    "libfontconfig1", "fonts-dejavu-core"]:
+            check(re.search(rf"(^|, ){re.escape(lib)}( |,|$)", fields["Depends"]), f"depends on {lib}: {fields}")
+        check(fields["Recommends"] == "xdg-utils", f"recommends xdg-utils: {fields}")
+        check_lintian(deb)
 
         # Installed, played, purged in a private dpkg database: nothing may stay.
         root, admin = Path(work) / "root", Path(work) / "admin"
@@ -215,11 +302,14 @@ def package_test(source, build, rw_tests, cpack):
         r = run(dpkg + ["-i", deb])
         if not check(r.returncode == 0, f"dpkg -i: {r.stdout}{r.stderr}"):
             return
-        program = root / "usr" / "bin" / "recycle-workshop"
+        program = root / "usr" / "games" / "recycle-workshop"
         sections = elf_sections(program) or []
         check(sections and ".symtab" not in sections, f"the program is stripped: {sections}")
-        check_files(source, root, "usr")
-        validate(root, "usr")
+        check_hardening(program)
+        version = run([program, "--version"]).stdout.split()
+        check(version[-1:] == [fields["Version"]], f"the program's version {version} is the package's {fields}")
+        check_files(source, root, "usr", **layout)
+        validate(source, root, "usr")
         recorded = whole_game_road(rw_tests, work)
         if recorded:
             play_road(program, recorded[1], recorded[0], work, None)

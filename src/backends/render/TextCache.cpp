@@ -1,6 +1,7 @@
 #include "backends/render/TextCache.hpp"
 
 #include <algorithm>
+#include <string>
 
 namespace render {
 
@@ -25,9 +26,8 @@ int widestWord(TTF_Font* f, const std::string& text) {
 }
 } // namespace
 
-const char* TextCache::fontFile(bool bold) { return bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"; }
-
-TextCache::TextCache(SDL_Renderer* renderer, std::string fontDir) : renderer_(renderer), fontDir_(std::move(fontDir)) {
+TextCache::TextCache(SDL_Renderer* renderer, const std::vector<std::string>& fontDirs, const std::string& family)
+    : renderer_(renderer), finder_(fontDirs.empty() ? FontFinder() : FontFinder(fontDirs, family)) {
     ttfStarted_ = TTF_Init() == 0;
     if (!ttfStarted_) problem_ = std::string("text is not drawn: ") + TTF_GetError();
 }
@@ -40,19 +40,41 @@ TextCache::~TextCache() {
 
 bool TextCache::available() { return ttfStarted_ && !fontMissing_; }
 
-TTF_Font* TextCache::font(int pixelSize, bool bold) {
-    auto key = std::make_pair(pixelSize, bold);
+TTF_Font* TextCache::open(const std::string& file, int pixelSize) {
+    auto key = std::make_pair(file, pixelSize);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second.get();
-    std::string file = fontDir_ + fontFile(bold);
     FontPtr f(TTF_OpenFont(file.c_str(), pixelSize));
-    if (!f && bold) return font(pixelSize, false);
     if (!f) {
-        fontMissing_ = true;
-        problem_ = "text is not drawn: no font " + file + " (" + TTF_GetError() + ")";
+        problem_ = "text is not drawn: the font " + file + " cannot be opened (" + TTF_GetError() + ")";
         return nullptr;
     }
-    return fonts_.emplace(key, std::move(f)).first->second.get();
+    return fonts_.emplace(std::move(key), std::move(f)).first->second.get();
+}
+
+TTF_Font* TextCache::font(int pixelSize, bool bold, const std::string& text) {
+    std::optional<std::string>& game = gameFont_[bold];
+    if (!game) game = finder_.find(bold);
+    if (game->empty()) {
+        fontMissing_ = true;
+        problem_ = "text is not drawn: no font found (fontconfig has no \"" + finder_.family() +
+                   "\" and no other font; install fonts-dejavu-core)";
+        return nullptr;
+    }
+    TTF_Font* f = open(*game, pixelSize);
+    if (!f) {
+        fontMissing_ = true;
+        return nullptr;
+    }
+    std::string missing;
+    for (char32_t c : codePoints(text))
+        if (c > ' ' && !TTF_GlyphIsProvided32(f, c)) missing += std::to_string(c) + " ";
+    if (missing.empty()) return f;
+    auto [it, added] = fallback_.try_emplace({missing, bold});
+    if (added) it->second = finder_.find(bold, text);
+    if (it->second.empty() || it->second == *game) return f; // no font has them all: the game's font shows what it can
+    TTF_Font* other = open(it->second, pixelSize);
+    return other ? other : f;
 }
 
 TextCache::Entry TextCache::get(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align) {
@@ -62,7 +84,7 @@ TextCache::Entry TextCache::get(const std::string& text, int pixelSize, bool bol
     auto it = entries_.find(key);
     if (it == entries_.end()) {
         Slot slot;
-        if (TTF_Font* f = font(pixelSize, bold)) {
+        if (TTF_Font* f = font(pixelSize, bold, text)) {
             const SDL_Color white{255, 255, 255, 255};
             TTF_SetFontWrappedAlign(f, align == Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                        : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT

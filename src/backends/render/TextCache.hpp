@@ -1,7 +1,10 @@
 #pragma once
+#include "backends/render/FontFinder.hpp"
 #include "backends/render/SdlHandles.hpp"
 
 #include <map>
+#include <optional>
+#include <vector>
 #include <string>
 #include <tuple>
 
@@ -9,7 +12,9 @@ namespace render {
 
 // Text drawn once with SDL_ttf in white and kept as a texture (tinted when
 // drawn), per string, pixel size, weight, wrap width and alignment. Unused
-// entries are dropped after a while, so changing numbers do not pile up.
+// entries are dropped after a while, so changing numbers do not pile up. The
+// font is the game's family found through fontconfig; a text with letters it
+// lacks is drawn in a font that has them all, when there is one.
 class TextCache {
 public:
     enum class Align { Left, Center, Right };
@@ -24,14 +29,17 @@ public:
         bool fits = false; // no word broken, no taller than the box
     };
 
-    explicit TextCache(SDL_Renderer* renderer, std::string fontDir = "/usr/share/fonts/truetype/dejavu/");
+    // `fontDirs` empty: the system's fonts; else only the fonts in those folders,
+    // with `family` as the game's font.
+    explicit TextCache(SDL_Renderer* renderer, const std::vector<std::string>& fontDirs = {},
+                       const std::string& family = FontFinder::kFamily);
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
     ~TextCache();
 
     // False when no font could be opened (the text is then not drawn).
     bool available();
-    // Why text is not drawn (the font that could not be opened), or empty.
+    // Why text is not drawn (no font found, or one that could not be opened), or empty.
     const std::string& problem() const { return problem_; }
     // `wrapWidth` 0: one line per line of the text.
     Entry get(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align);
@@ -42,21 +50,22 @@ public:
     void endFrame();
     std::size_t size() const { return entries_.size(); }
 
-    static const char* fontFile(bool bold);
-
 private:
-    TTF_Font* font(int pixelSize, bool bold);
+    TTF_Font* font(int pixelSize, bool bold, const std::string& text);
+    TTF_Font* open(const std::string& file, int pixelSize);
     struct Slot {
         TexturePtr texture;
         Entry entry;
         long lastUsed = 0;
     };
     SDL_Renderer* renderer_;
-    std::string fontDir_;
+    FontFinder finder_;
     std::string problem_;
     bool ttfStarted_ = false;
     bool fontMissing_ = false;
-    std::map<std::pair<int, bool>, FontPtr> fonts_;
+    std::optional<std::string> gameFont_[2];                       // by bold; empty: none found
+    std::map<std::pair<std::string, bool>, std::string> fallback_; // (missing letters, bold) -> file
+    std::map<std::pair<std::string, int>, FontPtr> fonts_;         // (file, pixel size)
     std::map<std::tuple<std::string, int, bool, int, int>, Slot> entries_;
     // The size fit() settled on, by text, sizes, weight and box.
     std::map<std::tuple<std::string, int, int, bool, int, int>, int> fitted_;
