@@ -7,11 +7,13 @@
 #include "engine/MeshRenderer.hpp"
 #include "engine/Particles.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/Scene.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Ui.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace render {
 
@@ -31,7 +33,7 @@ void FrameRenderer::warnOnce(eng::Runtime& rt, const std::string& text) {
 }
 
 void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c) {
-    if (c.a == 0) return;
+    if (c.a == 0 || listing_) return;
     const SDL_FPoint* p = q.p;
     bool aligned = near(p[0].y, p[1].y) && near(p[2].y, p[3].y) && near(p[0].x, p[3].x) && near(p[1].x, p[2].x);
     if (aligned) {
@@ -114,26 +116,110 @@ SDL_Texture* FrameRenderer::roundedCorner() {
     return rounded_.get();
 }
 
+namespace {
+// After a scene comes, its first frames take what was made for it; the rest
+// goes then.
+constexpr int kAheadFrames = 30;
+// The loading screen's own first frames come first.
+constexpr int kAheadAfterFrames = 2;
+} // namespace
+
 void FrameRenderer::draw(eng::Runtime& rt) {
+    takeAhead(rt);
+    drawObjects(rt, nullptr);
+    art_.endFrame();
+    text_.endFrame();
+    for (auto it = meshTextures_.begin(); it != meshTextures_.end();)
+        it = it->second.source.expired() ? meshTextures_.erase(it) : std::next(it);
+    workAhead(rt);
+}
+
+std::pair<int, int> FrameRenderer::outputSize() const {
+    if (outputSize_) return *outputSize_;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {w, h};
+}
+
+std::vector<RasterJob> FrameRenderer::artOf(eng::Runtime& rt, eng::Scene* scene) {
+    std::vector<RasterJob> jobs;
+    listing_ = true;
+    art_.listInto(&jobs);
+    drawObjects(rt, scene);
+    art_.listInto(nullptr);
+    listing_ = false;
+    return jobs;
+}
+
+void FrameRenderer::takeAhead(eng::Runtime& rt) {
+    const int active = rt.scenes().activeBuildIndex();
+    if (active != drawnScene_) drawnScene_ = active, framesInScene_ = 0;
+    ++framesInScene_;
+    if (!ahead_.work || ahead_.scene != active) return;
+    const auto [ow, oh] = outputSize();
+    if (framesInScene_ > kAheadFrames || ow != ahead_.width || oh != ahead_.height) {
+        art_.useStore(nullptr);
+        ahead_ = {};
+        return;
+    }
+    if (framesInScene_ == 1) ahead_.work->finish(); // nearly always long done
+    art_.useStore(&ahead_.work->store());
+}
+
+void FrameRenderer::workAhead(eng::Runtime& rt) {
+    const std::optional<int> next = rt.scenes().expectedNext();
+    const int active = rt.scenes().activeBuildIndex();
+    if (!next || *next == active) {
+        // A scene that came is still taking its pictures; any other work is of no use now.
+        if (ahead_.work && ahead_.scene != active) art_.useStore(nullptr), ahead_ = {};
+        return;
+    }
+    const auto [ow, oh] = outputSize();
+    if (ahead_.work && ahead_.scene == *next && ahead_.width == ow && ahead_.height == oh) {
+        ahead_.work->slice();
+        return;
+    }
+    if (framesInScene_ <= kAheadAfterFrames) return;
+    art_.useStore(nullptr);
+    ahead_ = {};
+    std::vector<RasterJob> jobs;
+    if (std::unique_ptr<eng::Scene> scene = rt.scenes().read(*next)) jobs = artOf(rt, scene.get());
+    ahead_.scene = *next, ahead_.width = ow, ahead_.height = oh;
+    ahead_.work = std::make_unique<RasterAhead>(contentDir_ / "art", std::move(jobs), aheadMode_);
+}
+
+void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
     current_ = &rt;
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const auto [ow, oh] = outputSize();
     eng::Vec2 screen = rt.screenSize();
     target_.w = static_cast<float>(ow), target_.h = static_cast<float>(oh);
     target_.sx = screen.x > 0 ? ow / screen.x : 1;
     target_.sy = screen.y > 0 ? oh / screen.y : 1;
 
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (!listing_) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
 
-    eng::Camera* cam = rt.mainCamera();
+    eng::Camera* cam = only ? nullptr : rt.mainCamera();
+    if (only)
+        only->visit([&](eng::GameObject& o) {
+            if (cam || !o.activeInHierarchy()) return;
+            if (auto* c = o.getComponent<eng::Camera>(); c && c->enabled() && c->isMain) cam = c;
+        });
+    auto each = [&](const std::function<void(eng::GameObject&)>& f) {
+        if (!only) return rt.forEachObject(f);
+        only->visit([&](eng::GameObject& o) {
+            if (!o.destroyed()) f(o);
+        });
+    };
     std::vector<WorldItem> world;
     std::vector<WorldItem> overlays;
     std::map<const eng::Canvas*, std::vector<eng::GameObject*>> controls;
     std::size_t seq = 0;
-    rt.forEachObject([&](eng::GameObject& o) {
+    each([&](eng::GameObject& o) {
         ++seq;
         if (!o.activeInHierarchy()) return;
         for (auto& c : o.components()) {
@@ -161,7 +247,8 @@ void FrameRenderer::draw(eng::Runtime& rt) {
         }
     });
     // Particles lie over the renderers of their layer and order.
-    std::vector<eng::ParticleSprite> particles = eng::collectParticleSprites(rt);
+    std::vector<eng::ParticleSprite> particles;
+    if (!listing_) particles = eng::collectParticleSprites(rt);
     for (std::size_t i = 0; i < particles.size(); ++i)
         world.push_back({static_cast<int>(particles[i].sortingLayer), 0, particles[i].sortingOrder, 0, ++seq,
                          WorldItem::Particle, nullptr, i});
@@ -169,7 +256,7 @@ void FrameRenderer::draw(eng::Runtime& rt) {
     std::stable_sort(world.begin(), world.end(), byKey);
     std::stable_sort(overlays.begin(), overlays.end(), byKey);
 
-    drawnWorld_.clear();
+    if (!listing_) drawnWorld_.clear();
     if (cam) {
         eng::ScreenRect v = cam->viewport();
         SDL_FPoint a = target_.map({v.x, v.y + v.h}), b = target_.map({v.x + v.w, v.y});
@@ -178,13 +265,15 @@ void FrameRenderer::draw(eng::Runtime& rt) {
         SDL_RenderSetClipRect(renderer_, &clip);
         SDL_Color bg = sdlColor(cam->background);
         SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-        SDL_RenderFillRect(renderer_, &clip);
+        if (!listing_) SDL_RenderFillRect(renderer_, &clip);
         for (const WorldItem& item : world) {
             if (item.kind == WorldItem::CameraCanvas) {
                 auto* cv = static_cast<eng::Canvas*>(item.component);
                 drawCanvas(rt, *cv, controls[cv]);
             } else if (item.kind == WorldItem::Particle) {
                 drawParticle(*cam, particles[item.particle]);
+            } else if (listing_) {
+                if (item.kind == WorldItem::Sprite) drawSprite(*cam, *item.component);
             } else {
                 drawWorldItem(rt, *cam, item);
                 drawnWorld_.push_back(item.component->gameObject()->id());
@@ -196,11 +285,6 @@ void FrameRenderer::draw(eng::Runtime& rt) {
         drawCanvas(rt, *cv, controls[cv]);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-
-    art_.endFrame();
-    text_.endFrame();
-    for (auto it = meshTextures_.begin(); it != meshTextures_.end();)
-        it = it->second.source.expired() ? meshTextures_.erase(it) : std::next(it);
 }
 
 } // namespace render

@@ -41,6 +41,12 @@ public:
                Align align);
     void endFrame();
     std::size_t size() const { return entries_.size(); }
+    // Made ahead on another thread: text is kept as surfaces (no texture, no
+    // renderer touched) for a cache on a renderer to take over with its fonts
+    // (takeFrom makes their textures; into another such cache, it moves them).
+    void keepSurfaces() { surfacesOnly_ = true; }
+    bool surfacesOnly() const { return surfacesOnly_; }
+    void takeFrom(TextCache& ahead);
 
     static const char* fontFile(bool bold);
 
@@ -48,6 +54,7 @@ private:
     TTF_Font* font(int pixelSize, bool bold);
     struct Slot {
         TexturePtr texture;
+        SurfacePtr surface; // keepSurfaces
         Entry entry;
         long lastUsed = 0;
     };
@@ -56,6 +63,7 @@ private:
     std::string problem_;
     bool ttfStarted_ = false;
     bool fontMissing_ = false;
+    bool surfacesOnly_ = false;
     std::map<std::pair<int, bool>, FontPtr> fonts_;
     std::map<std::tuple<std::string, int, bool, int, int>, Slot> entries_;
     // The size fit() settled on, by text, sizes, weight and box.

@@ -15,10 +15,17 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <thread>
+
+#include <fcntl.h>
 #include <unistd.h>
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <sys/wait.h>
+#endif
 
 namespace sdl {
 
@@ -47,9 +54,10 @@ private:
     std::optional<bool> online_;
 };
 
-// SDL started for this run, stopped on every way out.
+// SDL started for this run, stopped on every way out, after everything else.
 struct SdlSession {
-    bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    bool ok = false;
+    void start() { ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; }
     ~SdlSession() { SDL_Quit(); }
 };
 
@@ -75,31 +83,109 @@ bool invisibleDriver() {
     return !(asked && std::strcmp(asked, d) == 0);
 }
 
-// OpenGL drawn by the processor (no graphics driver, as in a virtual machine or
-// under Xvfb): SDL's own software renderer draws the same with a fraction of
-// the memory and without compiling shaders on the first frames.
-bool softwareOpenGl(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
-    using GetString = const GLubyte*(APIENTRY*)(GLenum);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const char* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+#if defined(__linux__) && !defined(__ANDROID__)
+bool softwareGlName(const char* name) {
     if (!name) return false;
     for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "GDI Generic", "Apple Software Renderer"})
         if (std::strstr(name, soft)) return true;
     return false;
 }
 
+// Asks a child process for the OpenGL driver's name: its context, and the tens
+// of megabytes a driver maps, go when it exits. Started before SDL, as fork
+// needs; `done` reads the answer (1: drawn by the processor, 0: not, -1: unknown).
+class GlProbe {
+public:
+    GlProbe() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            char answer = '?';
+            if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+                SDL_Window* w = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+                SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+                using GetString = const GLubyte*(APIENTRY*)(GLenum);
+                auto getString = c ? reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")) : nullptr;
+                if (getString) answer = softwareGlName(reinterpret_cast<const char*>(getString(GL_RENDERER))) ? 's' : 'h';
+            }
+            (void)!write(fds[1], &answer, 1);
+            _exit(0);
+        }
+        close(fds[1]);
+        fd_ = pid_ > 0 ? fds[0] : (close(fds[0]), -1);
+    }
+    ~GlProbe() { done(); }
+    GlProbe(const GlProbe&) = delete;
+    GlProbe& operator=(const GlProbe&) = delete;
+    int done() {
+        if (fd_ >= 0) {
+            char answer = '?';
+            if (read(fd_, &answer, 1) == 1) result_ = answer == 's' ? 1 : answer == 'h' ? 0 : -1;
+            close(fd_);
+            fd_ = -1;
+        }
+        if (pid_ > 0) waitpid(pid_, nullptr, 0), pid_ = -1;
+        return result_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    int result_ = -1;
+};
+
+// A graphics driver shows as a device node; without one, OpenGL can only be
+// drawn by the processor. Mesa can also be told to draw that way.
+bool graphicsDevice() {
+    if (const char* v = std::getenv("LIBGL_ALWAYS_SOFTWARE"); v && *v && std::strcmp(v, "0") != 0) return false;
+    if (const char* v = std::getenv("GALLIUM_DRIVER"); v && (!std::strcmp(v, "llvmpipe") || !std::strcmp(v, "softpipe")))
+        return false;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().rfind("renderD", 0) == 0 || e.path().filename().string().rfind("card", 0) == 0)
+            return true;
+    return std::filesystem::exists("/dev/nvidia0", ec);
+}
+#endif
+
+// Where OpenGL is drawn by the processor (no graphics driver, as in a virtual
+// machine or under Xvfb), SDL's own software renderer draws the same with a
+// fraction of the memory and without compiling shaders on the first frames.
+// Chosen before any renderer exists: a context made only to read its name
+// would cost tens of milliseconds and keep its memory for the whole run.
+// 1: software, 0: accelerated, -1: not known until the renderer is made.
+class RendererChoice {
+public:
+    // Before SDL starts.
+    RendererChoice() {
+        if (const char* asked = SDL_getenv("SDL_RENDER_DRIVER"); asked && *asked) return; // SDL picks
+#if defined(__linux__) && !defined(__ANDROID__)
+        if (!graphicsDevice()) software_ = 1;
+        else probe_ = std::make_unique<GlProbe>();
+#endif
+    }
+    int software() {
+#if defined(__linux__) && !defined(__ANDROID__)
+        if (probe_) software_ = probe_->done(), probe_.reset();
+#endif
+        return software_;
+    }
+
+private:
+    int software_ = -1;
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::unique_ptr<GlProbe> probe_;
+#endif
+};
+
 // The window's renderer: accelerated with vsync where there is a graphics
 // driver, else SDL's software one (unless SDL_RENDER_DRIVER asks for one).
-render::RendererPtr windowRenderer(SDL_Window* window) {
-    render::RendererPtr r(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (r && !(asked && *asked) && softwareOpenGl(r.get())) {
-        r.reset();
-        r.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
-        if (!r) r.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    }
+render::RendererPtr windowRenderer(SDL_Window* window, RendererChoice& choice) {
+    render::RendererPtr r;
+    if (choice.software() == 1) r.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+    if (!r) r.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!r) r.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
     return r;
 }
@@ -125,29 +211,27 @@ void pushMouse(Uint32 type, eng::Vec2 at) {
 
 } // namespace
 
+static void trace(const char* what) {
+    static const Uint64 t0 = SDL_GetPerformanceCounter();
+    if (getenv("RW_START_TRACE")) fprintf(stderr, "%8.2f ms %s\n", (SDL_GetPerformanceCounter() - t0) * 1e3 / SDL_GetPerformanceFrequency(), what);
+}
+
 int run(const Options& o) {
+    trace("run");
     SdlSession session;
-    if (!session.ok || invisibleDriver()) return -1;
+    RendererChoice choice; // before SDL starts: it may ask a child process
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0"); // the mouse is the mouse, never a finger too
     // A software renderer's pixels go straight to the display, not through OpenGL again.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
-    Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    render::WindowPtr window(SDL_CreateWindow("Recycle Workshop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                              kWidth, kHeight, flags));
-    if (!window) return -1;
-    SDL_SetWindowMinimumSize(window.get(), 320, 180);
     // The runtime starts, and the first frame's pictures are rasterised, on
-    // another thread while the renderer starts here: each takes tens of
-    // milliseconds, and the player waits for the sum.
-    int pixelsWide = kWidth, pixelsHigh = kHeight;
-#if SDL_VERSION_ATLEAST(2, 26, 0)
-    SDL_GetWindowSizeInPixels(window.get(), &pixelsWide, &pixelsHigh);
-#else
-    SDL_GetWindowSize(window.get(), &pixelsWide, &pixelsHigh);
-#endif
+    // another thread while SDL, the window and its renderer start here: each
+    // takes tens of milliseconds, and the player would wait for the sum. The
+    // window's size in pixels is not known yet: the size asked for is the
+    // guess; a window that comes out otherwise draws its first frame from scratch.
+    const int pixelsWide = kWidth, pixelsHigh = kHeight;
     eng::RuntimeConfig config;
     config.contentDir = o.contentDir;
     config.settingsFile = o.settingsFile;
@@ -161,6 +245,7 @@ int run(const Options& o) {
     });
     rt.setApp(std::make_unique<WindowAppServices>(rt, o.online));
     if (o.makeAds) rt.setAds(o.makeAds(rt));
+    trace("runtime made");
     std::string audioError;
     MixerAudio* mixer = nullptr;
     if (auto audio = MixerAudio::open(o.contentDir, audioError)) {
@@ -171,16 +256,36 @@ int run(const Options& o) {
         rt.log().warning("no audio device (" + audioError + "); the game runs silent");
     }
     rt.setService(std::make_shared<eng::ArtImages>(render::svgToBytes()));
+    trace("audio");
 
-    // Until it is joined, the thread alone touches the runtime and SDL_ttf.
+    // Until it is joined, the thread alone touches the runtime.
     render::RasterStore ahead;
+    render::TextCache aheadText(nullptr);
+    aheadText.keepSurfaces();
     std::string startError;
     std::jthread starting([&] {
         startError = rt.start();
-        if (startError.empty()) render::rasteriseAhead(rt, pixelsWide, pixelsHigh, o.contentDir, ahead);
+        trace("started");
+        if (startError.empty()) render::rasteriseAhead(rt, pixelsWide, pixelsHigh, o.contentDir, ahead, &aheadText);
+        trace("ahead");
     });
-    render::RendererPtr renderer = windowRenderer(window.get());
+    session.start();
+    trace("sdl");
+    render::WindowPtr window;
+    if (session.ok && !invisibleDriver()) {
+        Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        window.reset(SDL_CreateWindow("Recycle Workshop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                                      kHeight, flags));
+    }
+    trace("window");
+    render::RendererPtr renderer;
+    if (window) {
+        SDL_SetWindowMinimumSize(window.get(), 320, 180);
+        renderer = windowRenderer(window.get(), choice);
+    }
+    trace("renderer");
     starting.join();
+    if (!window) return -1;
     if (!renderer) {
         std::cerr << "recycle-workshop: no renderer for the window: " << SDL_GetError() << "\n";
         return 1;
@@ -191,6 +296,7 @@ int run(const Options& o) {
     }
     render::FrameRenderer drawing(renderer.get(), o.contentDir);
     drawing.art().useStore(&ahead);
+    drawing.text().takeFrom(aheadText);
     rt.setService<eng::FrameCapture>(std::make_shared<render::RendererCapture>(drawing));
     auto outputSize = [&] {
         int w = 0, h = 0;
@@ -228,6 +334,7 @@ int run(const Options& o) {
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window.get(), &ww, &wh);
         events.setSizes(out, ww, wh);
+        if (frames == 0) trace("polling");
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             WindowAction action = events.feed(e, rt.input());
@@ -243,18 +350,21 @@ int run(const Options& o) {
         last = now;
         dt = std::clamp(dt, 0.0f, kLongestFrame);
         rt.step(dt);
+        if (frames == 0) trace("stepped");
         running += dt;
         ++frames;
         if (rt.input().pointerPressed()) presses.push_back(rt.input().pointerPosition());
         if (mixer) mixer->update(rt);
 
         drawing.draw(rt);
+        if (frames == 1) trace("drawn");
         if (frames == 1) {
             drawing.art().useStore(nullptr);
             ahead.clear(); // what the first frame did not take
         }
         if (overlay) drawing.drawDebugOverlay(rt, frameTime);
         SDL_RenderPresent(renderer.get());
+        if (frames == 1) trace("presented");
         if (frames == 1 && o.readyFd >= 0) {
             // For start-up timing: whoever waits on the other end learns the window is showing.
             (void)!write(o.readyFd, "1", 1);
