@@ -1,6 +1,7 @@
 #include "backends/render/FrameRenderer.hpp"
 
 #include "backends/render/FrameRendererDetail.hpp"
+#include "backends/render/Offscreen.hpp"
 
 #include "engine/Camera.hpp"
 #include "engine/LineRenderer.hpp"
@@ -20,6 +21,30 @@ namespace render {
 namespace {
 
 constexpr int kCornerRadius = 32; // of the rounded-rectangle mask, in pixels
+// A see-through fill at least this big (a modal's dim) is blended here on a
+// software target: SDL's fill blends a pixel at a time (2.6 ms a screen).
+constexpr int kFastDimPixels = 64 * 64;
+
+} // namespace
+
+// One colour over rows of 32-bit pixels (B G R A in memory), as SDL blends a
+// fill: each channel (c * a + d * (255 - a)) / 255, the alpha the same way.
+// In 16-bit lanes (the sum stays below 65536), which the compiler vectorises.
+void blendSolid(Uint8* pixels, int pitch, int width, int height, SDL_Color c) {
+    const auto a = static_cast<uint16_t>(c.a), keep = static_cast<uint16_t>(255 - c.a);
+    const uint16_t add[4] = {static_cast<uint16_t>(c.b * a + 128), static_cast<uint16_t>(c.g * a + 128),
+                             static_cast<uint16_t>(c.r * a + 128), static_cast<uint16_t>(255 * a + 128)};
+    for (int y = 0; y < height; ++y) {
+        Uint8* p = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < width; ++x, p += 4)
+            for (int k = 0; k < 4; ++k) {
+                const auto v = static_cast<uint16_t>(p[k] * keep + add[k]);
+                p[k] = static_cast<Uint8>((v + (v >> 8)) >> 8);
+            }
+    }
+}
+
+namespace {
 
 } // namespace
 
@@ -44,6 +69,7 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c) {
         dst.h = px(std::max(p[0].y, p[3].y)) - dst.y;
         if (dst.w <= 0 || dst.h <= 0) return;
         if (!tex) {
+            if (c.a < 255 && dst.w * dst.h >= kFastDimPixels && dimFast(dst, c)) return;
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
             SDL_RenderFillRect(renderer_, &dst);
@@ -89,6 +115,23 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c) {
     }
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+}
+
+bool FrameRenderer::dimFast(SDL_Rect dst, SDL_Color c) {
+    SDL_Surface* s = softwareSurfaceOf(renderer_);
+    if (!s || (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888)) return false;
+    SDL_Rect clip{0, 0, s->w, s->h}, r;
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect set;
+        SDL_RenderGetClipRect(renderer_, &set);
+        if (!SDL_IntersectRect(&clip, &set, &clip)) return true;
+    }
+    if (!SDL_IntersectRect(&dst, &clip, &r)) return true;
+    SDL_RenderFlush(renderer_); // what was drawn before lies under the dim
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    blendSolid(static_cast<Uint8*>(s->pixels) + r.y * s->pitch + r.x * 4, s->pitch, r.w, r.h, c);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return true;
 }
 
 SDL_Texture* FrameRenderer::roundedCorner() {

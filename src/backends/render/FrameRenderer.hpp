@@ -93,6 +93,9 @@ private:
     void drawGrid(SDL_Texture* texture, const float* xs, const float* ys, const float* us, const float* vs,
                   SDL_Color color, Map at);
     SDL_Texture* roundedCorner();
+    // A see-through fill straight into a software target's pixels; false when
+    // the target is not one (SDL draws it then).
+    bool dimFast(SDL_Rect dst, SDL_Color color);
     void warnOnce(eng::Runtime& rt, const std::string& text);
     void drawObjects(eng::Runtime& rt, eng::Scene* only);
     // Before a frame: takes what was made for a scene that has come; after
@@ -139,6 +142,9 @@ public:
 private:
     FrameRenderer& renderer_;
 };
+
+// `color` blended over width x height pixels (ARGB8888) from `pixels` on.
+void blendSolid(Uint8* pixels, int pitch, int width, int height, SDL_Color color);
 
 // Reads the whole target as an RGBA32 surface (for screenshots).
 SurfacePtr readTarget(SDL_Renderer* renderer);
