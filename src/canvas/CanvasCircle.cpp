@@ -91,6 +91,9 @@ public:
     SpanBatch& operator=(const SpanBatch&) = delete;
     void operator()(int row, int first, int last) {
         const std::size_t begin = pixelIndex(first, row, canvas_.width);
+        // A moving brush meets rows that are not in the cache: asked for now,
+        // they are on their way while the batch fills.
+        __builtin_prefetch(canvas_.pixels + begin, 1);
         batch_[n_++] = {canvas_.pixels + begin, restore_ ? canvas_.clearPixels + begin : nullptr, last - first + 1};
         if (n_ == kBatch) flush();
     }
