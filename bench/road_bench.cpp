@@ -17,8 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -62,8 +60,6 @@ void roadFrames(benchmark::State& state) {
             const double wall = std::chrono::duration<double, std::milli>(now - last).count();
             const double cpu = bench::threadCpuMs() - lastCpu;
             if (frameNo > 1) times.add(scene, cpu, wall);
-            if (std::getenv("RW_ROAD_SLOW") && cpu > 16.7)
-                std::fprintf(stderr, "slow: scene %d frame %d, %d after the change: %.1f ms\n", scene, frameNo, sinceChange, cpu);
             if (scene == 0 || sinceChange < 30) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
             last = Clock::now();
             lastCpu = bench::threadCpuMs();
@@ -76,4 +72,4 @@ void roadFrames(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(roadFrames)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(roadFrames)->UseManualTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);

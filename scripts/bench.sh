@@ -12,8 +12,8 @@ rm -f "$log"
 cmake --build --preset release -j "${JOBS:-4}" >build/bench-build.log 2>&1 || { cat build/bench-build.log; exit 1; }
 
 # The figures only; `build/rw_bench` alone runs every benchmark (the parts one by one, each vector path).
-filter='coverageVsRead|stampVsCairo|rubbingVsUpload|screenshotFrame|frameGrowth|loadGrowth'
-filter+='|windowStart|windowMemory|headlessWholeGame'
+filter='coverageVsRead|stampVsCairo|stampStrokeVsCairo|rubbingVsUpload|screenshotFrame|frameGrowth|loadGrowth'
+filter+='|windowStart|windowMemory|headlessWholeGame|modalDim|roadFrames'
 run=(build/rw_bench "--benchmark_filter=$filter" --benchmark_repetitions=9 --benchmark_min_time=0.1
      --benchmark_enable_random_interleaving=true
      --benchmark_report_aggregates_only=true --benchmark_out=build/bench.json --benchmark_out_format=json "$@")

@@ -23,6 +23,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #if defined(__linux__) && !defined(__ANDROID__)
 #include <sys/wait.h>
 #endif
@@ -211,13 +214,14 @@ void pushMouse(Uint32 type, eng::Vec2 at) {
 
 } // namespace
 
-static void trace(const char* what) {
-    static const Uint64 t0 = SDL_GetPerformanceCounter();
-    if (getenv("RW_START_TRACE")) fprintf(stderr, "%8.2f ms %s\n", (SDL_GetPerformanceCounter() - t0) * 1e3 / SDL_GetPerformanceFrequency(), what);
-}
-
 int run(const Options& o) {
-    trace("run");
+#ifdef __GLIBC__
+    // Big buffers (rasters, a window's pixels) go back to the system when
+    // freed, rather than staying in the heap or in one arena per thread that
+    // rasterised: several megabytes of a small game's memory.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 2);
+#endif
     SdlSession session;
     RendererChoice choice; // before SDL starts: it may ask a child process
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -245,7 +249,6 @@ int run(const Options& o) {
     });
     rt.setApp(std::make_unique<WindowAppServices>(rt, o.online));
     if (o.makeAds) rt.setAds(o.makeAds(rt));
-    trace("runtime made");
     std::string audioError;
     MixerAudio* mixer = nullptr;
     if (auto audio = MixerAudio::open(o.contentDir, audioError)) {
@@ -256,7 +259,6 @@ int run(const Options& o) {
         rt.log().warning("no audio device (" + audioError + "); the game runs silent");
     }
     rt.setService(std::make_shared<eng::ArtImages>(render::svgToBytes()));
-    trace("audio");
 
     // Until it is joined, the thread alone touches the runtime.
     render::RasterStore ahead;
@@ -265,25 +267,20 @@ int run(const Options& o) {
     std::string startError;
     std::jthread starting([&] {
         startError = rt.start();
-        trace("started");
         if (startError.empty()) render::rasteriseAhead(rt, pixelsWide, pixelsHigh, o.contentDir, ahead, &aheadText);
-        trace("ahead");
     });
     session.start();
-    trace("sdl");
     render::WindowPtr window;
     if (session.ok && !invisibleDriver()) {
         Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         window.reset(SDL_CreateWindow("Recycle Workshop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
                                       kHeight, flags));
     }
-    trace("window");
     render::RendererPtr renderer;
     if (window) {
         SDL_SetWindowMinimumSize(window.get(), 320, 180);
         renderer = windowRenderer(window.get(), choice);
     }
-    trace("renderer");
     starting.join();
     if (!window) return -1;
     if (!renderer) {
@@ -334,7 +331,6 @@ int run(const Options& o) {
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window.get(), &ww, &wh);
         events.setSizes(out, ww, wh);
-        if (frames == 0) trace("polling");
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             WindowAction action = events.feed(e, rt.input());
@@ -350,21 +346,18 @@ int run(const Options& o) {
         last = now;
         dt = std::clamp(dt, 0.0f, kLongestFrame);
         rt.step(dt);
-        if (frames == 0) trace("stepped");
         running += dt;
         ++frames;
         if (rt.input().pointerPressed()) presses.push_back(rt.input().pointerPosition());
         if (mixer) mixer->update(rt);
 
         drawing.draw(rt);
-        if (frames == 1) trace("drawn");
         if (frames == 1) {
             drawing.art().useStore(nullptr);
             ahead.clear(); // what the first frame did not take
         }
         if (overlay) drawing.drawDebugOverlay(rt, frameTime);
         SDL_RenderPresent(renderer.get());
-        if (frames == 1) trace("presented");
         if (frames == 1 && o.readyFd >= 0) {
             // For start-up timing: whoever waits on the other end learns the window is showing.
             (void)!write(o.readyFd, "1", 1);
