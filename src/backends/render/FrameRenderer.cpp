@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <typeinfo>
 
 namespace render {
 
@@ -231,6 +232,22 @@ void FrameRenderer::workAhead(eng::Runtime& rt) {
     ahead_.work = std::make_unique<RasterAhead>(contentDir_ / "art", std::move(jobs), aheadMode_);
 }
 
+FrameRenderer::Drawn FrameRenderer::kindOf(const eng::Component& c) {
+    // A type is asked about once; a scene has a few dozen component types.
+    const std::type_info* type = &typeid(c);
+    for (const auto& [known, kind] : kinds_)
+        if (known == type || *known == *type) return kind;
+    eng::Component* p = const_cast<eng::Component*>(&c);
+    Drawn kind = dynamic_cast<eng::SpriteRenderer*>(p)  ? Drawn::Sprite
+                 : dynamic_cast<eng::MeshRenderer*>(p) ? Drawn::Mesh
+                 : dynamic_cast<eng::LineRenderer*>(p) ? Drawn::Line
+                 : dynamic_cast<eng::Canvas*>(p)       ? Drawn::Canvas
+                 : dynamic_cast<eng::Image*>(p) || dynamic_cast<eng::Text*>(p) ? Drawn::Control
+                                                                                 : Drawn::Nothing;
+    kinds_.emplace_back(type, kind);
+    return kind;
+}
+
 void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
     current_ = &rt;
     const auto [ow, oh] = outputSize();
@@ -268,24 +285,39 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
         for (auto& c : o.components()) {
             if (!c->enabled()) continue;
             eng::Component* comp = c.get();
-            if (auto* s = dynamic_cast<eng::SpriteRenderer*>(comp))
+            switch (kindOf(*comp)) {
+            case Drawn::Sprite: {
+                auto* s = static_cast<eng::SpriteRenderer*>(comp);
                 world.push_back({static_cast<int>(s->sortingLayer), 0, s->sortingOrder, 0, seq, WorldItem::Sprite, comp});
-            else if (auto* m = dynamic_cast<eng::MeshRenderer*>(comp))
+                break;
+            }
+            case Drawn::Mesh: {
+                auto* m = static_cast<eng::MeshRenderer*>(comp);
                 world.push_back({static_cast<int>(m->sortingLayer), 0, m->sortingOrder, 0, seq, WorldItem::Mesh, comp});
-            else if (auto* l = dynamic_cast<eng::LineRenderer*>(comp))
+                break;
+            }
+            case Drawn::Line: {
                 // Lines lie over the sprites of their layer.
+                auto* l = static_cast<eng::LineRenderer*>(comp);
                 world.push_back({static_cast<int>(l->sortingLayer), 1, l->sortingOrder, 0, seq, WorldItem::Line, comp});
-            else if (auto* cv = dynamic_cast<eng::Canvas*>(comp)) {
+                break;
+            }
+            case Drawn::Canvas: {
                 // A control canvas sits over renderers of the same layer and order.
+                auto* cv = static_cast<eng::Canvas*>(comp);
                 WorldItem item{static_cast<int>(cv->sortingLayer), 0, cv->sortingOrder, 1, seq,
                                WorldItem::CameraCanvas, comp};
                 if (cv->renderMode == eng::Canvas::RenderMode::ScreenSpaceCamera && cam) world.push_back(item);
                 else overlays.push_back(item);
-            } else if (dynamic_cast<eng::Image*>(comp) || dynamic_cast<eng::Text*>(comp)) {
+                break;
+            }
+            case Drawn::Control:
                 if (const eng::Canvas* owner = eng::canvasOf(o)) {
                     auto& list = controls[owner];
                     if (list.empty() || list.back() != &o) list.push_back(&o);
                 }
+                break;
+            case Drawn::Nothing: break;
             }
         }
     });

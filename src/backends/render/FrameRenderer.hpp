@@ -15,6 +15,7 @@
 #include <utility>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace eng {
@@ -98,6 +99,9 @@ private:
     bool dimFast(SDL_Rect dst, SDL_Color color);
     void warnOnce(eng::Runtime& rt, const std::string& text);
     void drawObjects(eng::Runtime& rt, eng::Scene* only);
+    enum class Drawn { Nothing, Sprite, Mesh, Line, Canvas, Control };
+    Drawn kindOf(const eng::Component& component);
+    std::vector<std::pair<const std::type_info*, Drawn>> kinds_;
     // Before a frame: takes what was made for a scene that has come; after
     // it: starts or goes on making the expected scene's pictures.
     void takeAhead(eng::Runtime& rt);
