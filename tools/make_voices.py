@@ -25,7 +25,8 @@ HERE = Path(__file__).resolve().parent
 STRINGS = HERE.parent / "content" / "strings"
 
 # espeak-ng's voice for each language's table; the Portuguese texts are Brazilian.
-VOICES = {"de": "de", "fr": "fr-fr", "es": "es", "it": "it", "pt": "pt-br", "pl": "pl", "ru": "ru"}
+VOICES = {"de": "de", "fr": "fr-fr", "es": "es", "it": "it", "pt": "pt-br", "pl": "pl", "ru": "ru",
+          "nl": "nl", "uk": "uk", "tr": "tr", "sv": "sv"}
 SPOKEN = ("praise_", "instr_", "num_", "gate_title")
 GATE = "gate_question"
 NUMBER = "{number}"
@@ -79,7 +80,9 @@ def main():
         if code == "en":
             continue
         if code not in VOICES:
-            sys.exit(f"make_voices.py: no espeak-ng voice chosen for '{code}' (add it to VOICES)")
+            # A language may come without voices: the game then says the English clips.
+            print(f"make_voices.py: no espeak-ng voice for '{code}' in VOICES; it speaks with the English clips")
+            continue
         table = json.loads((STRINGS / f"{code}.json").read_text(encoding="utf-8"))["strings"]
         folder = content / "audio" / code
         folder.mkdir(parents=True, exist_ok=True)

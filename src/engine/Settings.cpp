@@ -17,6 +17,9 @@ namespace eng {
 
 namespace {
 
+// Texts are for codes and names, not documents.
+constexpr std::size_t kLongestText = 64;
+
 // An advisory lock on "<file>.lock", held for one read or read-merge-write.
 class FileLock {
 public:
@@ -82,7 +85,7 @@ void syncFolder(const std::filesystem::path& folder) {
 Settings::Settings(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) {
     if (file_.empty()) return;
     FileLock lock(file_, LOCK_SH);
-    read(values_, true);
+    read(values_, texts_, true);
 }
 
 int Settings::getInt(const std::string& key, int fallback) const {
@@ -91,13 +94,26 @@ int Settings::getInt(const std::string& key, int fallback) const {
 }
 
 void Settings::setInt(const std::string& key, int value) {
+    texts_.erase(key);
     values_[key] = value;
     pending_[key] = value;
     save();
 }
 
+std::string Settings::getText(const std::string& key, const std::string& fallback) const {
+    auto it = texts_.find(key);
+    return it == texts_.end() ? fallback : it->second;
+}
+
+void Settings::setText(const std::string& key, const std::string& value) {
+    values_.erase(key);
+    texts_[key] = value;
+    pending_[key] = value;
+    save();
+}
+
 void Settings::deleteKey(const std::string& key) {
-    if (!values_.erase(key)) return;
+    if (!values_.erase(key) && !texts_.erase(key)) return;
     pending_[key] = std::nullopt;
     save();
 }
@@ -113,8 +129,9 @@ std::filesystem::path Settings::defaultFile() {
     return base / "recycle-workshop" / "settings.json";
 }
 
-void Settings::read(std::map<std::string, int>& out, bool warn) {
+void Settings::read(std::map<std::string, int>& out, std::map<std::string, std::string>& texts, bool warn) {
     out.clear();
+    texts.clear();
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) return;
     std::string text;
@@ -141,9 +158,11 @@ void Settings::read(std::map<std::string, int>& out, bool warn) {
                                                       value.get<std::int64_t>() <= INT32_MAX);
         if (fits)
             out[key] = value.get<int>();
+        else if (value.is_string() && value.get_ref<const std::string&>().size() <= kLongestText)
+            texts[key] = value.get<std::string>();
         else if (warn)
             log_.warning("Settings file " + file_.string() + ": dropped \"" + key + "\", whose value " +
-                         value.dump() + " is not a 32-bit integer");
+                         value.dump() + " is neither a 32-bit integer nor a short text");
     }
 }
 
@@ -154,14 +173,19 @@ void Settings::save() {
     FileLock lock(file_, LOCK_EX);
     // Another copy of the game may have written since: lay our changes over its file.
     std::map<std::string, int> merged;
-    read(merged, false);
+    std::map<std::string, std::string> mergedTexts;
+    read(merged, mergedTexts, false);
     for (auto& [key, value] : pending_) {
-        if (value)
-            merged[key] = *value;
-        else
-            merged.erase(key);
+        merged.erase(key);
+        mergedTexts.erase(key);
+        if (value && std::holds_alternative<int>(*value))
+            merged[key] = std::get<int>(*value);
+        else if (value)
+            mergedTexts[key] = std::get<std::string>(*value);
     }
-    std::string text = nlohmann::json(merged).dump(2) + "\n";
+    nlohmann::json j(merged);
+    for (auto& [key, value] : mergedTexts) j[key] = value;
+    std::string text = j.dump(2) + "\n";
     std::string pattern = file_.string() + ".XXXXXX";
     int fd = ::mkstemp(pattern.data());
     bool ok = fd >= 0 && writeAll(fd, text) && ::fsync(fd) == 0;
@@ -175,6 +199,7 @@ void Settings::save() {
     syncFolder(file_.parent_path());
     pending_.clear();
     values_ = std::move(merged);
+    texts_ = std::move(mergedTexts);
 }
 
 } // namespace eng
