@@ -5,6 +5,7 @@
 // Also the most memory the whole game takes headless, on the whole-game test's road.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -162,12 +163,17 @@ void windowStart(benchmark::State& state) {
     if (startOnce(bare(0.05), bareEnv(r)) < 0 || startOnce(game(0.05), gameEnv(r)) < 0) // warm: files cached
         return state.SkipWithError("the game or the bare window did not start");
     double gameSum = 0, bareSum = 0;
+    const char* failed = nullptr;
     for (auto _ : state) {
+        // Every iteration runs to its end: an error in the middle of a
+        // repetition would leave it with fewer iterations than the others.
         const double b = startOnce(bare(0.05), bareEnv(r)), g = startOnce(game(0.05), gameEnv(r));
-        if (b < 0 || g < 0) return state.SkipWithError("a window did not start");
+        if (b < 0) failed = "the bare window did not start";
+        if (g < 0) failed = "the game did not start";
         bareSum += b, gameSum += g;
-        state.SetIterationTime(g / 1000);
+        state.SetIterationTime(std::max(g, 1.0) / 1000);
     }
+    if (failed) return state.SkipWithError(failed);
     const double n = static_cast<double>(state.iterations());
     state.counters["game_ms"] = gameSum / n;
     state.counters["bare_ms"] = bareSum / n;
@@ -184,9 +190,10 @@ void windowMemory(benchmark::State& state) {
         const auto t0 = Clock::now();
         Measured g(game(6), gameEnv(r)), b(bare(6), bareEnv(r));
         gameMB = g.finish(), bareMB = b.finish();
-        if (gameMB < 0 || bareMB < 0) return state.SkipWithError("a window did not run");
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     }
+    if (gameMB < 0) return state.SkipWithError("the game did not run");
+    if (bareMB < 0) return state.SkipWithError("the bare window did not run");
     state.counters["game_MB"] = gameMB;
     state.counters["bare_MB"] = bareMB;
     state.counters["extra_MB"] = gameMB - bareMB;
@@ -202,9 +209,9 @@ void headlessWholeGame(benchmark::State& state) {
         const auto t0 = Clock::now();
         Measured t({RW_TESTS_BINARY, "--gtest_filter=WholeGame.*"}, {});
         mb = t.finish();
-        if (mb < 0) return state.SkipWithError("the whole-game test failed");
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     }
+    if (mb < 0) return state.SkipWithError("the whole-game test failed");
     state.counters["peak_MB"] = mb;
 #else
     state.SkipWithError("built without the tests");

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Prints the performance figures from a Google Benchmark JSON file (the
+"""Prints the performance figures from Google Benchmark JSON files (the
 median of each benchmark's repetitions) as a table: figure | measured | goal |
 met. Exits 1 when a figure misses its goal or is missing."""
 import json
@@ -33,11 +33,13 @@ FIGURES = [
 UNIT_TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}
 
 
-def medians(path):
-    with open(path) as f:
-        data = json.load(f)
+def medians(paths):
     out = {}
-    for b in data["benchmarks"]:
+    benchmarks = []
+    for path in paths:
+        with open(path) as f:
+            benchmarks += json.load(f)["benchmarks"]
+    for b in benchmarks:
         name = b["run_name"]
         # Fixed repetitions, iterations and manual timing show in the name.
         base = name.split("/iterations:")[0].split("/repeats:")[0].split("/manual_time")[0]
@@ -73,8 +75,8 @@ def road_rows(found):
     return rows
 
 
-def main(path):
-    found = medians(path)
+def main(paths):
+    found = medians(paths)
     rows = []
     for title, name, how, goal, at_most, unit, note in FIGURES:
         goal_text = ("<= " if at_most else ">= ") + "%g" % goal + ("x" if unit == "x" else " " + unit)
@@ -112,4 +114,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else "build/bench.json"))
+    sys.exit(main(sys.argv[1:] or ["build/bench.json"]))
