@@ -171,6 +171,7 @@ constexpr int kAheadAfterFrames = 2;
 void FrameRenderer::draw(eng::Runtime& rt) {
     takeAhead(rt);
     drawObjects(rt, nullptr);
+    drawFocusRing(rt);
     art_.endFrame();
     text_.endFrame();
     for (auto it = meshTextures_.begin(); it != meshTextures_.end();)

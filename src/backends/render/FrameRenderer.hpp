@@ -53,6 +53,8 @@ public:
     void setOutputSize(int width, int height) { outputSize_ = {width, height}; }
     // How the next scene's pictures are made (tests choose slices).
     void setAheadMode(RasterAhead::Mode mode) { aheadMode_ = mode; }
+    // The keyboard's focus ring over everything (FocusRingDraw.cpp); part of draw().
+    void drawFocusRing(eng::Runtime& runtime);
     // Collider outlines, the frame time and the object under the pointer (DebugOverlay.cpp).
     void drawDebugOverlay(eng::Runtime& runtime, float frameSeconds);
     // The topmost drawn object at a screen point (controls first), or null.

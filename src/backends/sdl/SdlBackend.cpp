@@ -27,6 +27,8 @@
 #include <malloc.h>
 #endif
 #if defined(__linux__) && !defined(__ANDROID__)
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #endif
 
@@ -35,6 +37,7 @@ namespace sdl {
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 723;
+constexpr const char* kWindowClass = "recycle-workshop";
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr float kLongestFrame = 1.0f / 15; // after a stall the game steps at most this far
 
@@ -57,11 +60,26 @@ private:
     std::optional<bool> online_;
 };
 
-// SDL started for this run, stopped on every way out, after everything else.
+// The window's class, which the desktop entry's StartupWMClass names, so the
+// desktop groups the window under the game's icon. The environment may still choose another.
+void nameWindowClass() {
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Recycle Workshop");
+}
+
+// SDL started for this run (when open() says), stopped on every way out, after everything else.
 struct SdlSession {
     bool ok = false;
-    void start() { ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; }
+    void begin() { ok = start(); }
     ~SdlSession() { SDL_Quit(); }
+    static bool start() {
+        nameWindowClass(); // read when the video starts
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        // Gamepads are welcome, not needed: without them the keys still play.
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        return true;
+    }
 };
 
 // The player's languages: the environment's (`first`), then those the platform
@@ -121,8 +139,13 @@ public:
     GlProbe& operator=(const GlProbe&) = delete;
     int done() {
         if (fd_ >= 0) {
+            // A driver that hangs costs the start two seconds at most, never the game.
+            pollfd p{fd_, POLLIN, 0};
             char answer = '?';
-            if (read(fd_, &answer, 1) == 1) result_ = answer == 's' ? 1 : answer == 'h' ? 0 : -1;
+            if (poll(&p, 1, 2000) == 1 && read(fd_, &answer, 1) == 1)
+                result_ = answer == 's' ? 1 : answer == 'h' ? 0 : -1;
+            else if (pid_ > 0)
+                kill(pid_, SIGKILL);
             close(fd_);
             fd_ = -1;
         }
@@ -195,6 +218,22 @@ struct ScriptedClick {
     int stage = 0; // 0 waiting, 1 pressed, 2 done
 };
 
+// The game's icon on the window (the task bar, the window switcher).
+void setWindowIcon(SDL_Window* window, const std::filesystem::path& contentDir) {
+    constexpr int kSize = 128;
+    std::vector<uint8_t> rgba;
+    std::string error;
+    if (!render::svgToBytes()(contentDir / "art" / "app_icon.svg", kSize, kSize, rgba, error)) return;
+    render::SurfacePtr icon(
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_RGBA32));
+    if (icon) SDL_SetWindowIcon(window, icon.get());
+}
+
+void toggleFullscreen(SDL_Window* window) {
+    const bool full = SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 void pushMouse(Uint32 type, eng::Vec2 at) {
     SDL_Event e{};
     e.type = type;
@@ -256,6 +295,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
     auto s = std::make_unique<State>(o);
     code = -1;
     RendererChoice choice; // before SDL starts: it may ask a child process
+    nameWindowClass();     // before the start thread: it sets variables of the environment
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0"); // the mouse is the mouse, never a finger too
@@ -302,13 +342,16 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
     };
     // SDL, the window and its renderer start meanwhile.
     auto window = [&]() -> SDL_Window* {
-        s->session.start();
+        s->session.begin();
         if (!s->session.ok || invisibleDriver()) return nullptr;
-        Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        // High density: the drawing is made at the drawable's own pixel size.
+        Uint32 flags =
+            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         s->window.reset(SDL_CreateWindow("Recycle Workshop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
                                          kHeight, flags));
         if (!s->window) return nullptr;
         SDL_SetWindowMinimumSize(s->window.get(), 320, 180);
+        setWindowIcon(s->window.get(), o.contentDir);
         s->renderer = windowRenderer(s->window.get(), choice);
         return s->window.get();
     };
@@ -335,6 +378,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
     s->drawing->art().useStore(&s->ahead);
     s->drawing->text().takeFrom(aheadText);
     rt.setService<eng::FrameCapture>(std::make_shared<render::RendererCapture>(*s->drawing));
+    s->events.openGamepads();
     s->last = SDL_GetPerformanceCounter();
     code = 0;
     return std::unique_ptr<WindowGame>(new WindowGame(std::move(s)));
@@ -375,7 +419,9 @@ bool WindowGame::frame() {
     while (SDL_PollEvent(&e)) {
         WindowAction action = s.events.feed(e, rt.input());
         if (action == WindowAction::Quit) s.closed = true;
-        else if (action == WindowAction::ToggleOverlay) s.overlay = !s.overlay;
+        else if (action == WindowAction::ToggleOverlay) s.overlay = s.o.debug && !s.overlay;
+        else if (action == WindowAction::ToggleFullscreen) toggleFullscreen(s.window.get());
+        else if (action == WindowAction::AwayChanged) rt.setSuspended(s.events.away());
     }
     s.events.endEvents();
     if (s.closed) return false;
