@@ -201,6 +201,58 @@ void stampVsCairo(benchmark::State& state) {
     state.SetLabel(simdPathName(fastestSimdPath()));
 }
 BENCHMARK(stampVsCairo)->Arg(24)->Arg(64)->UseManualTime();
+
+// A finger moving over the canvas: 160 pixels a call (a quick stroke in one
+// frame), across it and back row by row, so the stamps keep meeting pixels
+// that are not in the cache. The points are those the game stamps.
+struct MovingStroke {
+    explicit MovingStroke(int radius) : brush(BrushSize::of(radius)) {}
+    template <class Stamp>
+    void next(Stamp&& stamp) {
+        int nx = x + dir * 160, ny = y;
+        if (nx < 100 || nx > 1180) nx = x, ny = y + 90 > 620 ? 100 : y + 90, dir = -dir;
+        stepStroke(x, y, nx, ny, brush.div4, stamp);
+        x = nx, y = ny;
+    }
+    BrushSize brush;
+    int x = 100, y = 100, dir = 1;
+};
+
+// The brush along the stroke as the game stamps it (each stamp writes what
+// the one before left out), and cairo filling every stamp's disc.
+void stampStrokeVsCairo(benchmark::State& state) {
+    const int r = static_cast<int>(state.range(0));
+    CairoDisc disc(r, CAIRO_ANTIALIAS_NONE);
+    Bytes pixels = makePixels(kW, kH);
+    fillPixels(pixels, {200, 180, 160, 255});
+    MovingStroke ours(r), theirs(r);
+    uint8_t alpha = 0;
+    bench::paired(
+        state, 1, "cairo",
+        [&] {
+            theirs.next([&](int px, int py) {
+                cairo_set_source_rgba(disc.cr, 0.8, 0.7, 0.6, disc.alpha);
+                cairo_arc(disc.cr, px, py, r, 0, 6.283185307179586);
+                cairo_fill(disc.cr);
+            });
+            cairo_surface_flush(disc.surface);
+            disc.alpha = disc.alpha == 0 ? 1.0 / 255 : 0;
+        },
+        "stamp",
+        [&] {
+            bool chained = false;
+            int lastX = 0, lastY = 0;
+            const CanvasView v{pixels.data(), nullptr, kW, kH};
+            ours.next([&](int px, int py) {
+                if (chained) stampCircleAfter(v, px, py, lastX, lastY, ours.brush, alpha);
+                else stampCircle(v, px, py, ours.brush, alpha);
+                chained = true, lastX = px, lastY = py;
+            });
+            alpha ^= 1;
+        });
+    state.SetLabel(simdPathName(fastestSimdPath()));
+}
+BENCHMARK(stampStrokeVsCairo)->Arg(24)->Arg(64)->UseManualTime();
 #endif
 
 // Uploading is one copy of the whole buffer into the texture's storage.

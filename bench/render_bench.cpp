@@ -3,6 +3,9 @@
 #include "backends/render/FrameRenderer.hpp"
 #include "backends/render/Offscreen.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/Scene.hpp"
+
+#include "Paired.hpp"
 
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -84,8 +87,32 @@ void screenshotWithSdlImage(benchmark::State& state) {
     std::filesystem::remove(file);
 }
 
+// The menu as it opens, the privacy card over it, drawn with its dim (a
+// see-through fill over the whole screen) and without, in turn: the dim's cost.
+void modalDim(benchmark::State& state) {
+    LoadingScreen scene;
+    eng::Runtime& rt = scene.rt;
+    eng::GameObject* dim = nullptr;
+    for (int i = 0; i < 900 && !(dim && dim->activeInHierarchy()); ++i) {
+        rt.step(1.0f / 60);
+        if (rt.scenes().activeScene()) dim = rt.scenes().activeScene()->findPath("PanelCanvas/StartPrivacy/Dim");
+    }
+    render::SoftwareTarget target(kW, kH);
+    if (!dim || !dim->activeInHierarchy() || !target.ok()) return state.SkipWithError("no privacy card on the menu");
+    render::FrameRenderer drawing(target.renderer(), RW_CONTENT_DIR);
+    drawing.draw(rt);
+    auto frame = [&](bool dimmed) {
+        dim->setActive(dimmed);
+        drawing.draw(rt);
+        SDL_RenderPresent(target.renderer());
+    };
+    bench::paired(state, 1, "with", [&] { frame(true); }, "without", [&] { frame(false); });
+    state.counters["dim_ms"] = (state.counters["with_ns"] - state.counters["without_ns"]) / 1e6;
+}
+
 } // namespace
 
+BENCHMARK(modalDim)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(screenshotFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(screenshotWithSdlImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(drawLoadingFrame)->Unit(benchmark::kMicrosecond);

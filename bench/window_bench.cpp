@@ -5,6 +5,7 @@
 // Also the most memory the whole game takes headless, on the whole-game test's road.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,9 +28,10 @@ constexpr int kReadyFd = 9; // the descriptor a child reports its first frame on
 
 class Child {
 public:
-    // Starts `argv` with stdout and stderr thrown away; with `ready`, a pipe
-    // end on kReadyFd that the child writes a byte to after its first frame.
-    Child(const std::vector<std::string>& argv, bool ready) {
+    // Starts `argv` with stdout and stderr thrown away and `env` ("NAME=value")
+    // added to this process's environment; with `ready`, a pipe end on
+    // kReadyFd that the child writes a byte to after its first frame.
+    Child(const std::vector<std::string>& argv, bool ready, const std::vector<std::string>& env = {}) {
         int fds[2] = {-1, -1};
         if (ready && pipe2(fds, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -40,8 +42,12 @@ public:
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
+        std::vector<char*> vars;
+        for (const std::string& e : env) vars.push_back(const_cast<char*>(e.c_str()));
+        for (char** e = environ; *e; ++e) vars.push_back(*e);
+        vars.push_back(nullptr);
         started_ = Clock::now();
-        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), vars.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         if (ready) close(fds[1]);
         readFd_ = fds[0];
@@ -99,8 +105,23 @@ std::vector<std::string> withReadyFd(std::vector<std::string> argv) {
 
 bool haveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
-double startOnce(const std::vector<std::string>& argv) {
-    Child c(withReadyFd(argv), true);
+// Both windows on one renderer: 0 SDL's software renderer, 1 OpenGL. The game
+// picks the software one by itself where OpenGL is drawn by the processor
+// (as under Xvfb here), so it is told only to use OpenGL; the bare window is
+// told either, and draws to the window as the game does.
+enum Renderer { Software, OpenGl };
+std::vector<std::string> gameEnv(Renderer r) {
+    if (r == OpenGl) return {"SDL_RENDER_DRIVER=opengl"};
+    return {};
+}
+std::vector<std::string> bareEnv(Renderer r) {
+    if (r == OpenGl) return {"SDL_RENDER_DRIVER=opengl"};
+    return {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"};
+}
+const char* rendererName(Renderer r) { return r == OpenGl ? "opengl" : "software"; }
+
+double startOnce(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    Child c(withReadyFd(argv), true, env);
     const double ms = c.waitForFirstFrame();
     return c.finish() ? ms : -1;
 }
@@ -109,9 +130,9 @@ double startOnce(const std::vector<std::string>& argv) {
 // (a child of this process would be charged this process's peak too).
 class Measured {
 public:
-    explicit Measured(std::vector<std::string> argv)
+    Measured(std::vector<std::string> argv, const std::vector<std::string>& env)
         : file_(settingsFile().parent_path() / ("peak_" + std::to_string(next_++))),
-          child_(withLauncher(std::move(argv), file_), false) {}
+          child_(withLauncher(std::move(argv), file_), false, env) {}
     // The command's peak resident size in MB; negative when it failed.
     double finish() {
         if (!child_.finish()) return -1;
@@ -134,18 +155,25 @@ private:
 };
 
 // Start to first frame, the game and the bare window in turn so both see the
-// same load on a shared machine.
+// same load on a shared machine; the argument is the renderer of both.
 void windowStart(benchmark::State& state) {
     if (!haveDisplay()) return state.SkipWithError("no display (run under xvfb-run)");
-    if (startOnce(bare(0.05)) < 0 || startOnce(game(0.05)) < 0) // warm: files cached, shaders built
+    const auto r = static_cast<Renderer>(state.range(0));
+    state.SetLabel(rendererName(r));
+    if (startOnce(bare(0.05), bareEnv(r)) < 0 || startOnce(game(0.05), gameEnv(r)) < 0) // warm: files cached
         return state.SkipWithError("the game or the bare window did not start");
     double gameSum = 0, bareSum = 0;
+    const char* failed = nullptr;
     for (auto _ : state) {
-        const double b = startOnce(bare(0.05)), g = startOnce(game(0.05));
-        if (b < 0 || g < 0) return state.SkipWithError("a window did not start");
+        // Every iteration runs to its end: an error in the middle of a
+        // repetition would leave it with fewer iterations than the others.
+        const double b = startOnce(bare(0.05), bareEnv(r)), g = startOnce(game(0.05), gameEnv(r));
+        if (b < 0) failed = "the bare window did not start";
+        if (g < 0) failed = "the game did not start";
         bareSum += b, gameSum += g;
-        state.SetIterationTime(g / 1000);
+        state.SetIterationTime(std::max(g, 1.0) / 1000);
     }
+    if (failed) return state.SkipWithError(failed);
     const double n = static_cast<double>(state.iterations());
     state.counters["game_ms"] = gameSum / n;
     state.counters["bare_ms"] = bareSum / n;
@@ -155,14 +183,17 @@ void windowStart(benchmark::State& state) {
 // game time), the game and the bare window side by side.
 void windowMemory(benchmark::State& state) {
     if (!haveDisplay()) return state.SkipWithError("no display (run under xvfb-run)");
+    const auto r = static_cast<Renderer>(state.range(0));
+    state.SetLabel(rendererName(r));
     double gameMB = 0, bareMB = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        Measured g(game(6)), b(bare(6));
+        Measured g(game(6), gameEnv(r)), b(bare(6), bareEnv(r));
         gameMB = g.finish(), bareMB = b.finish();
-        if (gameMB < 0 || bareMB < 0) return state.SkipWithError("a window did not run");
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     }
+    if (gameMB < 0) return state.SkipWithError("the game did not run");
+    if (bareMB < 0) return state.SkipWithError("the bare window did not run");
     state.counters["game_MB"] = gameMB;
     state.counters["bare_MB"] = bareMB;
     state.counters["extra_MB"] = gameMB - bareMB;
@@ -176,11 +207,11 @@ void headlessWholeGame(benchmark::State& state) {
     double mb = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        Measured t({RW_TESTS_BINARY, "--gtest_filter=WholeGame.*"});
+        Measured t({RW_TESTS_BINARY, "--gtest_filter=WholeGame.*"}, {});
         mb = t.finish();
-        if (mb < 0) return state.SkipWithError("the whole-game test failed");
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     }
+    if (mb < 0) return state.SkipWithError("the whole-game test failed");
     state.counters["peak_MB"] = mb;
 #else
     state.SkipWithError("built without the tests");
@@ -189,6 +220,6 @@ void headlessWholeGame(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(windowStart)->UseManualTime()->Iterations(3)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(windowMemory)->UseManualTime()->Iterations(1)->Repetitions(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(windowStart)->Arg(Software)->Arg(OpenGl)->UseManualTime()->Iterations(3)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(windowMemory)->Arg(Software)->Arg(OpenGl)->UseManualTime()->Iterations(1)->Repetitions(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(headlessWholeGame)->UseManualTime()->Iterations(1)->Repetitions(2)->Unit(benchmark::kMillisecond);

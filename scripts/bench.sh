@@ -12,16 +12,23 @@ rm -f "$log"
 cmake --build --preset release -j "${JOBS:-4}" >build/bench-build.log 2>&1 || { cat build/bench-build.log; exit 1; }
 
 # The figures only; `build/rw_bench` alone runs every benchmark (the parts one by one, each vector path).
-filter='coverageVsRead|stampVsCairo|rubbingVsUpload|screenshotFrame|frameGrowth|loadGrowth'
-filter+='|windowStart|windowMemory|headlessWholeGame'
+filter='coverageVsRead|stampVsCairo|stampStrokeVsCairo|rubbingVsUpload|screenshotFrame|frameGrowth|loadGrowth'
+filter+='|modalDim'
 run=(build/rw_bench "--benchmark_filter=$filter" --benchmark_repetitions=9 --benchmark_min_time=0.1
      --benchmark_enable_random_interleaving=true
      --benchmark_report_aggregates_only=true --benchmark_out=build/bench.json --benchmark_out_format=json "$@")
+# The processes and the road set their own repetitions and run apart: interleaved with the others,
+# the benchmark library mixes up their counts of iterations.
+whole=(build/rw_bench '--benchmark_filter=windowStart|windowMemory|headlessWholeGame|roadFrames'
+       --benchmark_report_aggregates_only=true --benchmark_out=build/bench-whole.json --benchmark_out_format=json)
 # Always on a display of its own, so the window figures see the same environment every time.
-xvfb-run -a -s '-screen 0 1400x900x24' "${run[@]}" >build/bench.log 2>&1 || { tail -20 build/bench.log; exit 1; }
+for r in run whole; do
+  declare -n cmd=$r
+  xvfb-run -a -s '-screen 0 1400x900x24' "${cmd[@]}" >"build/bench-$r.log" 2>&1 || { tail -20 "build/bench-$r.log"; exit 1; }
+done
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)"
 status=0
-python3 tools/bench_table.py build/bench.json || status=1
+python3 tools/bench_table.py build/bench.json build/bench-whole.json || status=1
 # Size: the content, and the game installed (stripped) into a scratch prefix.
 prefix=$(mktemp -d)
 cmake --install build --prefix "$prefix" --strip >/dev/null

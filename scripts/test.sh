@@ -26,7 +26,14 @@ for suite in release:build asan:build-asan clang:build-clang; do
   quiet "$dir/configure.log" cmake --preset "$preset" -DRW_WERROR=ON
   quiet "$dir/build.log" cmake --build --preset "$preset"
   echo "== $preset: test"
-  if ctest --preset "$preset" "$@" >"$dir/test.log" 2>&1; then
+  # The sanitizers need not repeat the install and package tests (files and packaging, which release
+  # checks); clang runs what a compiler can change, not the long monkey and torture runs either.
+  case $preset in
+    asan) only=(-LE install) ;;
+    clang) only=(-LE 'install|monkey|torture') ;;
+    *) only=() ;;
+  esac
+  if ctest --preset "$preset" "${only[@]}" "$@" >"$dir/test.log" 2>&1; then
     grep -E '^[0-9]+% tests passed|^Total Test time' "$dir/test.log"
   else
     # Everything but the lines of tests that passed: failures in full, then the summary.

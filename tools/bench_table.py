@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Prints the performance figures from a Google Benchmark JSON file (the
+"""Prints the performance figures from Google Benchmark JSON files (the
 median of each benchmark's repetitions) as a table: figure | measured | goal |
 met. Exits 1 when a figure misses its goal or is missing."""
 import json
+import os
 import sys
 
 # (figure, benchmark, how to read it, goal, at most?, unit, note)
@@ -13,9 +14,15 @@ FIGURES = [
     ("circle stamp radius 24, times faster than cairo", "stampVsCairo/24", "ratio", 5, False, "x", "label"),
     ("circle stamp radius 64, times faster than cairo", "stampVsCairo/64", "ratio", 5, False, "x", "label"),
     ("rubbing frame (20 px stroke + upload) vs the upload", "rubbingVsUpload", "ratio", 1.5, True, "x", ""),
-    ("window start to first frame vs a bare SDL window", "windowStart", "game_ms/bare_ms", 1.5, True, "x", "ms"),
+    ("circle stamp radius 24 along a moving stroke, vs cairo", "stampStrokeVsCairo/24", "ratio", 5, False, "x", "label"),
+    ("circle stamp radius 64 along a moving stroke, vs cairo", "stampStrokeVsCairo/64", "ratio", 5, False, "x", "label"),
+    ("window start vs a bare SDL window, software renderer", "windowStart/0", "game_ms/bare_ms", 1.25, True, "x", "ms"),
+    ("window start vs a bare SDL window, OpenGL", "windowStart/1", "game_ms/bare_ms", 1.25, True, "x", "ms"),
     ("screenshot (draw + PNG), per capture", "screenshotFrame", "time", 10, True, "ms", ""),
-    ("window memory above a bare SDL window", "windowMemory", "extra_MB", 30, True, "MB", "MB"),
+    ("window memory above a bare window, software renderer", "windowMemory/0", "extra_MB", 10, True, "MB", "MB"),
+    ("window memory above a bare window, OpenGL", "windowMemory/1", "extra_MB", 10, True, "MB", "MB"),
+    ("a modal's dim, per frame", "modalDim", "dim_ms", 0.5, True, "ms", ""),
+    ("a frame of 10,000 objects", "frameGrowth", "us_10000", 8000, True, "us", ""),
     ("headless whole game, most memory", "headlessWholeGame", "peak_MB", 25, True, "MB", ""),
     ("frame cost per object, 1,000 vs 100 objects", "frameGrowth", "per_object_1000_vs_100", 1.25, True, "x", ""),
     ("frame cost per object, 10,000 vs 1,000 objects", "frameGrowth", "per_object_10000_vs_1000", 1.25, True, "x", ""),
@@ -26,11 +33,13 @@ FIGURES = [
 UNIT_TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}
 
 
-def medians(path):
-    with open(path) as f:
-        data = json.load(f)
+def medians(paths):
     out = {}
-    for b in data["benchmarks"]:
+    benchmarks = []
+    for path in paths:
+        with open(path) as f:
+            benchmarks += json.load(f)["benchmarks"]
+    for b in benchmarks:
         name = b["run_name"]
         # Fixed repetitions, iterations and manual timing show in the name.
         base = name.split("/iterations:")[0].split("/repeats:")[0].split("/manual_time")[0]
@@ -41,8 +50,33 @@ def medians(path):
     return out
 
 
-def main(path):
-    found = medians(path)
+def scene_names():
+    try:
+        with open(os.path.join(os.path.dirname(__file__), "..", "content", "build.json")) as f:
+            return json.load(f)["scenes"]
+    except (OSError, KeyError, ValueError):
+        return []
+
+
+def road_rows(found):
+    """The longest frame and the 99th percentile of each scene on the whole-game road."""
+    b = found.get("roadFrames")
+    title = "whole-game road, headless: longest frame (99th percentile)"
+    if b is None or "error" in b:
+        return [(title, "missing (%s)" % (b or {}).get("error", "not run"), "<= 16.7 ms", "NO")]
+    names = scene_names()
+    rows = []
+    for key in sorted((k for k in b if k.startswith("max_ms_")), key=lambda k: int(k[7:])):
+        scene = int(key[7:])
+        name = names[scene] if 0 <= scene < len(names) else str(scene)
+        value, p99 = b[key], b.get("p99_ms_%d" % scene, 0)
+        rows.append(("road frame, scene %d (%s), of %d" % (scene, name, b.get("frames_%d" % scene, 0)),
+                     "%.1f ms (99th: %.1f ms)" % (value, p99), "<= 16.7 ms", "yes" if value <= 16.7 else "NO"))
+    return rows
+
+
+def main(paths):
+    found = medians(paths)
     rows = []
     for title, name, how, goal, at_most, unit, note in FIGURES:
         goal_text = ("<= " if at_most else ">= ") + "%g" % goal + ("x" if unit == "x" else " " + unit)
@@ -57,7 +91,7 @@ def main(path):
             value = b[a] / b[c]
         else:
             value = b[how]
-        shown = "%.2f" % value + ("x" if unit == "x" else " " + unit)
+        shown = ("%.2f" if value < 100 else "%.0f") % value + ("x" if unit == "x" else " " + unit)
         if note == "label" and b.get("label"):
             shown += " (%s)" % b["label"]
         elif note == "ms":
@@ -66,6 +100,8 @@ def main(path):
             shown += " (%.0f vs %.0f MB)" % (b["game_MB"], b["bare_MB"])
         met = value <= goal if at_most else value >= goal
         rows.append((title, shown, goal_text, "yes" if met else "NO"))
+
+    rows += road_rows(found)
 
     head = ("figure", "measured", "goal", "met")
     widths = [max(len(r[i]) for r in rows + [head]) for i in range(4)]
@@ -78,4 +114,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else "build/bench.json"))
+    sys.exit(main(sys.argv[1:] or ["build/bench.json"]))

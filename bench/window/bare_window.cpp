@@ -1,7 +1,8 @@
 // The reference for the window start and memory figures: a bare SDL window
 // doing what the game's window does before its first frame (a window of the
 // same size and flags, a renderer, a present) and then presenting empty frames
-// at 60 a second. Links SDL alone.
+// at 60 a second. Links SDL alone. SDL_RENDER_DRIVER (and SDL's other
+// variables) choose its renderer, as they do the game's.
 //   rw_bare_window [--ready-fd N] [--quit-after-seconds S]
 #include <SDL.h>
 

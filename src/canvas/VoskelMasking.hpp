@@ -192,7 +192,8 @@ private:
     void StartupValidation();
     void UpdateTexture();
     void UpdateLineModePreviewObjects();
-    void CheckAlphaPrecentage();
+    // True when it told listeners, who may have changed the canvas.
+    bool CheckAlphaPrecentage();
     void DrawCustomBrush(int px, int py);
     void DrawLineWithBrush(eng::Vec2 start, eng::Vec2 end);
     void TouchPaint();

@@ -44,7 +44,18 @@ void VoskelMasking::DrawCustomBrush(int px, int py) {
 }
 
 void VoskelMasking::DrawLine(int startX, int startY, int endX, int endY) {
-    canvas::stepStroke(startX, startY, endX, endY, brushSizeDiv4, [this](int x, int y) { DrawCircle(x, y); });
+    // Each stamp writes only what the one before it left out, unless a
+    // listener of the coverage count may have changed the canvas between.
+    bool chained = false;
+    int lastX = 0, lastY = 0;
+    canvas::stepStroke(startX, startY, endX, endY, brushSizeDiv4, [&](int x, int y) {
+        const canvas::BrushSize b{brushSize, brushSizeX1, brushSizeXbrushSize, brushSizeX4, brushSizeDiv4};
+        const canvas::CanvasView view = viewOf(pixels, clearPixels, texWidth, texHeight);
+        if (chained) canvas::stampCircleAfter(view, x, y, lastX, lastY, b, paintColor.a);
+        else canvas::stampCircle(view, x, y, b, paintColor.a);
+        chained = !CheckAlphaPrecentage();
+        lastX = x, lastY = y;
+    });
 }
 
 void VoskelMasking::DrawLine(eng::Vec2 start, eng::Vec2 end) {
@@ -71,9 +82,10 @@ void VoskelMasking::DrawPoint(int pixel) {
                         {paintColor.r, paintColor.g, paintColor.b, paintColor.a});
 }
 
-void VoskelMasking::CheckAlphaPrecentage() {
-    if (!canvas::coverageDue(checkAlphaValue)) return;
+bool VoskelMasking::CheckAlphaPrecentage() {
+    if (!canvas::coverageDue(checkAlphaValue)) return false;
     alphaPixelCount = canvas::alphaBalance(pixels.data(), pixels.size());
-    if (!OnPrecentageAlphaChange.empty())
-        OnPrecentageAlphaChange.raise(canvas::coveragePercent(alphaPixelCount, pixels.size()));
+    if (OnPrecentageAlphaChange.empty()) return false;
+    OnPrecentageAlphaChange.raise(canvas::coveragePercent(alphaPixelCount, pixels.size()));
+    return true;
 }

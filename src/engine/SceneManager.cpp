@@ -28,7 +28,18 @@ std::string SceneManager::loadBuildList() {
     }
 }
 
+std::unique_ptr<Scene> SceneManager::read(int index) {
+    if (index < 0 || index >= static_cast<int>(buildList_.size())) return nullptr;
+    try {
+        const std::string& name = buildList_[static_cast<std::size_t>(index)];
+        return SceneLoader::loadScene(runtime_, runtime_.contentDir() / "scenes" / (name + ".json"), name, index);
+    } catch (const ContentError&) {
+        return nullptr; // the load itself reports it
+    }
+}
+
 std::string SceneManager::loadNow(int index) {
+    expected_.reset();
     if (index < 0 || index >= static_cast<int>(buildList_.size()))
         return "build.json: no scene with build index " + std::to_string(index);
     std::unique_ptr<Scene> next;

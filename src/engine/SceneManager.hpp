@@ -26,6 +26,13 @@ public:
 
     // Asks for a scene change; it happens after the current frame.
     void loadScene(int buildIndex) { pending_ = buildIndex; }
+    // The scene expected next (the loading screen knows it seconds ahead), so
+    // its pictures can be made before it comes; forgotten at every change.
+    void expectNext(int buildIndex) { expected_ = buildIndex; }
+    std::optional<int> expectedNext() const { return expected_; }
+    // Reads a scene of the build list without entering it (nothing in it wakes);
+    // null when it cannot be read.
+    std::unique_ptr<Scene> read(int buildIndex);
     bool hasPendingLoad() const { return pending_.has_value(); }
     // Carries out a requested change. A scene that cannot be read is logged and
     // the game stays where it was.
@@ -56,6 +63,7 @@ private:
     std::unique_ptr<Scene> active_;
     Scene keepAlive_{"keep-alive", -1};
     std::optional<int> pending_;
+    std::optional<int> expected_;
     std::vector<int> entered_;
     std::map<std::string, std::unique_ptr<SceneTemplate>> templates_;
 };

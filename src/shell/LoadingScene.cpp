@@ -42,6 +42,8 @@ void LoadingScene::start() {
 
 void LoadingScene::update() {
     if (!isOk) return;
+    // What comes after the bar, so its pictures are made while it fills.
+    runtime().scenes().expectNext(sceneIndex == 0 ? 1 : sceneIndex);
     setShown(LoadingBg, true);
     auto* bar = FillingBar ? FillingBar->getComponent<eng::SpriteRenderer>() : nullptr;
     // A bar without a sprite counts as full, so the game never hangs here.

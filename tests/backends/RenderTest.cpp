@@ -320,3 +320,31 @@ TEST(Render, APictureTurnedAQuarterIsDrawnTurned) {
     auto half = sides(180);
     EXPECT_GT(half.left, half.right + 500);
 }
+
+// A modal's dim is blended straight into a software target's pixels, as SDL
+// would blend the fill (within two levels), and nothing outside it.
+TEST(Render, ADimBlendsAsTheRenderersFillWould) {
+    for (SDL_Color c : {SDL_Color{29, 36, 64, 176}, SDL_Color{255, 255, 255, 1}, SDL_Color{0, 0, 0, 254}}) {
+        render::SoftwareTarget sdlFill(97, 61);
+        ASSERT_TRUE(sdlFill.ok());
+        SDL_Surface* s = sdlFill.surface();
+        for (int i = 0; i < s->pitch * s->h; ++i) static_cast<Uint8*>(s->pixels)[i] = static_cast<Uint8>(i * 37 + i / 7);
+        std::vector<Uint8> ours(static_cast<Uint8*>(s->pixels), static_cast<Uint8*>(s->pixels) + s->pitch * s->h);
+        SDL_Rect r{5, 7, 80, 50};
+        SDL_SetRenderDrawBlendMode(sdlFill.renderer(), SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdlFill.renderer(), c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(sdlFill.renderer(), &r);
+        SDL_RenderFlush(sdlFill.renderer());
+        render::blendSolid(ours.data() + r.y * s->pitch + r.x * 4, s->pitch, r.w, r.h, c);
+        int worst = 0;
+        for (int i = 0; i < s->pitch * s->h; ++i) {
+            const int x = (i % s->pitch) / 4, y = i / s->pitch, channel = i % 4;
+            if (channel == 3) continue; // SDL leaves a target's alpha as it is
+            worst = std::max(worst, std::abs(ours[i] - static_cast<Uint8*>(s->pixels)[i]));
+            if (x < r.x || x >= r.x + r.w || y < r.y || y >= r.y + r.h) {
+                ASSERT_EQ(ours[i], static_cast<Uint8*>(s->pixels)[i]);
+            }
+        }
+        EXPECT_LE(worst, 2) << int(c.a); // SDL rounds down twice; this rounds once
+    }
+}

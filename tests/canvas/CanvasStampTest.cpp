@@ -1,5 +1,6 @@
 #include "canvas/CanvasCircle.hpp"
 #include "canvas/CanvasDisc.hpp"
+#include "canvas/CanvasStroke.hpp"
 #include "canvas/CanvasVectors.hpp"
 
 #include <gtest/gtest.h>
@@ -221,4 +222,38 @@ TEST(CanvasPoint, OutsideTheCanvasWritesNothing) {
     EXPECT_EQ(cv.pixels, before);
     drawPointAt(cv.view(), 252, {9, 9, 9, 9});
     EXPECT_EQ(cv.at(15, 3), (Rgba8{9, 9, 9, 9})) << "the last pixel is still reachable";
+}
+
+// Along a stroke each stamp writes only what the one before left out; the
+// bytes are those of whole stamps after every single stamp, painting and
+// restoring, for brushes from one pixel up, strokes that cross the edges and
+// turn, and a first stamp with nothing before it.
+TEST(CanvasCircle, AStrokesChainedStampsWriteExactlyWhatWholeStampsWrite) {
+    std::mt19937 rng(28);
+    const int w = 157, h = 93;
+    for (int size : {1, 2, 3, 7, 24, 64}) {
+        for (int alpha : {0, 77, 255}) {
+            Canvas whole(w, h), chained(w, h);
+            whole.withPicture(), chained.withPicture();
+            for (std::size_t i = 0; i < whole.pixels.size(); ++i)
+                whole.pixels[i] = chained.pixels[i] = static_cast<uint8_t>(rng());
+            const BrushSize b = BrushSize::of(size);
+            int x = static_cast<int>(rng() % w), y = static_cast<int>(rng() % h), stamps = 0;
+            int lastX = 0, lastY = 0;
+            bool first = true;
+            for (int turn = 0; turn < 12; ++turn) {
+                const int nx = static_cast<int>(rng() % (w + 80)) - 40, ny = static_cast<int>(rng() % (h + 80)) - 40;
+                stepStroke(x, y, nx, ny, b.div4, [&](int px, int py) {
+                    stampCircle(whole.view(), px, py, b, static_cast<uint8_t>(alpha));
+                    if (first) stampCircle(chained.view(), px, py, b, static_cast<uint8_t>(alpha));
+                    else stampCircleAfter(chained.view(), px, py, lastX, lastY, b, static_cast<uint8_t>(alpha));
+                    ASSERT_EQ(chained.pixels, whole.pixels) << "size " << size << " alpha " << alpha << " stamp " << stamps;
+                    first = false, lastX = px, lastY = py, ++stamps;
+                });
+                // A stroke that starts where the last ended chains on across it.
+                x = nx, y = ny;
+            }
+            EXPECT_GT(stamps, 12);
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "CanvasRig.hpp"
 #include "canvas/CanvasCircle.hpp"
+#include "canvas/CanvasCoverage.hpp"
 #include "canvas/CanvasLineTool.hpp"
 #include "canvas/CanvasPoint.hpp"
 #include "canvas/CanvasStroke.hpp"
@@ -333,4 +334,29 @@ TEST(VoskelMaskingInput, ABrokenPointHitsNothingAndBecomesNoHugePixel) {
     canvas::LineEnds e = canvas::touchLineEnds(10, 10, nan, 1e30f, false, 0);
     EXPECT_EQ(e.endX, -(1 << 20));
     EXPECT_EQ(e.endY, 1 << 20);
+}
+
+// A stroke's stamps are the same pixels as stamping each point whole, also
+// when a listener of the coverage count changes the canvas halfway along.
+TEST(VoskelMaskingInput, AStrokeIsTheSameAsItsStampsAlsoWhenAListenerChangesTheCanvas) {
+    for (bool meddle : {false, true}) {
+        CanvasRig r;
+        r.build({}, {solidPicture(300, 200, {5, 5, 5, 255})});
+        r.vm->SetBrushSize(24);
+        r.vm->paintColor = {0, 0, 0, 0};
+        std::vector<uint8_t> expected = r.vm->pixelBuffer();
+        const std::vector<uint8_t> picture = expected;
+        int countdown = canvas::kCoverageInterval;
+        if (meddle) r.vm->OnPrecentageAlphaChange.add([&](float) { r.vm->ClearImageWithImage(); });
+        const canvas::BrushSize b = canvas::BrushSize::of(24);
+        for (int k = 0; k < 6; ++k) {
+            const int x0 = 10 + k * 40, x1 = 290 - k * 30, y0 = 20 + k * 25, y1 = 180 - k * 20;
+            r.vm->DrawLine(x0, y0, x1, y1);
+            canvas::stepStroke(x0, y0, x1, y1, b.div4, [&](int x, int y) {
+                canvas::stampCircle({expected.data(), nullptr, 300, 200}, x, y, b, 0);
+                if (canvas::coverageDue(countdown) && meddle) expected = picture;
+            });
+            ASSERT_EQ(r.vm->pixelBuffer(), expected) << "stroke " << k << (meddle ? " with a listener" : "");
+        }
+    }
 }

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <fstream>
 #include <regex>
+#ifndef RW_NO_THREADS
+#include <thread>
+#endif
 
 namespace render {
 
@@ -35,11 +38,37 @@ std::pair<int, int> svgNaturalSize(const std::filesystem::path& file) {
     return {static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
 }
 
-SurfacePtr rasteriseSvg(const std::filesystem::path& file, int width, int height) {
-    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
-    if (!rw) return nullptr;
-    SurfacePtr drawn(IMG_LoadSizedSVG_RW(rw, width, height));
-    SDL_RWclose(rw);
+namespace {
+
+// The root tag's size attributes replaced so that the picture drawn at
+// (its width) x rows shows rows y0 .. y0 + rows of it drawn at width x height.
+std::string bandOf(const std::string& svg, int height, int y0, int rows) {
+    const auto open = svg.find("<svg");
+    const auto close = open == std::string::npos ? open : svg.find('>', open);
+    if (close == std::string::npos) return {};
+    std::string tag = svg.substr(open, close - open);
+    auto number = [&](const std::regex& re, int group) {
+        std::smatch m;
+        return std::regex_search(tag, m, re) ? std::atof(m[group].str().c_str()) : 0.0;
+    };
+    static const std::regex viewBox("viewBox\\s*=\\s*\"\\s*([-0-9.]+)[ ,]+([-0-9.]+)[ ,]+([0-9.]+)[ ,]+([0-9.]+)\\s*\"");
+    static const std::regex widthAttr("\\swidth\\s*=\\s*\"\\s*([0-9.]+)[^\"]*\"");
+    static const std::regex heightAttr("\\sheight\\s*=\\s*\"\\s*([0-9.]+)[^\"]*\"");
+    double vx = number(viewBox, 1), vy = number(viewBox, 2), vw = number(viewBox, 3), vh = number(viewBox, 4);
+    if (vw <= 0 || vh <= 0) vx = vy = 0, vw = number(widthAttr, 1), vh = number(heightAttr, 1);
+    if (vw <= 0 || vh <= 0) return {};
+    const double unitsPerRow = vh / height;
+    char box[160];
+    std::snprintf(box, sizeof box, " width=\"%.9g\" height=\"%.9g\" viewBox=\"%.9g %.9g %.9g %.9g\"", vw,
+                  rows * unitsPerRow, vx, vy + y0 * unitsPerRow, vw, rows * unitsPerRow);
+    tag = std::regex_replace(tag, viewBox, "");
+    tag = std::regex_replace(tag, widthAttr, "");
+    tag = std::regex_replace(tag, heightAttr, "");
+    return svg.substr(0, open) + tag + box + svg.substr(close);
+}
+
+// SDL_image's drawing in its own pixel order, made RGBA32 of exactly width x height.
+SurfacePtr toRgba(SurfacePtr drawn, int width, int height) {
     if (!drawn) return nullptr;
     if (drawn->format->format == SDL_PIXELFORMAT_RGBA32 && drawn->w == width && drawn->h == height) return drawn;
     SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
@@ -48,6 +77,62 @@ SurfacePtr rasteriseSvg(const std::filesystem::path& file, int width, int height
     SDL_SetSurfaceBlendMode(drawn.get(), SDL_BLENDMODE_NONE);
     SDL_BlitSurface(drawn.get(), nullptr, out.get(), nullptr);
     return out;
+}
+
+} // namespace
+
+std::string readSvgText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+SurfacePtr rasteriseSvgRows(const std::string& svg, int width, int height, int y0, int rows) {
+    std::string band = bandOf(svg, height, y0, rows);
+    if (band.empty()) return SDL_SetError("not an SVG picture"), nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(band.data(), static_cast<int>(band.size()));
+    if (!rw) return nullptr;
+    SurfacePtr drawn(IMG_LoadSizedSVG_RW(rw, width, rows));
+    SDL_RWclose(rw);
+    return toRgba(std::move(drawn), width, rows);
+}
+
+SurfacePtr rasteriseSvg(const std::filesystem::path& file, int width, int height) {
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (!rw) return nullptr;
+    SurfacePtr drawn(IMG_LoadSizedSVG_RW(rw, width, height));
+    SDL_RWclose(rw);
+    return toRgba(std::move(drawn), width, height);
+}
+
+SurfacePtr rasteriseSvgFast(const std::filesystem::path& file, int width, int height) {
+#ifndef RW_NO_THREADS
+    // A band each 64 K pixels, at most four: a card's raster took 10 ms on one thread.
+    const int threads = std::min({4, static_cast<int>(std::thread::hardware_concurrency()), width * height / 65536});
+    if (threads < 2) return rasteriseSvg(file, width, height);
+    const std::string svg = readSvgText(file);
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    if (svg.empty() || !out) return rasteriseSvg(file, width, height);
+    const int rows = (height + threads - 1) / threads;
+    std::vector<SurfacePtr> bands(static_cast<std::size_t>(threads));
+    {
+        std::vector<std::jthread> workers;
+        for (int t = 1; t < threads; ++t)
+            workers.emplace_back([&, t] {
+                bands[static_cast<std::size_t>(t)] = rasteriseSvgRows(svg, width, height, t * rows, std::min(rows, height - t * rows));
+            });
+        bands[0] = rasteriseSvgRows(svg, width, height, 0, std::min(rows, height));
+    }
+    for (int t = 0; t < threads; ++t) {
+        const SDL_Surface* b = bands[static_cast<std::size_t>(t)].get();
+        if (!b) return rasteriseSvg(file, width, height);
+        for (int y = 0; y < b->h; ++y)
+            std::memcpy(static_cast<Uint8*>(out->pixels) + (t * rows + y) * out->pitch,
+                        static_cast<const Uint8*>(b->pixels) + y * b->pitch, static_cast<std::size_t>(width) * 4);
+    }
+    return out;
+#else
+    return rasteriseSvg(file, width, height);
+#endif
 }
 
 eng::ArtImages::Rasterise svgToBytes() {
@@ -86,15 +171,19 @@ constexpr long kKeepFrames = 300;
 
 namespace {
 
-// A raster at most this many pixels is small; bigger ones are dropped sooner.
-constexpr int kBigPixels = 512 * 512;
+constexpr int kBigPixels = kBigRasterPixels;
+// Big rasters not drawn in this frame that stay when another is made: the
+// loading screen's, which every scene change passes, and one more.
+constexpr std::size_t kKeptBig = 2;
 
 // Opaque inside, with at most a soft outermost ring (a backdrop scaled by an
 // odd factor): the ring is made solid so the picture can be copied without
 // blending. In the same pass the pixels are put in the renderers' usual order
 // (ARGB8888), so a software target blits them without converting, with no
 // second copy of a big picture.
-RasterStore::Raster prepare(SurfacePtr surface) {
+} // namespace
+
+RasterStore::Raster prepareRaster(SurfacePtr surface) {
     const int w = surface->w, h = surface->h;
     bool opaque = true;
     for (int y = 0; y < h && opaque; ++y) {
@@ -119,8 +208,6 @@ RasterStore::Raster prepare(SurfacePtr surface) {
     return {std::move(surface), opaque};
 }
 
-} // namespace
-
 void RasterStore::put(std::string_view name, int width, int height, Raster raster) {
     std::lock_guard lock(mutex_);
     rasters_[{std::string(name), width, height}] = std::move(raster);
@@ -141,11 +228,22 @@ void RasterStore::clear() {
 }
 
 void ArtCache::dropBigUnused() {
+    // The two big ones drawn most recently before this frame stay.
+    std::vector<std::pair<long, const Slot*>> unused;
+    for (const auto& [name, sizes] : textures_)
+        for (const auto& [key, slot] : sizes)
+            if (slot.entry.width * slot.entry.height > kBigPixels && slot.lastUsed < frame_)
+                unused.emplace_back(slot.lastUsed, &slot);
+    if (unused.size() <= kKeptBig) return;
+    std::sort(unused.begin(), unused.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    unused.resize(kKeptBig);
     for (auto named = textures_.begin(); named != textures_.end();) {
         auto& sizes = named->second;
         for (auto it = sizes.begin(); it != sizes.end();) {
-            const Entry& e = it->second.entry;
-            it = e.width * e.height > kBigPixels && it->second.lastUsed < frame_ ? sizes.erase(it) : std::next(it);
+            const Slot* slot = &it->second;
+            const bool big = slot->entry.width * slot->entry.height > kBigPixels && slot->lastUsed < frame_;
+            const bool kept = std::any_of(unused.begin(), unused.end(), [&](const auto& u) { return u.second == slot; });
+            it = big && !kept ? sizes.erase(it) : std::next(it);
         }
         named = sizes.empty() ? textures_.erase(named) : std::next(named);
     }
@@ -156,16 +254,23 @@ ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std:
     if (named != textures_.end()) {
         auto it = named->second.find(key);
         if (it != named->second.end()) {
-            it->second.lastUsed = frame_;
+            if (!list_) it->second.lastUsed = frame_;
             return it->second.entry;
         }
+    }
+    if (list_) {
+        RasterJob job{std::string(name), w, h};
+        if (std::find(list_->begin(), list_->end(), job) == list_->end()) list_->push_back(std::move(job));
+        return {};
     }
     // A new big raster: the big ones this frame has not drawn go first.
     if (w * h > kBigPixels) dropBigUnused();
     RasterStore::Raster raster = use_ ? use_->take(name, w, h) : RasterStore::Raster{};
-    if (!raster.pixels)
-        if (SurfacePtr surface = rasteriseSvg(artDir_ / (std::string(name) + ".svg"), w, h))
-            raster = prepare(std::move(surface));
+    if (!raster.pixels) {
+        ++rasterised_;
+        if (SurfacePtr surface = rasteriseSvgFast(artDir_ / (std::string(name) + ".svg"), w, h))
+            raster = prepareRaster(std::move(surface));
+    }
     Slot slot;
     if (raster.pixels && fill_) {
         fill_->put(name, w, h, std::move(raster));
@@ -211,8 +316,12 @@ void ArtCache::endFrame() {
     ++frame_;
     for (auto named = textures_.begin(); named != textures_.end();) {
         auto& sizes = named->second;
-        for (auto it = sizes.begin(); it != sizes.end();)
-            it = frame_ - it->second.lastUsed > kKeepFrames ? sizes.erase(it) : std::next(it);
+        // Big ones go only when another is made (dropBigUnused).
+        for (auto it = sizes.begin(); it != sizes.end();) {
+            const Entry& e = it->second.entry;
+            const bool expired = frame_ - it->second.lastUsed > kKeepFrames && e.width * e.height <= kBigPixels;
+            it = expired ? sizes.erase(it) : std::next(it);
+        }
         named = sizes.empty() ? textures_.erase(named) : std::next(named);
     }
 }

@@ -9,6 +9,13 @@
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
+
+// RW_NO_THREADS (a build without threads, as the web's is): pictures made
+// ahead are made in slices between frames instead of on a thread.
+#if !defined(RW_NO_THREADS) && defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define RW_NO_THREADS 1
+#endif
 
 namespace render {
 
@@ -20,9 +27,28 @@ std::pair<int, int> svgNaturalSize(const std::filesystem::path& file);
 // null with SDL's error set. Needs no video driver.
 SurfacePtr rasteriseSvg(const std::filesystem::path& file, int width, int height);
 
+// The SVG text of a file (empty when it cannot be read), and rows y0 ..
+// y0 + rows - 1 of it rasterised at width x height, as rasteriseSvg would draw
+// them: a big picture is drawn in bands on several threads, or one band
+// between two frames where there are no threads.
+std::string readSvgText(const std::filesystem::path& file);
+SurfacePtr rasteriseSvgRows(const std::string& svg, int width, int height, int y0, int rows);
+// rasteriseSvg, with a big picture drawn in bands on up to four threads.
+SurfacePtr rasteriseSvgFast(const std::filesystem::path& file, int width, int height);
+
 // The same drawing as readable bytes, for the engine's pictures in memory
 // (the scrub canvas reads and writes them). Both backends and tests install it.
 eng::ArtImages::Rasterise svgToBytes();
+
+// A raster more than this many pixels is big (a backdrop).
+inline constexpr int kBigRasterPixels = 512 * 512;
+
+// A picture to rasterise: its name in content/art and its size.
+struct RasterJob {
+    std::string name;
+    int width = 0, height = 0;
+    friend bool operator==(const RasterJob&, const RasterJob&) = default;
+};
 
 // Rasters made ahead of the frame that needs them, on another thread: a window
 // draws its first frame on a software target while its own renderer starts,
@@ -43,12 +69,17 @@ private:
     std::map<std::tuple<std::string, int, int>, Raster> rasters_;
 };
 
+// An RGBA32 raster put in the renderers' order, and whether it may be copied
+// without blending.
+RasterStore::Raster prepareRaster(SurfacePtr surface);
+
 // Pictures of content/art as textures of one renderer, rasterised at the
 // size they are drawn at. Sizes go up in steps of about 9 %, so a picture
 // that grows or shrinks in a tween is drawn again only a few times; entries
 // not used for a while are dropped (a resize leaves old sizes behind), and a
 // big one (a backdrop) as soon as another big one is made in a frame that did
-// not draw it, so a scene change never holds two backdrops at once.
+// not draw it, all but the two drawn last (one is the loading screen's, which
+// every scene change passes: it is rasterised once per size).
 class ArtCache {
 public:
     struct Entry {
@@ -73,12 +104,17 @@ public:
     // Call once per drawn frame: forgets rasters unused for a few seconds.
     void endFrame();
     std::size_t size() const;
+    // Pictures this cache rasterised itself (not taken from a store), so far.
+    std::size_t rasterised() const { return rasterised_; }
 
     // Rasters made from now on go into `store` instead of becoming textures
     // (nothing is drawn with them); null stops that.
     void fillStore(RasterStore* store) { fill_ = store; }
     // Rasters are taken from `store` when it has them; null stops that.
     void useStore(RasterStore* store) { use_ = store; }
+    // Rasters asked for from now on that the cache lacks are only listed in
+    // `jobs` (nothing is drawn with them); null stops that.
+    void listInto(std::vector<RasterJob>* jobs) { list_ = jobs; }
 
 private:
     struct Slot {
@@ -96,6 +132,8 @@ private:
     long frame_ = 0;
     RasterStore* fill_ = nullptr;
     RasterStore* use_ = nullptr;
+    std::vector<RasterJob>* list_ = nullptr;
+    std::size_t rasterised_ = 0;
     void dropBigUnused();
 };
 

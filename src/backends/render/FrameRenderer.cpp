@@ -1,23 +1,51 @@
 #include "backends/render/FrameRenderer.hpp"
 
 #include "backends/render/FrameRendererDetail.hpp"
+#include "backends/render/Offscreen.hpp"
 
 #include "engine/Camera.hpp"
 #include "engine/LineRenderer.hpp"
 #include "engine/MeshRenderer.hpp"
 #include "engine/Particles.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/Scene.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Ui.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <typeinfo>
 
 namespace render {
 
 namespace {
 
 constexpr int kCornerRadius = 32; // of the rounded-rectangle mask, in pixels
+// A see-through fill at least this big (a modal's dim) is blended here on a
+// software target: SDL's fill blends a pixel at a time (2.6 ms a screen).
+constexpr int kFastDimPixels = 64 * 64;
+
+} // namespace
+
+// One colour over rows of 32-bit pixels (B G R A in memory), as SDL blends a
+// fill: each channel (c * a + d * (255 - a)) / 255, the alpha the same way.
+// In 16-bit lanes (the sum stays below 65536), which the compiler vectorises.
+void blendSolid(Uint8* pixels, int pitch, int width, int height, SDL_Color c) {
+    const auto a = static_cast<uint16_t>(c.a), keep = static_cast<uint16_t>(255 - c.a);
+    const uint16_t add[4] = {static_cast<uint16_t>(c.b * a + 128), static_cast<uint16_t>(c.g * a + 128),
+                             static_cast<uint16_t>(c.r * a + 128), static_cast<uint16_t>(255 * a + 128)};
+    for (int y = 0; y < height; ++y) {
+        Uint8* p = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < width; ++x, p += 4)
+            for (int k = 0; k < 4; ++k) {
+                const auto v = static_cast<uint16_t>(p[k] * keep + add[k]);
+                p[k] = static_cast<Uint8>((v + (v >> 8)) >> 8);
+            }
+    }
+}
+
+namespace {
 
 } // namespace
 
@@ -31,7 +59,7 @@ void FrameRenderer::warnOnce(eng::Runtime& rt, const std::string& text) {
 }
 
 void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c) {
-    if (c.a == 0) return;
+    if (c.a == 0 || listing_) return;
     const SDL_FPoint* p = q.p;
     bool aligned = near(p[0].y, p[1].y) && near(p[2].y, p[3].y) && near(p[0].x, p[3].x) && near(p[1].x, p[2].x);
     if (aligned) {
@@ -42,6 +70,7 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c) {
         dst.h = px(std::max(p[0].y, p[3].y)) - dst.y;
         if (dst.w <= 0 || dst.h <= 0) return;
         if (!tex) {
+            if (c.a < 255 && dst.w * dst.h >= kFastDimPixels && dimFast(dst, c)) return;
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
             SDL_RenderFillRect(renderer_, &dst);
@@ -89,6 +118,23 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c) {
     SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
 }
 
+bool FrameRenderer::dimFast(SDL_Rect dst, SDL_Color c) {
+    SDL_Surface* s = softwareSurfaceOf(renderer_);
+    if (!s || (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888)) return false;
+    SDL_Rect clip{0, 0, s->w, s->h}, r;
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect set;
+        SDL_RenderGetClipRect(renderer_, &set);
+        if (!SDL_IntersectRect(&clip, &set, &clip)) return true;
+    }
+    if (!SDL_IntersectRect(&dst, &clip, &r)) return true;
+    SDL_RenderFlush(renderer_); // what was drawn before lies under the dim
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    blendSolid(static_cast<Uint8*>(s->pixels) + r.y * s->pitch + r.x * 4, s->pitch, r.w, r.h, c);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return true;
+}
+
 SDL_Texture* FrameRenderer::roundedCorner() {
     if (rounded_) return rounded_.get();
     // A white disc of the corner radius; drawn nine-sliced it is a rounded box.
@@ -114,54 +160,171 @@ SDL_Texture* FrameRenderer::roundedCorner() {
     return rounded_.get();
 }
 
+namespace {
+// After a scene comes, its first frames take what was made for it; the rest
+// goes then.
+constexpr int kAheadFrames = 30;
+// The loading screen's own first frames come first.
+constexpr int kAheadAfterFrames = 2;
+} // namespace
+
 void FrameRenderer::draw(eng::Runtime& rt) {
+    takeAhead(rt);
+    drawObjects(rt, nullptr);
+    drawFocusRing(rt);
+    art_.endFrame();
+    text_.endFrame();
+    for (auto it = meshTextures_.begin(); it != meshTextures_.end();)
+        it = it->second.source.expired() ? meshTextures_.erase(it) : std::next(it);
+    workAhead(rt);
+}
+
+std::pair<int, int> FrameRenderer::outputSize() const {
+    if (outputSize_) return *outputSize_;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {w, h};
+}
+
+std::vector<RasterJob> FrameRenderer::artOf(eng::Runtime& rt, eng::Scene* scene) {
+    std::vector<RasterJob> jobs;
+    listing_ = true;
+    art_.listInto(&jobs);
+    drawObjects(rt, scene);
+    art_.listInto(nullptr);
+    listing_ = false;
+    return jobs;
+}
+
+void FrameRenderer::takeAhead(eng::Runtime& rt) {
+    const int active = rt.scenes().activeBuildIndex();
+    if (active != drawnScene_) drawnScene_ = active, framesInScene_ = 0;
+    ++framesInScene_;
+    if (!ahead_.work || ahead_.scene != active) return;
+    const auto [ow, oh] = outputSize();
+    if (framesInScene_ > kAheadFrames || ow != ahead_.width || oh != ahead_.height) {
+        art_.useStore(nullptr);
+        ahead_ = {};
+        return;
+    }
+    if (framesInScene_ == 1) ahead_.work->finish(); // nearly always long done
+    art_.useStore(&ahead_.work->store());
+}
+
+void FrameRenderer::workAhead(eng::Runtime& rt) {
+    const std::optional<int> next = rt.scenes().expectedNext();
+    const int active = rt.scenes().activeBuildIndex();
+    if (!next || *next == active) {
+        // A scene that came is still taking its pictures; any other work is of no use now.
+        if (ahead_.work && ahead_.scene != active) art_.useStore(nullptr), ahead_ = {};
+        return;
+    }
+    const auto [ow, oh] = outputSize();
+    if (ahead_.work && ahead_.scene == *next && ahead_.width == ow && ahead_.height == oh) {
+        ahead_.work->slice();
+        return;
+    }
+    if (framesInScene_ <= kAheadAfterFrames) return;
+    art_.useStore(nullptr);
+    ahead_ = {};
+    std::vector<RasterJob> jobs;
+    if (std::unique_ptr<eng::Scene> scene = rt.scenes().read(*next)) jobs = artOf(rt, scene.get());
+    ahead_.scene = *next, ahead_.width = ow, ahead_.height = oh;
+    ahead_.work = std::make_unique<RasterAhead>(contentDir_ / "art", std::move(jobs), aheadMode_);
+}
+
+FrameRenderer::Drawn FrameRenderer::kindOf(const eng::Component& c) {
+    // A type is asked about once; a scene has a few dozen component types.
+    const std::type_info* type = &typeid(c);
+    for (const auto& [known, kind] : kinds_)
+        if (known == type || *known == *type) return kind;
+    eng::Component* p = const_cast<eng::Component*>(&c);
+    Drawn kind = dynamic_cast<eng::SpriteRenderer*>(p)  ? Drawn::Sprite
+                 : dynamic_cast<eng::MeshRenderer*>(p) ? Drawn::Mesh
+                 : dynamic_cast<eng::LineRenderer*>(p) ? Drawn::Line
+                 : dynamic_cast<eng::Canvas*>(p)       ? Drawn::Canvas
+                 : dynamic_cast<eng::Image*>(p) || dynamic_cast<eng::Text*>(p) ? Drawn::Control
+                                                                                 : Drawn::Nothing;
+    kinds_.emplace_back(type, kind);
+    return kind;
+}
+
+void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
     current_ = &rt;
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const auto [ow, oh] = outputSize();
     eng::Vec2 screen = rt.screenSize();
     target_.w = static_cast<float>(ow), target_.h = static_cast<float>(oh);
     target_.sx = screen.x > 0 ? ow / screen.x : 1;
     target_.sy = screen.y > 0 ? oh / screen.y : 1;
 
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (!listing_) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
 
-    eng::Camera* cam = rt.mainCamera();
+    eng::Camera* cam = only ? nullptr : rt.mainCamera();
+    if (only)
+        only->visit([&](eng::GameObject& o) {
+            if (cam || !o.activeInHierarchy()) return;
+            if (auto* c = o.getComponent<eng::Camera>(); c && c->enabled() && c->isMain) cam = c;
+        });
+    auto each = [&](const std::function<void(eng::GameObject&)>& f) {
+        if (!only) return rt.forEachObject(f);
+        only->visit([&](eng::GameObject& o) {
+            if (!o.destroyed()) f(o);
+        });
+    };
     std::vector<WorldItem> world;
     std::vector<WorldItem> overlays;
     std::map<const eng::Canvas*, std::vector<eng::GameObject*>> controls;
     std::size_t seq = 0;
-    rt.forEachObject([&](eng::GameObject& o) {
+    each([&](eng::GameObject& o) {
         ++seq;
         if (!o.activeInHierarchy()) return;
         for (auto& c : o.components()) {
             if (!c->enabled()) continue;
             eng::Component* comp = c.get();
-            if (auto* s = dynamic_cast<eng::SpriteRenderer*>(comp))
+            switch (kindOf(*comp)) {
+            case Drawn::Sprite: {
+                auto* s = static_cast<eng::SpriteRenderer*>(comp);
                 world.push_back({static_cast<int>(s->sortingLayer), 0, s->sortingOrder, 0, seq, WorldItem::Sprite, comp});
-            else if (auto* m = dynamic_cast<eng::MeshRenderer*>(comp))
+                break;
+            }
+            case Drawn::Mesh: {
+                auto* m = static_cast<eng::MeshRenderer*>(comp);
                 world.push_back({static_cast<int>(m->sortingLayer), 0, m->sortingOrder, 0, seq, WorldItem::Mesh, comp});
-            else if (auto* l = dynamic_cast<eng::LineRenderer*>(comp))
+                break;
+            }
+            case Drawn::Line: {
                 // Lines lie over the sprites of their layer.
+                auto* l = static_cast<eng::LineRenderer*>(comp);
                 world.push_back({static_cast<int>(l->sortingLayer), 1, l->sortingOrder, 0, seq, WorldItem::Line, comp});
-            else if (auto* cv = dynamic_cast<eng::Canvas*>(comp)) {
+                break;
+            }
+            case Drawn::Canvas: {
                 // A control canvas sits over renderers of the same layer and order.
+                auto* cv = static_cast<eng::Canvas*>(comp);
                 WorldItem item{static_cast<int>(cv->sortingLayer), 0, cv->sortingOrder, 1, seq,
                                WorldItem::CameraCanvas, comp};
                 if (cv->renderMode == eng::Canvas::RenderMode::ScreenSpaceCamera && cam) world.push_back(item);
                 else overlays.push_back(item);
-            } else if (dynamic_cast<eng::Image*>(comp) || dynamic_cast<eng::Text*>(comp)) {
+                break;
+            }
+            case Drawn::Control:
                 if (const eng::Canvas* owner = eng::canvasOf(o)) {
                     auto& list = controls[owner];
                     if (list.empty() || list.back() != &o) list.push_back(&o);
                 }
+                break;
+            case Drawn::Nothing: break;
             }
         }
     });
     // Particles lie over the renderers of their layer and order.
-    std::vector<eng::ParticleSprite> particles = eng::collectParticleSprites(rt);
+    std::vector<eng::ParticleSprite> particles;
+    if (!listing_) particles = eng::collectParticleSprites(rt);
     for (std::size_t i = 0; i < particles.size(); ++i)
         world.push_back({static_cast<int>(particles[i].sortingLayer), 0, particles[i].sortingOrder, 0, ++seq,
                          WorldItem::Particle, nullptr, i});
@@ -169,7 +332,7 @@ void FrameRenderer::draw(eng::Runtime& rt) {
     std::stable_sort(world.begin(), world.end(), byKey);
     std::stable_sort(overlays.begin(), overlays.end(), byKey);
 
-    drawnWorld_.clear();
+    if (!listing_) drawnWorld_.clear();
     if (cam) {
         eng::ScreenRect v = cam->viewport();
         SDL_FPoint a = target_.map({v.x, v.y + v.h}), b = target_.map({v.x + v.w, v.y});
@@ -178,13 +341,15 @@ void FrameRenderer::draw(eng::Runtime& rt) {
         SDL_RenderSetClipRect(renderer_, &clip);
         SDL_Color bg = sdlColor(cam->background);
         SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-        SDL_RenderFillRect(renderer_, &clip);
+        if (!listing_) SDL_RenderFillRect(renderer_, &clip);
         for (const WorldItem& item : world) {
             if (item.kind == WorldItem::CameraCanvas) {
                 auto* cv = static_cast<eng::Canvas*>(item.component);
                 drawCanvas(rt, *cv, controls[cv]);
             } else if (item.kind == WorldItem::Particle) {
                 drawParticle(*cam, particles[item.particle]);
+            } else if (listing_) {
+                if (item.kind == WorldItem::Sprite) drawSprite(*cam, *item.component);
             } else {
                 drawWorldItem(rt, *cam, item);
                 drawnWorld_.push_back(item.component->gameObject()->id());
@@ -196,12 +361,6 @@ void FrameRenderer::draw(eng::Runtime& rt) {
         drawCanvas(rt, *cv, controls[cv]);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    drawFocusRing(rt);
-
-    art_.endFrame();
-    text_.endFrame();
-    for (auto it = meshTextures_.begin(); it != meshTextures_.end();)
-        it = it->second.source.expired() ? meshTextures_.erase(it) : std::next(it);
 }
 
 } // namespace render

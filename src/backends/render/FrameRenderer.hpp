@@ -2,6 +2,7 @@
 // The drawing both backends share: one frame of a Runtime through an
 // SDL_Renderer (a window's or a software one on a surface).
 #include "backends/render/ArtRaster.hpp"
+#include "backends/render/RasterAhead.hpp"
 #include "backends/render/SdlHandles.hpp"
 #include "backends/render/TextCache.hpp"
 #include "engine/FrameCapture.hpp"
@@ -10,8 +11,11 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace eng {
@@ -21,6 +25,7 @@ class Canvas;
 class Component;
 class GameObject;
 class Runtime;
+class Scene;
 class Texture;
 struct Edges;
 } // namespace eng
@@ -35,8 +40,19 @@ public:
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
     // Clears the target and draws the frame: black bars, the camera's
-    // picture, then overlay canvases. Does not present.
+    // picture, then overlay canvases. Does not present. While the loading
+    // screen shows, the pictures of the scene after it are made meanwhile
+    // (RasterAhead), and its first frame takes them.
     void draw(eng::Runtime& runtime);
+    // The pictures a scene not yet entered would draw at this target's size
+    // that the art cache lacks (its scripts have not run: a guess that is
+    // nearly always right for what the scene file sets up).
+    // A null scene: the runtime's own frame.
+    std::vector<RasterJob> artOf(eng::Runtime& runtime, eng::Scene* scene);
+    // Draws (or lists) for a target of this size instead of the renderer's own.
+    void setOutputSize(int width, int height) { outputSize_ = {width, height}; }
+    // How the next scene's pictures are made (tests choose slices).
+    void setAheadMode(RasterAhead::Mode mode) { aheadMode_ = mode; }
     // The keyboard's focus ring over everything (FocusRingDraw.cpp); part of draw().
     void drawFocusRing(eng::Runtime& runtime);
     // Collider outlines, the frame time and the object under the pointer (DebugOverlay.cpp).
@@ -46,6 +62,7 @@ public:
 
     SDL_Renderer* sdl() const { return renderer_; }
     ArtCache& art() { return art_; }
+    TextCache& text() { return text_; }
 
 private:
     // Maps engine screen pixels (origin bottom left, y up) to the target's.
@@ -79,7 +96,18 @@ private:
     void drawGrid(SDL_Texture* texture, const float* xs, const float* ys, const float* us, const float* vs,
                   SDL_Color color, Map at);
     SDL_Texture* roundedCorner();
+    // A see-through fill straight into a software target's pixels; false when
+    // the target is not one (SDL draws it then).
+    bool dimFast(SDL_Rect dst, SDL_Color color);
     void warnOnce(eng::Runtime& rt, const std::string& text);
+    void drawObjects(eng::Runtime& rt, eng::Scene* only);
+    enum class Drawn { Nothing, Sprite, Mesh, Line, Canvas, Control };
+    Drawn kindOf(const eng::Component& component);
+    std::vector<std::pair<const std::type_info*, Drawn>> kinds_;
+    // Before a frame: takes what was made for a scene that has come; after
+    // it: starts or goes on making the expected scene's pictures.
+    void takeAhead(eng::Runtime& rt);
+    void workAhead(eng::Runtime& rt);
 
     SDL_Renderer* renderer_;
     std::filesystem::path contentDir_;
@@ -98,6 +126,16 @@ private:
     eng::Runtime* current_ = nullptr;
     // Objects drawn in the world in the last frame, back to front.
     std::vector<uint64_t> drawnWorld_;
+    bool listing_ = false; // artOf: nothing drawn, pictures only listed
+    // The pictures of the scene expected next, for this target size.
+    struct Ahead {
+        int scene = -1, width = 0, height = 0;
+        std::unique_ptr<RasterAhead> work;
+    } ahead_;
+    RasterAhead::Mode aheadMode_ = RasterAhead::kDefault;
+    int drawnScene_ = -2, framesInScene_ = 0;
+    std::optional<std::pair<int, int>> outputSize_;
+    std::pair<int, int> outputSize() const;
 };
 
 // Frame capture over a renderer: draws at once and reads the target back.
@@ -110,6 +148,9 @@ public:
 private:
     FrameRenderer& renderer_;
 };
+
+// `color` blended over width x height pixels (ARGB8888) from `pixels` on.
+void blendSolid(Uint8* pixels, int pitch, int width, int height, SDL_Color color);
 
 // Reads the whole target as an RGBA32 surface (for screenshots).
 SurfacePtr readTarget(SDL_Renderer* renderer);

@@ -5,12 +5,40 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
 
 namespace render {
+
+namespace {
+std::mutex targetsMutex;
+std::map<SDL_Renderer*, SDL_Surface*> targets;
+} // namespace
+
+SDL_Surface* softwareSurfaceOf(SDL_Renderer* renderer) {
+    {
+        std::lock_guard lock(targetsMutex);
+        if (auto it = targets.find(renderer); it != targets.end()) return it->second;
+    }
+    SDL_RendererInfo info;
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    if (!window || SDL_GetRendererInfo(renderer, &info) != 0 || std::strcmp(info.name, "software") != 0) return nullptr;
+    return SDL_GetWindowSurface(window);
+}
 
 SoftwareTarget::SoftwareTarget(int width, int height)
     : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)) {
     if (surface_) renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
+    if (renderer_) {
+        std::lock_guard lock(targetsMutex);
+        targets[renderer_.get()] = surface_.get();
+    }
+}
+
+SoftwareTarget::~SoftwareTarget() {
+    std::lock_guard lock(targetsMutex);
+    targets.erase(renderer_.get());
 }
 
 bool SoftwareTarget::savePng(const std::filesystem::path& file, std::string& error) {

@@ -9,10 +9,17 @@
 
 namespace render {
 
+// The pixels a software renderer draws into (a SoftwareTarget's surface, or
+// its window's), or null for any other renderer.
+SDL_Surface* softwareSurfaceOf(SDL_Renderer* renderer);
+
 // A surface with a software renderer on it; needs no display or video driver.
 class SoftwareTarget {
 public:
     SoftwareTarget(int width, int height);
+    ~SoftwareTarget();
+    SoftwareTarget(const SoftwareTarget&) = delete;
+    SoftwareTarget& operator=(const SoftwareTarget&) = delete;
     bool ok() const { return renderer_ != nullptr; }
     SDL_Renderer* renderer() const { return renderer_.get(); }
     SDL_Surface* surface() const { return surface_.get(); }

@@ -3,15 +3,104 @@
 #include "backends/render/FrameRenderer.hpp"
 #include "backends/render/Offscreen.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 namespace render {
 
 void rasteriseAhead(eng::Runtime& runtime, int width, int height, const std::filesystem::path& contentDir,
-                    RasterStore& store) {
-    SoftwareTarget target(width, height);
+                    RasterStore& store, TextCache* text) {
+    // Only listed, on a target of no size: nothing is drawn.
+    SoftwareTarget target(1, 1);
     if (!target.ok()) return;
     FrameRenderer drawing(target.renderer(), contentDir);
-    drawing.art().fillStore(&store);
-    drawing.draw(runtime);
+    drawing.setOutputSize(width, height);
+    auto rasterise = [&, jobs = drawing.artOf(runtime, nullptr)] {
+        for (const RasterJob& job : jobs)
+            if (SurfacePtr s = rasteriseSvgFast(contentDir / "art" / (job.name + ".svg"), job.width, job.height))
+                store.put(job.name, job.width, job.height, prepareRaster(std::move(s)));
+    };
+    if (!text) return rasterise();
+#ifndef RW_NO_THREADS
+    // The text meanwhile, here: a second listing that makes it.
+    std::jthread pictures(rasterise);
+#else
+    rasterise();
+#endif
+    drawing.text().keepSurfaces();
+    drawing.artOf(runtime, nullptr);
+    text->takeFrom(drawing.text());
+}
+
+RasterAhead::RasterAhead(std::filesystem::path artDir, std::vector<RasterJob> jobs, Mode mode)
+    : artDir_(std::move(artDir)), jobs_(std::move(jobs)), mode_(mode) {
+#ifndef RW_NO_THREADS
+    if (mode_ == Mode::Thread && !jobs_.empty()) worker_ = std::thread([this] { makeAll(); });
+#else
+    mode_ = Mode::Slices;
+#endif
+}
+
+RasterAhead::~RasterAhead() {
+    stop_ = true;
+#ifndef RW_NO_THREADS
+    if (worker_.joinable()) worker_.join();
+#endif
+}
+
+void RasterAhead::makeAll() {
+    while (!stop_ && step()) {
+    }
+}
+
+void RasterAhead::slice() {
+    if (mode_ == Mode::Slices) step();
+}
+
+void RasterAhead::finish() {
+#ifndef RW_NO_THREADS
+    if (worker_.joinable()) {
+        worker_.join();
+        return;
+    }
+#endif
+    makeAll();
+}
+
+bool RasterAhead::step() {
+    const std::size_t i = next_.load();
+    if (i >= jobs_.size()) return false;
+    const RasterJob& job = jobs_[i];
+    const std::filesystem::path file = artDir_ / (job.name + ".svg");
+    SurfacePtr made;
+    if (job.width * job.height <= kBigRasterPixels) {
+        made = rasteriseSvg(file, job.width, job.height);
+    } else {
+        // A big one in bands, so no slice holds a frame up for long.
+        if (!partial_) {
+            svg_ = readSvgText(file);
+            partial_.reset(SDL_CreateRGBSurfaceWithFormat(0, job.width, job.height, 32, SDL_PIXELFORMAT_RGBA32));
+            rowsDone_ = 0;
+        }
+        const int rows = std::min(kBandRows, job.height - rowsDone_);
+        SurfacePtr band = partial_ && !svg_.empty()
+                              ? rasteriseSvgRows(svg_, job.width, job.height, rowsDone_, rows)
+                              : nullptr;
+        if (band) {
+            for (int y = 0; y < rows; ++y)
+                std::memcpy(static_cast<Uint8*>(partial_->pixels) + (rowsDone_ + y) * partial_->pitch,
+                            static_cast<const Uint8*>(band->pixels) + y * band->pitch,
+                            static_cast<std::size_t>(job.width) * 4);
+            rowsDone_ += rows;
+            if (rowsDone_ < job.height) return true;
+            made = std::move(partial_);
+        }
+        partial_.reset();
+        svg_.clear();
+    }
+    if (made) store_.put(job.name, job.width, job.height, prepareRaster(std::move(made)));
+    next_ = i + 1;
+    return next_.load() < jobs_.size();
 }
 
 } // namespace render

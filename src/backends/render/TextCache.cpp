@@ -90,7 +90,10 @@ TextCache::Entry TextCache::get(const std::string& text, int pixelSize, bool bol
                                        : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                : TTF_WRAPPED_ALIGN_CENTER);
             SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth))));
-            if (s) {
+            if (s && surfacesOnly_) {
+                slot.entry = {nullptr, s->w, s->h, widestWord(f, text)};
+                slot.surface = std::move(s);
+            } else if (s) {
                 slot.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
                 if (slot.texture) {
                     SDL_SetTextureBlendMode(slot.texture.get(), SDL_BLENDMODE_BLEND);
@@ -108,7 +111,7 @@ TextCache::Fitted TextCache::fit(const std::string& text, int maxPixels, int min
                                  int boxHeight, Align align) {
     maxPixels = std::clamp(maxPixels, 4, 512);
     minPixels = std::clamp(minPixels, 4, maxPixels);
-    auto fits = [&](const Entry& e) { return e.texture && e.widestWord <= wrapWidth && e.height <= boxHeight + 1; };
+    auto fits = [&](const Entry& e) { return e.width > 0 && e.widestWord <= wrapWidth && e.height <= boxHeight + 1; };
     auto key = std::make_tuple(text, maxPixels, minPixels, bold, wrapWidth, boxHeight);
     auto known = fitted_.find(key);
     int size = known != fitted_.end() ? known->second : maxPixels;
@@ -129,6 +132,28 @@ TextCache::Fitted TextCache::fit(const std::string& text, int maxPixels, int min
         fitted_.emplace(std::move(key), size);
     }
     return {e, size, fits(e)};
+}
+
+void TextCache::takeFrom(TextCache& ahead) {
+    for (auto& [key, slot] : ahead.entries_) {
+        if (!slot.surface || entries_.count(key)) continue;
+        if (surfacesOnly_) {
+            entries_.emplace(key, std::move(slot));
+            continue;
+        }
+        Slot mine;
+        mine.texture.reset(SDL_CreateTextureFromSurface(renderer_, slot.surface.get()));
+        if (!mine.texture) continue;
+        SDL_SetTextureBlendMode(mine.texture.get(), SDL_BLENDMODE_BLEND);
+        mine.entry = slot.entry;
+        mine.entry.texture = mine.texture.get();
+        mine.lastUsed = frame_;
+        entries_.emplace(key, std::move(mine));
+    }
+    for (auto& [key, f] : ahead.fonts_) fonts_.try_emplace(key, std::move(f));
+    fitted_.insert(ahead.fitted_.begin(), ahead.fitted_.end());
+    ahead.entries_.clear();
+    ahead.fonts_.clear();
 }
 
 void TextCache::endFrame() {

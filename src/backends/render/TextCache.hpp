@@ -49,12 +49,19 @@ public:
                Align align);
     void endFrame();
     std::size_t size() const { return entries_.size(); }
+    // Made ahead on another thread: text is kept as surfaces (no texture, no
+    // renderer touched) for a cache on a renderer to take over with its fonts
+    // (takeFrom makes their textures; into another such cache, it moves them).
+    void keepSurfaces() { surfacesOnly_ = true; }
+    bool surfacesOnly() const { return surfacesOnly_; }
+    void takeFrom(TextCache& ahead);
 
 private:
     TTF_Font* font(int pixelSize, bool bold, const std::string& text);
     TTF_Font* open(const std::string& file, int pixelSize);
     struct Slot {
         TexturePtr texture;
+        SurfacePtr surface; // keepSurfaces
         Entry entry;
         long lastUsed = 0;
     };
@@ -63,6 +70,7 @@ private:
     std::string problem_;
     bool ttfStarted_ = false;
     bool fontMissing_ = false;
+    bool surfacesOnly_ = false;
     std::optional<std::string> gameFont_[2];                       // by bold; empty: none found
     std::map<std::pair<std::string, bool>, std::string> fallback_; // (missing letters, bold) -> file
     std::map<std::pair<std::string, int>, FontPtr> fonts_;         // (file, pixel size)

@@ -93,7 +93,8 @@ void FrameRenderer::drawControl(const eng::Canvas& canvas, eng::GameObject& o) {
         }
     }
 
-    if (auto* txt = o.getComponent<eng::Text>(); txt && txt->enabled() && !txt->text.empty()) {
+    if (auto* txt = o.getComponent<eng::Text>(); txt && txt->enabled() && !txt->text.empty() &&
+                                                          (!listing_ || text_.surfacesOnly())) {
         int px = static_cast<int>(std::lround(txt->fontSize * unit * target_.sy));
         auto align = txt->align == eng::Text::Align::Left    ? TextCache::Align::Left
                      : txt->align == eng::Text::Align::Right ? TextCache::Align::Right

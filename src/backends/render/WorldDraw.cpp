@@ -60,6 +60,13 @@ void FrameRenderer::drawSprite(eng::Camera& cam, const eng::Component& comp) {
     eng::Vec2 ls = o.worldScale();
     float pxX = ppu * std::abs(ls.x * turn.x), pxY = ppu * std::abs(ls.y * turn.y);
 
+    // Off the target altogether: nothing to draw (a big level's pieces out of view).
+    const SDL_FPoint corners[4] = {at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)};
+    float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+    for (const SDL_FPoint& p : corners)
+        left = std::min(left, p.x), right = std::max(right, p.x), top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    if (right < 0 || bottom < 0 || left > target_.w || top > target_.h) return;
+
     if (s.sprite.empty()) {
         if (s.drawMode == eng::SpriteDrawMode::Sliced) {
             // A placeholder with round corners: the border, or a pill.
@@ -70,7 +77,7 @@ void FrameRenderer::drawSprite(eng::Camera& cam, const eng::Component& comp) {
             float us[4] = {0, 0.45f, 0.55f, 1}, vs[4] = {1, 0.55f, 0.45f, 0};
             drawGrid(roundedCorner(), xs, ys, us, vs, color, at);
         } else {
-            drawQuad(nullptr, {{at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)}, 0, 1, 1, 0}, color);
+            drawQuad(nullptr, {{corners[0], corners[1], corners[2], corners[3]}, 0, 1, 1, 0}, color);
         }
         return;
     }
@@ -87,7 +94,7 @@ void FrameRenderer::drawSprite(eng::Camera& cam, const eng::Component& comp) {
         ArtCache::Entry e = unturned && dw * dh >= kExactArea ? art_.forSize(s.sprite, dw, dh)
                                                               : art_.get(s.sprite, std::max(dw / nw, dh / nh));
         if (!e.texture) break;
-        drawQuad(prepared(e, color), {{at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)}, 0, 1, 1, 0}, color);
+        drawQuad(prepared(e, color), {{corners[0], corners[1], corners[2], corners[3]}, 0, 1, 1, 0}, color);
         break;
     }
     case eng::SpriteDrawMode::Sliced: {

@@ -17,9 +17,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <thread>
+
+#include <fcntl.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#endif
 
 namespace sdl {
 
@@ -57,9 +68,10 @@ void nameWindowClass() {
     SDL_SetHint(SDL_HINT_APP_NAME, "Recycle Workshop");
 }
 
-// SDL started for this run, stopped on every way out.
+// SDL started for this run (when open() says), stopped on every way out, after everything else.
 struct SdlSession {
-    bool ok = start();
+    bool ok = false;
+    void begin() { ok = start(); }
     ~SdlSession() { SDL_Quit(); }
     static bool start() {
         nameWindowClass(); // read when the video starts
@@ -89,31 +101,114 @@ bool invisibleDriver() {
     return !(asked && std::strcmp(asked, d) == 0);
 }
 
-// OpenGL drawn by the processor (no graphics driver, as in a virtual machine or
-// under Xvfb): SDL's own software renderer draws the same with a fraction of
-// the memory and without compiling shaders on the first frames.
-bool softwareOpenGl(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
-    using GetString = const GLubyte*(APIENTRY*)(GLenum);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const char* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+#if defined(__linux__) && !defined(__ANDROID__)
+bool softwareGlName(const char* name) {
     if (!name) return false;
     for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "GDI Generic", "Apple Software Renderer"})
         if (std::strstr(name, soft)) return true;
     return false;
 }
 
+// Asks a child process for the OpenGL driver's name: its context, and the tens
+// of megabytes a driver maps, go when it exits. Started before SDL, as fork
+// needs; `done` reads the answer (1: drawn by the processor, 0: not, -1: unknown).
+class GlProbe {
+public:
+    GlProbe() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            char answer = '?';
+            if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+                SDL_Window* w = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+                SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+                using GetString = const GLubyte*(APIENTRY*)(GLenum);
+                auto getString = c ? reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")) : nullptr;
+                if (getString) answer = softwareGlName(reinterpret_cast<const char*>(getString(GL_RENDERER))) ? 's' : 'h';
+            }
+            (void)!write(fds[1], &answer, 1);
+            _exit(0);
+        }
+        close(fds[1]);
+        fd_ = pid_ > 0 ? fds[0] : (close(fds[0]), -1);
+    }
+    ~GlProbe() { done(); }
+    GlProbe(const GlProbe&) = delete;
+    GlProbe& operator=(const GlProbe&) = delete;
+    int done() {
+        if (fd_ >= 0) {
+            // A driver that hangs costs the start two seconds at most, never the game.
+            pollfd p{fd_, POLLIN, 0};
+            char answer = '?';
+            if (poll(&p, 1, 2000) == 1 && read(fd_, &answer, 1) == 1)
+                result_ = answer == 's' ? 1 : answer == 'h' ? 0 : -1;
+            else if (pid_ > 0)
+                kill(pid_, SIGKILL);
+            close(fd_);
+            fd_ = -1;
+        }
+        if (pid_ > 0) waitpid(pid_, nullptr, 0), pid_ = -1;
+        return result_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    int result_ = -1;
+};
+
+// A graphics driver shows as a device node; without one, OpenGL can only be
+// drawn by the processor. Mesa can also be told to draw that way.
+bool graphicsDevice() {
+    if (const char* v = std::getenv("LIBGL_ALWAYS_SOFTWARE"); v && *v && std::strcmp(v, "0") != 0) return false;
+    if (const char* v = std::getenv("GALLIUM_DRIVER"); v && (!std::strcmp(v, "llvmpipe") || !std::strcmp(v, "softpipe")))
+        return false;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().rfind("renderD", 0) == 0 || e.path().filename().string().rfind("card", 0) == 0)
+            return true;
+    return std::filesystem::exists("/dev/nvidia0", ec);
+}
+#endif
+
+// Where OpenGL is drawn by the processor (no graphics driver, as in a virtual
+// machine or under Xvfb), SDL's own software renderer draws the same with a
+// fraction of the memory and without compiling shaders on the first frames.
+// Chosen before any renderer exists: a context made only to read its name
+// would cost tens of milliseconds and keep its memory for the whole run.
+// 1: software, 0: accelerated, -1: not known until the renderer is made.
+class RendererChoice {
+public:
+    // Before SDL starts.
+    RendererChoice() {
+        if (const char* asked = SDL_getenv("SDL_RENDER_DRIVER"); asked && *asked) return; // SDL picks
+#if defined(__linux__) && !defined(__ANDROID__)
+        if (!graphicsDevice()) software_ = 1;
+        else probe_ = std::make_unique<GlProbe>();
+#endif
+    }
+    int software() {
+#if defined(__linux__) && !defined(__ANDROID__)
+        if (probe_) software_ = probe_->done(), probe_.reset();
+#endif
+        return software_;
+    }
+
+private:
+    int software_ = -1;
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::unique_ptr<GlProbe> probe_;
+#endif
+};
+
 // The window's renderer: accelerated with vsync where there is a graphics
 // driver, else SDL's software one (unless SDL_RENDER_DRIVER asks for one).
-render::RendererPtr windowRenderer(SDL_Window* window) {
-    render::RendererPtr r(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (r && !(asked && *asked) && softwareOpenGl(r.get())) {
-        r.reset();
-        r.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
-        if (!r) r.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    }
+render::RendererPtr windowRenderer(SDL_Window* window, RendererChoice& choice) {
+    render::RendererPtr r;
+    if (choice.software() == 1) r.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+    if (!r) r.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!r) r.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
     return r;
 }
@@ -190,33 +285,29 @@ WindowGame::WindowGame(std::unique_ptr<State> state) : s_(std::move(state)) {}
 WindowGame::~WindowGame() = default;
 
 std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
+#ifdef __GLIBC__
+    // Big buffers (rasters, a window's pixels) go back to the system when
+    // freed, rather than staying in the heap or in one arena per thread that
+    // rasterised: several megabytes of a small game's memory.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 2);
+#endif
     auto s = std::make_unique<State>(o);
     code = -1;
-    if (!s->session.ok || invisibleDriver()) return nullptr;
+    RendererChoice choice; // before SDL starts: it may ask a child process
+    nameWindowClass();     // before the start thread: it sets variables of the environment
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0"); // the mouse is the mouse, never a finger too
     // A software renderer's pixels go straight to the display, not through OpenGL again.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
-    // High density: the drawing is made at the drawable's own pixel size.
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    s->window.reset(
-        SDL_CreateWindow("Recycle Workshop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, flags));
-    if (!s->window) return nullptr;
-    SDL_Window* window = s->window.get();
-    SDL_SetWindowMinimumSize(window, 320, 180);
-    setWindowIcon(window, o.contentDir);
-    code = 1;
     // The runtime starts, and the first frame's pictures are rasterised, on
-    // another thread while the renderer starts here: each takes tens of
-    // milliseconds, and the player waits for the sum.
-    int pixelsWide = kWidth, pixelsHigh = kHeight;
-#if SDL_VERSION_ATLEAST(2, 26, 0)
-    SDL_GetWindowSizeInPixels(window, &pixelsWide, &pixelsHigh);
-#else
-    SDL_GetWindowSize(window, &pixelsWide, &pixelsHigh);
-#endif
+    // another thread while SDL, the window and its renderer start here: each
+    // takes tens of milliseconds, and the player would wait for the sum. The
+    // window's size in pixels is not known yet: the size asked for is the
+    // guess; a window that comes out otherwise draws its first frame from scratch.
+    const int pixelsWide = kWidth, pixelsHigh = kHeight;
     eng::RuntimeConfig config;
     config.contentDir = o.contentDir;
     config.settingsFile = o.settingsFile;
@@ -241,21 +332,40 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
     }
     rt.setService(std::make_shared<eng::ArtImages>(render::svgToBytes()));
 
-    // Until it is joined, the thread alone touches the runtime and SDL_ttf.
+    // Until it is joined, the thread alone touches the runtime.
+    render::TextCache aheadText(nullptr);
+    aheadText.keepSurfaces();
     std::string startError;
     auto starting = [&] {
         startError = rt.start();
-        if (startError.empty()) render::rasteriseAhead(rt, pixelsWide, pixelsHigh, o.contentDir, s->ahead);
+        if (startError.empty()) render::rasteriseAhead(rt, pixelsWide, pixelsHigh, o.contentDir, s->ahead, &aheadText);
+    };
+    // SDL, the window and its renderer start meanwhile.
+    auto window = [&]() -> SDL_Window* {
+        s->session.begin();
+        if (!s->session.ok || invisibleDriver()) return nullptr;
+        // High density: the drawing is made at the drawable's own pixel size.
+        Uint32 flags =
+            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        s->window.reset(SDL_CreateWindow("Recycle Workshop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                                         kHeight, flags));
+        if (!s->window) return nullptr;
+        SDL_SetWindowMinimumSize(s->window.get(), 320, 180);
+        setWindowIcon(s->window.get(), o.contentDir);
+        s->renderer = windowRenderer(s->window.get(), choice);
+        return s->window.get();
     };
 #ifdef __EMSCRIPTEN__
     // A page has one thread: one after the other.
     starting();
-    s->renderer = windowRenderer(window);
+    window();
 #else
     std::thread thread(starting);
-    s->renderer = windowRenderer(window);
+    window();
     thread.join();
 #endif
+    if (!s->window) return nullptr;
+    code = 1;
     if (!s->renderer) {
         std::cerr << "recycle-workshop: no renderer for the window: " << SDL_GetError() << "\n";
         return nullptr;
@@ -266,6 +376,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
     }
     s->drawing = std::make_unique<render::FrameRenderer>(s->renderer.get(), o.contentDir);
     s->drawing->art().useStore(&s->ahead);
+    s->drawing->text().takeFrom(aheadText);
     rt.setService<eng::FrameCapture>(std::make_shared<render::RendererCapture>(*s->drawing));
     s->events.openGamepads();
     s->last = SDL_GetPerformanceCounter();
