@@ -6,11 +6,14 @@
 #include "engine/Settings.hpp"
 #include "engine/Strings.hpp"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +30,7 @@ void usage() {
                  "  --offline / --online   report no network connection / a connection\n"
                  "  --language CODE        speak this language in this run (en, de, fr, ...; not stored)\n"
                  "  --house-ads            headless: show the game's own adverts instead of recording them\n"
+                 "  --seed N               seed the random numbers (headless: 1 unless given; window: new each start)\n"
                  "  --fullscreen           window: fill the screen\n"
                  "  --quit-after-seconds S window: close after S seconds of game time (scripted runs)\n"
                  "  --click-at X,Y         window: click at window pixel X,Y (from the top left) after 1 s\n"
@@ -43,6 +47,18 @@ bool intArg(const char* flag, const char* value, int& out) {
         return false;
     }
     out = static_cast<int>(v);
+    return true;
+}
+
+bool seedArg(const char* value, std::uint64_t& out) {
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = value && *value != '-' ? std::strtoull(value, &end, 10) : 0;
+    if (!value || *value == '-' || !*value || *end || errno == ERANGE) {
+        std::cerr << "recycle-workshop: --seed needs a whole number from 0 to 18446744073709551615\n";
+        return false;
+    }
+    out = v;
     return true;
 }
 
@@ -76,6 +92,7 @@ int main(int argc, char** argv) {
     sdl::Options w;
     std::optional<bool> online;
     std::filesystem::path settings = eng::Settings::defaultFile();
+    bool defaultSettings = true;
     std::filesystem::path content, language;
 
     for (int i = 1; i < argc; ++i) {
@@ -98,9 +115,22 @@ int main(int argc, char** argv) {
         else if (a == "--quit-after-seconds") { if (!secondsArg(next, w.quitAfterSeconds)) return 2; ++i; }
         else if (a == "--click-at") { if (!pointArg(next, w.clickAt)) return 2; ++i; }
         else if (a == "--ready-fd") { if (!intArg("--ready-fd", next, w.readyFd)) return 2; ++i; }
-        else if (a == "--settings") { if (!needs(settings)) return 2; }
+        else if (a == "--settings") { if (!needs(settings)) return 2; defaultSettings = false; }
         else if (a == "--content") { if (!needs(content)) return 2; }
-        else if (a == "--language") { if (!needs(language)) return 2; }
+        else if (a == "--language") {
+            if (!needs(language)) return 2;
+            if (language.empty()) {
+                std::cerr << "recycle-workshop: --language needs a language code (en, de, fr, ...); \"\" is not one\n";
+                return 2;
+            }
+        }
+        else if (a == "--seed") {
+            std::uint64_t seed = 0;
+            if (!seedArg(next, seed)) return 2;
+            h.seed = seed;
+            w.seed = seed;
+            ++i;
+        }
         else if (a == "--offline") online = false;
         else if (a == "--online") online = true;
         else if (a == "--house-ads") h.makeAds = [](eng::Runtime& rt) { return makeHouseAds(rt); };
@@ -125,6 +155,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     content = found.dir;
+    if (std::string problem; defaultSettings && !checkOnly &&
+                             !eng::Settings::makePrivate(settings.parent_path(), problem, ::getuid())) {
+        std::cerr << "recycle-workshop: warning: " << problem << "; the settings are kept for this run only\n";
+        settings.clear();
+    }
     h.settingsFile = w.settingsFile = settings;
     h.contentDir = w.contentDir = content;
     h.online = w.online = online;

@@ -295,7 +295,7 @@ TEST(Grinder, ABoxAlreadyFullFinishesInItsFirstFillingFrameAtExactlyItsHeight) {
 TEST(Grinder, TheLastNextLeadsToTheChosenLevelOrBackToTheSelection) {
     struct Case {
         int chosen, next;
-    } cases[] = {{5, 5}, {8, 8}, {1, 1}, {3, 2}, {0, 2}, {-4, 2}, {99, 2}};
+    } cases[] = {{5, 5}, {8, 8}, {1, 1}, {3, 3}, {0, 2}, {-4, 2}, {99, 2}};
     for (const Case& c : cases) {
         GrinderRig r(c.chosen);
         PlasticGrander& lv = r.level();

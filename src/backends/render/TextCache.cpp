@@ -1,5 +1,7 @@
 #include "backends/render/TextCache.hpp"
 
+#include "engine/Strings.hpp"
+
 #include <algorithm>
 
 namespace render {
@@ -22,6 +24,14 @@ int widestWord(TTF_Font* f, const std::string& text) {
         start = end + 1;
     }
     return widest;
+}
+// Content holds no longer text; one made at run time is cut (at a character's
+// start), since the wrapping costs more than linear time and stack in its length.
+std::string bounded(const std::string& text) {
+    if (text.size() <= eng::Strings::kMaxTextBytes) return text;
+    std::size_t end = eng::Strings::kMaxTextBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
 }
 } // namespace
 
@@ -55,8 +65,9 @@ TTF_Font* TextCache::font(int pixelSize, bool bold) {
     return fonts_.emplace(key, std::move(f)).first->second.get();
 }
 
-TextCache::Entry TextCache::get(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align) {
-    if (text.empty() || !available()) return {};
+TextCache::Entry TextCache::get(const std::string& whole, int pixelSize, bool bold, int wrapWidth, Align align) {
+    if (whole.empty() || !available()) return {};
+    const std::string text = bounded(whole);
     pixelSize = std::clamp(pixelSize, 4, 512);
     auto key = std::make_tuple(text, pixelSize, bold, wrapWidth, static_cast<int>(align));
     auto it = entries_.find(key);

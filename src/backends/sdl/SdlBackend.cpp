@@ -156,6 +156,7 @@ int run(const Options& o) {
     config.systemLocale = preferredLocale(o.systemLocale);
     config.screenSize = {static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)};
     eng::Runtime rt(config);
+    if (o.seed) rt.random().seed(*o.seed);
     rt.log().setSink([](const eng::LogLine& l) {
         if (l.level != eng::LogLevel::Info) std::cerr << "recycle-workshop: " << eng::toString(l.level) << ": " << l.text << "\n";
     });
@@ -298,7 +299,7 @@ int run(const Options& o) {
         for (eng::Vec2 p : presses) j["presses"].push_back({p.x, p.y});
         j["screen"] = {rt.screenSize().x, rt.screenSize().y};
         j["audio"] = mixer ? "mixer" : "silent";
-        std::cout << j.dump() << "\n";
+        std::cout << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     }
     return code;
 }
