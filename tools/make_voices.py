@@ -79,7 +79,9 @@ def main():
         if code == "en":
             continue
         if code not in VOICES:
-            sys.exit(f"make_voices.py: no espeak-ng voice chosen for '{code}' (add it to VOICES)")
+            # A language may come without voices: the game then says the English clips.
+            print(f"make_voices.py: no espeak-ng voice for '{code}' in VOICES; it speaks with the English clips")
+            continue
         table = json.loads((STRINGS / f"{code}.json").read_text(encoding="utf-8"))["strings"]
         folder = content / "audio" / code
         folder.mkdir(parents=True, exist_ok=True)

@@ -166,7 +166,7 @@ private:
 bool parse(int argc, char** argv, Settings& s) {
     s.seed = std::random_device{}();
     for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+        std::string a = argv[i] ? argv[i] : "";
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         try {
             if (a == "--seed" && v) s.seed = std::stoull(v), ++i;

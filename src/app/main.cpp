@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     h.contentDir = w.contentDir = content;
     h.online = w.online = online;
     h.language = w.language = language.string();
-    h.systemLocale = w.systemLocale = eng::systemLocale();
+    h.systemLocales = w.systemLocales = eng::systemLocales();
     // A scene that cannot be loaded sends the child to the main menu, not to a loading bar that never ends.
     h.fallbackScene = w.fallbackScene = 1;
 

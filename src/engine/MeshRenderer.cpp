@@ -70,7 +70,8 @@ void readMaterial(MeshRenderer& r, const Json& j, LoadContext& ctx, const std::s
     if (!j.is_object()) detail::typeMismatch(ctx, path, "a material object", j);
     auto m = std::make_shared<Material>();
     for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string key = it.key(), p = path + "/" + key;
+        const std::string& key = it.key();
+        const std::string p = path + "/" + key;
         if (key == "name") FieldCodec<std::string>::read(*it, m->name, ctx, p);
         else if (key == "shader") FieldCodec<std::string>::read(*it, m->shader, ctx, p);
         else if (key == "textureProperties") FieldCodec<std::vector<std::string>>::read(*it, m->textureProperties, ctx, p);

@@ -124,7 +124,8 @@ static void readParticleMaterial(ParticleSystem& s, const Json& j, LoadContext& 
     if (!j.is_object()) detail::typeMismatch(ctx, path, "a material object", j);
     auto m = std::make_shared<Material>();
     for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string key = it.key(), p = path + "/" + key;
+        const std::string& key = it.key();
+        const std::string p = path + "/" + key;
         if (key == "name") FieldCodec<std::string>::read(*it, m->name, ctx, p);
         else if (key == "color") FieldCodec<Color>::read(*it, m->color, ctx, p);
         else ctx.fail(p, "unknown particle material key (expected \"name\" or \"color\")");

@@ -26,7 +26,7 @@ Runtime::~Runtime() {
 }
 
 std::string Runtime::start() {
-    if (std::string e = startLanguage(strings_, *settings_, config_.language, config_.systemLocale, log_); !e.empty())
+    if (std::string e = startLanguage(strings_, *settings_, config_.language, config_.systemLocales, log_); !e.empty())
         return e;
     if (scenes_.buildList().empty())
         if (std::string e = scenes_.loadBuildList(); !e.empty()) return e;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 namespace eng {
 
@@ -32,8 +33,9 @@ struct RuntimeConfig {
     int fallbackScene = -1;
     // A language code for this run only (--language); empty: the stored choice.
     std::string language;
-    // The user's locale ("de_DE.UTF-8"), which picks the language on the first start.
-    std::string systemLocale;
+    // The user's languages, most wanted first ("fr", "de_DE.UTF-8"): the first
+    // the game speaks is the language of the first start.
+    std::vector<std::string> systemLocales;
 };
 
 // A per-frame engine system that runs after tweens (animation, particles).

@@ -18,6 +18,9 @@ namespace eng {
 
 namespace {
 
+// Texts are for codes and names, not documents.
+constexpr std::size_t kLongestText = 64;
+
 // An advisory lock on "<file>.lock", held for one read or read-merge-write.
 class FileLock {
 public:
@@ -117,7 +120,7 @@ void syncFolder(const std::filesystem::path& folder) {
 Settings::Settings(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) {
     if (file_.empty()) return;
     FileLock lock(file_, LOCK_SH);
-    read(values_, true);
+    read(values_, texts_, true);
 }
 
 int Settings::getInt(const std::string& key, int fallback) const {
@@ -126,13 +129,26 @@ int Settings::getInt(const std::string& key, int fallback) const {
 }
 
 void Settings::setInt(const std::string& key, int value) {
+    texts_.erase(key);
     values_[key] = value;
     pending_[key] = value;
     save();
 }
 
+std::string Settings::getText(const std::string& key, const std::string& fallback) const {
+    auto it = texts_.find(key);
+    return it == texts_.end() ? fallback : it->second;
+}
+
+void Settings::setText(const std::string& key, const std::string& value) {
+    values_.erase(key);
+    texts_[key] = value;
+    pending_[key] = value;
+    save();
+}
+
 void Settings::deleteKey(const std::string& key) {
-    if (!values_.erase(key)) return;
+    if (!values_.erase(key) && !texts_.erase(key)) return;
     pending_[key] = std::nullopt;
     save();
 }
@@ -175,8 +191,9 @@ bool Settings::makePrivate(const std::filesystem::path& folder, std::string& pro
     return ok;
 }
 
-void Settings::read(std::map<std::string, int>& out, bool warn) {
+void Settings::read(std::map<std::string, int>& out, std::map<std::string, std::string>& texts, bool warn) {
     out.clear();
+    texts.clear();
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) return;
     std::string text;
@@ -203,9 +220,11 @@ void Settings::read(std::map<std::string, int>& out, bool warn) {
                                                       value.get<std::int64_t>() <= INT32_MAX);
         if (fits)
             out[key] = value.get<int>();
+        else if (value.is_string() && value.get_ref<const std::string&>().size() <= kLongestText)
+            texts[key] = value.get<std::string>();
         else if (warn)
             log_.warning("Settings file " + file_.string() + ": dropped \"" + key + "\", whose value " +
-                         value.dump() + " is not a 32-bit integer");
+                         value.dump() + " is neither a 32-bit integer nor a short text");
     }
 }
 
@@ -216,15 +235,20 @@ void Settings::save() {
     FileLock lock(file_, LOCK_EX);
     // Another copy of the game may have written since: lay our changes over its file.
     std::map<std::string, int> merged;
-    read(merged, false);
+    std::map<std::string, std::string> mergedTexts;
+    read(merged, mergedTexts, false);
     for (auto& [key, value] : pending_) {
-        if (value)
-            merged[key] = *value;
-        else
-            merged.erase(key);
+        merged.erase(key);
+        mergedTexts.erase(key);
+        if (value && std::holds_alternative<int>(*value))
+            merged[key] = std::get<int>(*value);
+        else if (value)
+            mergedTexts[key] = std::get<std::string>(*value);
     }
     if (lock.held()) clearStaleTemps(file_);
-    std::string text = nlohmann::json(merged).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    nlohmann::json j(merged);
+    for (auto& [key, value] : mergedTexts) j[key] = value;
+    std::string text = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (!replaceFile(file_, text, true)) {
         log_.error("Could not save settings to " + file_.string());
         return; // keep the changes pending for the next write
@@ -232,6 +256,7 @@ void Settings::save() {
     syncFolder(file_.parent_path());
     pending_.clear();
     values_ = std::move(merged);
+    texts_ = std::move(mergedTexts);
 }
 
 } // namespace eng

@@ -3,12 +3,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace eng {
 
 class Log;
 
-// Integers under string keys, kept in one small JSON file. Every change is
+// Integers (and a few short texts) under string keys, kept in one small JSON file. Every change is
 // written at once: under a lock on "<file>.lock" the file is read again, this
 // store's changes are laid over it, and the result goes to a temporary file of
 // its own that is synced and renamed into place. A crash leaves the old or the
@@ -20,7 +21,12 @@ public:
 
     int getInt(const std::string& key, int fallback = 0) const;
     void setInt(const std::string& key, int value);
-    bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+    // A short text (a language code); a key holds an integer or a text, never both.
+    std::string getText(const std::string& key, const std::string& fallback = {}) const;
+    void setText(const std::string& key, const std::string& value);
+    bool hasKey(const std::string& key) const { return values_.count(key) != 0 || texts_.count(key) != 0; }
+    // Whether the key holds a text rather than an integer.
+    bool hasText(const std::string& key) const { return texts_.count(key) != 0; }
     void deleteKey(const std::string& key);
     const std::map<std::string, int>& values() const { return values_; }
     const std::filesystem::path& file() const { return file_; }
@@ -36,13 +42,14 @@ public:
 private:
     // Reads the file into `out`; a bad value drops only its key. A file that is
     // not a JSON object at all is kept beside it as "<file>.bad".
-    void read(std::map<std::string, int>& out, bool warn);
+    void read(std::map<std::string, int>& out, std::map<std::string, std::string>& texts, bool warn);
     void save();
     std::filesystem::path file_;
     Log& log_;
     std::map<std::string, int> values_;
+    std::map<std::string, std::string> texts_;
     // Changes not yet written: a value, or none for a deleted key.
-    std::map<std::string, std::optional<int>> pending_;
+    std::map<std::string, std::optional<std::variant<int, std::string>>> pending_;
 };
 
 } // namespace eng

@@ -7,7 +7,9 @@
 #include "engine/Settings.hpp"
 #include "engine/Ui.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace eng {
 
@@ -46,7 +48,7 @@ std::map<std::string, std::string> readTable(const std::filesystem::path& dir, c
     std::string shown = "strings/" + code + ".json";
     json j = readJsonFile(dir / (code + ".json"), shown);
     if (!j.is_object()) refuse(shown, "", "a string table is an object with \"format\" and \"strings\"");
-    checkKeys(j, shown, {"format", "strings", "comment"});
+    checkKeys(j, shown, {"format", "strings", "comment", "notes"});
     if (!j.contains("strings") || !j["strings"].is_object()) refuse(shown, "/strings", "expected an object of texts by id");
     std::map<std::string, std::string> table;
     for (auto& [id, value] : j["strings"].items()) {
@@ -196,14 +198,61 @@ std::string localeLanguage(const std::string& locale) {
     return lang;
 }
 
-std::string systemLocale() {
+std::vector<std::string> systemLocales() {
+    std::vector<std::string> out;
+    if (const char* list = std::getenv("LANGUAGE")) {
+        std::string all = list;
+        for (std::size_t at = 0; at <= all.size();) {
+            std::size_t end = std::min(all.find(':', at), all.size());
+            if (end > at) out.push_back(all.substr(at, end - at));
+            at = end + 1;
+        }
+    }
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (const char* v = std::getenv(name); v && *v) return v;
-    return {};
+        if (const char* v = std::getenv(name); v && *v) out.emplace_back(v);
+    return out;
 }
 
-std::string startLanguage(Strings& strings, Settings& settings, const std::string& forced, const std::string& locale,
-                          Log& log) {
+int firstSpoken(Strings& strings, const std::vector<std::string>& locales) {
+    for (const std::string& locale : locales) {
+        std::string lang = localeLanguage(locale);
+        if (lang.empty()) continue;
+        // "pt_BR.UTF-8" names the tag "pt-br".
+        std::string tag = locale.substr(0, locale.find_first_of(".@"));
+        for (char& ch : tag) ch = ch == '_' ? '-' : ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+        if (int i = strings.indexOf(tag); i >= 0) return i;
+        if (int i = strings.indexOf(lang); i >= 0) return i;
+    }
+    return -1;
+}
+
+namespace {
+
+// The languages in the order of the numbers the settings kept before they kept codes.
+constexpr const char* kNumberedLanguages[] = {"en", "de", "fr", "es", "it", "pt", "pl", "ru"};
+
+// The stored choice as a code: a number from an older version is rewritten as
+// its code at once. Empty when nothing usable is stored.
+std::string storedLanguage(Settings& settings, Log& log) {
+    const char* key = Strings::kSettingsKey;
+    if (!settings.hasKey(key)) return {};
+    if (settings.hasText(key)) return settings.getText(key);
+    int stored = settings.getInt(key);
+    if (stored < 0 || stored >= static_cast<int>(std::size(kNumberedLanguages))) {
+        log.warning("the stored language " + std::to_string(stored) + " is no language; the system's language is used");
+        settings.deleteKey(key);
+        return {};
+    }
+    std::string code = kNumberedLanguages[stored];
+    settings.setText(key, code);
+    log.info("the stored language " + std::to_string(stored) + " is kept as \"" + code + "\" from now on");
+    return code;
+}
+
+} // namespace
+
+std::string startLanguage(Strings& strings, Settings& settings, const std::string& forced,
+                          const std::vector<std::string>& locales, Log& log) {
     if (!strings.problem().empty()) return strings.problem();
     if (!forced.empty()) {
         if (strings.setLanguage(forced)) return {};
@@ -211,21 +260,24 @@ std::string startLanguage(Strings& strings, Settings& settings, const std::strin
         for (const Language& l : strings.languages()) known += (known.empty() ? "" : ", ") + l.code;
         return "unknown language '" + forced + "' (the game speaks " + known + ")";
     }
-    if (settings.hasKey(Strings::kSettingsKey)) {
-        int stored = settings.getInt(Strings::kSettingsKey);
+    std::string stored = storedLanguage(settings, log);
+    int fromLocale = firstSpoken(strings, locales);
+    if (!stored.empty()) {
         if (strings.setLanguage(stored)) return {};
-        log.warning("the stored language " + std::to_string(stored) + " is not in strings/languages.json; " +
+        // Kept as it is: a later version may speak it again.
+        log.warning("the stored language '" + stored + "' is not in strings/languages.json; " +
                     "the system's language is used");
+        strings.setLanguage(fromLocale >= 0 ? fromLocale : 0);
+        return {};
     }
-    int fromLocale = strings.indexOf(localeLanguage(locale));
     strings.setLanguage(fromLocale >= 0 ? fromLocale : 0);
-    settings.setInt(Strings::kSettingsKey, strings.current());
+    settings.setText(Strings::kSettingsKey, strings.code());
     return {};
 }
 
 bool switchLanguage(Runtime& rt, int index) {
     if (!rt.strings().setLanguage(index)) return false;
-    rt.settings().setInt(Strings::kSettingsKey, index);
+    rt.settings().setText(Strings::kSettingsKey, rt.strings().code());
     rt.forEachObject([](GameObject& o) {
         for (auto& c : o.components())
             if (auto* t = dynamic_cast<Text*>(c.get())) t->relabel();

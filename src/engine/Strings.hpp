@@ -18,15 +18,15 @@ struct Language {
 };
 
 // The game's texts in every language it speaks, read from content/strings on
-// first use. languages.json lists the languages; a language's place in that
-// list is the number kept in the settings, so the list only ever grows at its
-// end. <code>.json holds the language's texts by id. English comes first and
-// is the reference: every id exists there, and a text missing in another
-// language is shown in English, with one warning per id and language.
+// first use. languages.json lists the languages, English first; <code>.json
+// holds a language's texts by id (all but English's are made from po/<code>.po).
+// English is the reference: every id exists there, and a text missing in
+// another language is shown in English, with one warning per id and language.
 class Strings {
 public:
     static constexpr const char* kFallback = "en";
-    // The settings key of the chosen language (its index in languages.json).
+    // The settings key of the chosen language: its code (older versions kept
+    // its place in the list, read once and rewritten as the code).
     static constexpr const char* kSettingsKey = "Language";
     // Longest text and language name a table may hold, in bytes: far beyond any
     // screen's worth, and short enough to draw in a frame.
@@ -75,16 +75,22 @@ private:
 // The language part of a POSIX locale name: "pt_BR.UTF-8" -> "pt"; empty for
 // "C", "POSIX" or nothing.
 std::string localeLanguage(const std::string& locale);
-// The user's locale from the environment: the first of LC_ALL, LC_MESSAGES
-// and LANG that is set and not empty.
-std::string systemLocale();
+// The user's languages from the environment, most wanted first: each entry of
+// LANGUAGE (a list: "fr:de_AT"), then LC_ALL, LC_MESSAGES and LANG, skipping
+// those unset or empty.
+std::vector<std::string> systemLocales();
+// The first of `locales` ("pt_BR.UTF-8", "de") the tables speak, as an index
+// in languages(): the whole tag ("pt-br") where listed, else its language
+// ("pt"); -1 when none is spoken.
+int firstSpoken(Strings& strings, const std::vector<std::string>& locales);
 
 // Chooses the language a run starts in: `forced` when given (a flag; it is not
-// stored), else the one stored in the settings, else the one of `locale`, which
-// is stored then, so the first start decides. The error text for a forced code
-// the tables do not have (or tables that cannot be read), else empty.
+// stored), else the one stored in the settings, else the first of `locales`
+// the game speaks (English when none), which is stored then, so the first start
+// decides. The error text for a forced code the tables do not have (or tables
+// that cannot be read), else empty.
 std::string startLanguage(Strings& strings, Settings& settings, const std::string& forced,
-                          const std::string& locale, Log& log);
+                          const std::vector<std::string>& locales, Log& log);
 
 // The child's choice: language `index` from now on, stored in the settings,
 // and every text that has an id shows it at once. False for an unknown index.

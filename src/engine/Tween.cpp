@@ -68,7 +68,8 @@ Tween& Tweens::scale(GameObject* o, Vec3 to, float d) {
     return add(o, d, [o, from, to](float e, float) { o->localScale = lerp(from, to, e); });
 }
 
-Tween& Tweens::color(GameObject* o, std::function<Color()> get, std::function<void(Color)> set, Color to, float d) {
+Tween& Tweens::color(GameObject* o, const std::function<Color()>& get, const std::function<void(Color)>& set, Color to,
+                     float d) {
     Color from = get();
     return add(o, d, [set, from, to](float e, float) { set(lerp(from, to, e)); });
 }

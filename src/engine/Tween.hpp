@@ -48,7 +48,7 @@ public:
     Tween& rotate(GameObject* target, Vec3 euler, float duration);
     Tween& scale(GameObject* target, Vec3 to, float duration);
     // Fades any colour the caller can read and write (a sprite's, an image's).
-    Tween& color(GameObject* target, std::function<Color()> get, std::function<void(Color)> set, Color to,
+    Tween& color(GameObject* target, const std::function<Color()>& get, const std::function<void(Color)>& set, Color to,
                  float duration);
 
     void killTarget(const GameObject* target);

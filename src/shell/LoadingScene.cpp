@@ -44,9 +44,8 @@ void LoadingScene::update() {
     setShown(LoadingBg, true);
     auto* bar = FillingBar ? FillingBar->getComponent<eng::SpriteRenderer>() : nullptr;
     // A bar without a sprite counts as full, so the game never hangs here.
-    float w = bar ? bar->size.x : kFullWidth;
-    if (w < kFullWidth) {
-        bar->size = {w + runtime().time().deltaTime() * kFillRate, kHeight};
+    if (bar && bar->size.x < kFullWidth) {
+        bar->size = {bar->size.x + runtime().time().deltaTime() * kFillRate, kHeight};
         return;
     }
     if (ads_Script && ads_Script->banner) {

@@ -49,7 +49,7 @@ struct CanvasRig {
     }
 
     // Builds the scene, lets `configure` set the canvas's editor fields, then runs set-up.
-    void build(const std::function<void(VoskelMasking&)>& configure = {}, Options o = Options()) {
+    void build(const std::function<void(VoskelMasking&)>& configure = {}, const Options& o = Options()) {
         if (o.camera) {
             eng::GameObject* c = add("Main Camera");
             c->localPosition = {0, 0, -10};

@@ -128,7 +128,7 @@ TEST_P(WholeGameGate, EveryWayOutAsksAGrownUpEveryLevelSaysWhatToDoAndOneVoiceAt
     // (the farm once its prompt was answered).
     std::vector<std::pair<std::string, long>> voices;
     for (const auto& e : g.audio().events)
-        if (e.source == "GoodJobSound" && e.action == "oneShot") voices.push_back({e.clip, e.frame});
+        if (e.source == "GoodJobSound" && e.action == "oneShot") voices.emplace_back(e.clip, e.frame);
     for (const Entry& e : entries) {
         long said = -1;
         for (const auto& [clip, frame] : voices)

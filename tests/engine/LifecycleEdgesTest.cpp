@@ -23,16 +23,16 @@ struct Hooked : eng::Component {
     static inline std::function<void(Hooked&)> sceneAwake, sceneGone;
 
     void awake() override {
-        calls.push_back("awake");
+        calls.emplace_back("awake");
         if (onAwake) onAwake(*this);
         else if (sceneAwake) sceneAwake(*this);
     }
     void start() override {
-        calls.push_back("start");
+        calls.emplace_back("start");
         if (onStart) onStart(*this);
     }
     void update() override {
-        calls.push_back("update");
+        calls.emplace_back("update");
         if (onUpdate) onUpdate(*this);
     }
     void onDestroy() override {
@@ -68,12 +68,14 @@ TEST(LifecycleEdges, AnOnDestroyThatDestroysOthersTakesThemAlongSafely) {
     GameHarness g;
     g.startAt(0);
     std::vector<eng::GameObject*> others;
+    others.reserve(20);
     for (int i = 0; i < 20; ++i) others.push_back(g.spawn("Other" + std::to_string(i)));
     auto* first = g.spawn("First")->addComponent<Hooked>();
     first->onGone = [&](Hooked&) {
         for (auto* o : others) g.rt().destroy(o); // grows the list being walked
     };
     std::vector<eng::ObjectId> ids;
+    ids.reserve(others.size());
     for (auto* o : others) ids.push_back(o->id());
     g.frame();
     g.rt().destroy(first->gameObject());
@@ -216,19 +218,19 @@ TEST(LifecycleEdges, AnOnDestroyThatMovesOrTweensObjectsLeavesNothingDangling) {
     std::vector<std::string> gone;
     // A leaves for the scene's roots as it goes; B starts a tween on itself and a routine.
     a->onGone = [&](Hooked& h) {
-        gone.push_back("A");
+        gone.emplace_back("A");
         h.gameObject()->setParent(nullptr);
     };
     b->onGone = [&](Hooked& h) {
-        gone.push_back("B");
+        gone.emplace_back("B");
         g.rt().tweens().localMove(h.gameObject(), {9, 9, 0}, 1.0f);
         auto r = [](Hooked* owner) -> eng::Routine {
             co_await eng::WaitSeconds{0.2f};
-            owner->calls.push_back("routine after destroy");
+            owner->calls.emplace_back("routine after destroy");
         };
         g.rt().routines().start(&h, r(&h));
     };
-    c->onGone = [&](Hooked&) { gone.push_back("C"); };
+    c->onGone = [&](Hooked&) { gone.emplace_back("C"); };
     g.rt().tweens().localMove(c->gameObject(), {5, 5, 0}, 1.0f); // C is tweening when the parent goes
     g.frame();
     g.rt().destroy(parent);

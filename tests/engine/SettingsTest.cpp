@@ -36,6 +36,32 @@ TEST(Settings, RoundTripThroughTheFile) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// A key changes kind in place (a language once kept by number, now by code),
+// and another copy's write in between keeps the new kind.
+TEST(Settings, AKeyHoldsAnIntegerOrAShortText) {
+    TempDir dir;
+    eng::Log log;
+    auto file = dir.file("settings.json");
+    write(file, "{\"Language\": 3, \"PRIVACY\": 1}");
+    eng::Settings s(file, log);
+    EXPECT_FALSE(s.hasText("Language"));
+    s.setText("Language", "es");
+    eng::Settings other(file, log);
+    other.setInt("PRIVACY", 2);
+    eng::Settings again(file, log);
+    EXPECT_TRUE(again.hasText("Language"));
+    EXPECT_EQ(again.getText("Language"), "es");
+    EXPECT_EQ(again.getInt("Language", -1), -1) << "a text is no integer";
+    EXPECT_EQ(again.getInt("PRIVACY"), 2);
+    again.setInt("Language", 4);
+    again.deleteKey("PRIVACY");
+    eng::Settings last(file, log);
+    EXPECT_EQ(last.getInt("Language"), 4);
+    EXPECT_FALSE(last.hasText("Language"));
+    EXPECT_FALSE(last.hasKey("PRIVACY"));
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST(Settings, AFileThatIsNoJsonObjectIsKeptAsBadAndReplaced) {
     for (const char* text : {"{\"PRIVACY\": 1", "[1, 2]", ""}) {
         TempDir dir;
@@ -55,7 +81,9 @@ TEST(Settings, AFileThatIsNoJsonObjectIsKeptAsBadAndReplaced) {
 }
 
 TEST(Settings, ABadValueDropsOnlyItsKey) {
-    for (const char* value : {"\"yes\"", "99999999999", "18446744073709551615", "1.5", "null"}) {
+    const std::string longText = "\"" + std::string(65, 'x') + "\"";
+    for (const std::string& value : {longText, std::string("[\"de\"]"), std::string("99999999999"),
+                                     std::string("18446744073709551615"), std::string("1.5"), std::string("null")}) {
         TempDir dir;
         eng::Log log;
         auto file = dir.file("settings.json");

@@ -4,7 +4,9 @@
 #include "engine/Strings.hpp"
 #include "support/GameHarness.hpp"
 
+#include <cstdlib>
 #include <fstream>
+#include <variant>
 
 using testing_support::TempDir;
 
@@ -136,7 +138,7 @@ TEST(Strings, TextsFollowTheirIdAndASwitchRelabelsEveryOneAtOnce) {
     EXPECT_EQ(text("Canvas/Shown"), "Hallo");
     EXPECT_EQ(text("Canvas/Hidden"), "Tippe auf die drei!") << "switched off, and still up to date";
     EXPECT_EQ(text("Canvas/Plain"), "5") << "a text without an id is left alone";
-    EXPECT_EQ(rt.settings().getInt(eng::Strings::kSettingsKey), 1);
+    EXPECT_EQ(rt.settings().getText(eng::Strings::kSettingsKey), "de");
     EXPECT_FALSE(eng::switchLanguage(rt, 7));
     EXPECT_EQ(rt.strings().code(), "de");
 
@@ -208,41 +210,84 @@ TEST(Strings, TheLanguageOfALocale) {
     for (auto [locale, language] : cases) EXPECT_EQ(eng::localeLanguage(locale), language) << locale;
 }
 
-TEST(Strings, AFirstStartStoresTheLocalesLanguageAndLaterStartsKeepTheChoice) {
-    TinyContent c;
+// Both backends start from this list (the window adds the platform's own after it).
+TEST(Strings, TheEnvironmentsLanguagesInOrder) {
+    struct Env {
+        std::map<std::string, const char*> vars;
+        std::vector<std::string> locales;
+    } cases[] = {
+        {{{"LANGUAGE", "fr:en"}, {"LANG", "en_US.UTF-8"}}, {"fr", "en", "en_US.UTF-8"}},
+        {{{"LANGUAGE", ":de_AT::"}, {"LC_ALL", "pl_PL"}, {"LC_MESSAGES", "it_IT"}, {"LANG", "C"}}, {"de_AT", "pl_PL", "it_IT", "C"}},
+        {{{"LANGUAGE", ""}, {"LC_ALL", ""}, {"LANG", "ru_RU"}}, {"ru_RU"}},
+        {{}, {}},
+    };
+    std::map<std::string, std::optional<std::string>> saved;
+    const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    for (const char* n : names)
+        if (const char* v = std::getenv(n)) saved[n] = v;
+        else saved[n] = std::nullopt;
+    for (const Env& e : cases) {
+        for (const char* n : names) unsetenv(n);
+        for (auto& [n, v] : e.vars) setenv(n.c_str(), v, 1);
+        EXPECT_EQ(eng::systemLocales(), e.locales);
+    }
+    for (auto& [n, v] : saved)
+        if (v) setenv(n.c_str(), v->c_str(), 1);
+        else unsetenv(n.c_str());
+    eng::Log log;
+    eng::Strings real(RW_CONTENT_DIR, log);
+    EXPECT_EQ(eng::firstSpoken(real, {"fr", "en", "en_US.UTF-8"}), real.indexOf("fr")) << "French before English";
+}
+
+TEST(Strings, AFirstStartStoresTheFirstSpokenLanguageAndLaterStartsKeepTheChoice) {
+    TinyContent c(R"x([{"code": "en", "name": "English"}, {"code": "de", "name": "Deutsch"},
+                       {"code": "pt", "name": "Português"}, {"code": "pt-br", "name": "Português (Brasil)"}])x");
+    for (const char* code : {"pt", "pt-br"}) write(c.dir.file(std::string("strings/") + code + ".json"), R"({"format": 1, "strings": {}})");
+    using Stored = std::optional<std::variant<int, std::string>>;
+    using Locales = std::vector<std::string>;
     struct Case {
         const char* name;
-        std::optional<int> stored;
+        Stored stored;
         const char* forced;
-        const char* locale;
-        int language; // index started in
-        std::optional<int> storedAfter;
+        Locales locales;
+        const char* language; // started in
+        Stored storedAfter;
         int warnings;
     } cases[] = {
-        {"first start, German system", std::nullopt, "", "de_AT.UTF-8", 1, 1, 0},
-        {"first start, unknown language", std::nullopt, "", "nb_NO.UTF-8", 0, 0, 0},
-        {"first start, no locale", std::nullopt, "", "", 0, 0, 0},
-        {"stored choice beats the locale", 0, "", "de_DE.UTF-8", 0, 0, 0},
-        {"stored German", 1, "", "", 1, 1, 0},
-        {"stored nonsense", 42, "", "de_DE", 1, 1, 1},
-        {"a flag is not stored", 0, "de", "", 1, 0, 0},
-        {"a flag on a first start stores nothing", std::nullopt, "de", "", 1, std::nullopt, 0},
+        {"first start, German system", {}, "", {"de_AT.UTF-8"}, "de", "de", 0},
+        {"the first spoken of a list wins", {}, "", {"nb_NO", "C", "de", "en_US"}, "de", "de", 0},
+        {"a whole tag before its language", {}, "", {"pt_BR.UTF-8"}, "pt-br", "pt-br", 0},
+        {"a tag not listed takes its language", {}, "", {"pt_PT"}, "pt", "pt", 0},
+        {"first start, unknown language", {}, "", {"nb_NO.UTF-8"}, "en", "en", 0},
+        {"first start, no locale", {}, "", {}, "en", "en", 0},
+        {"stored choice beats the locale", "en", "", {"de_DE.UTF-8"}, "en", "en", 0},
+        {"stored German", "de", "", {}, "de", "de", 0},
+        {"a stored code the game lacks is kept", "sv", "", {"de_DE"}, "de", "sv", 1},
+        {"an older version's number becomes its code", 1, "", {"en"}, "de", "de", 0},
+        {"an older version's Spanish, spoken no more", 3, "", {"de"}, "de", "es", 1},
+        {"an older version's nonsense", 42, "", {"de_DE"}, "de", "de", 1},
+        {"a flag is not stored", "en", "de", {}, "de", "en", 0},
+        {"a flag on a first start stores nothing", {}, "de", {}, "de", {}, 0},
     };
     for (const Case& k : cases) {
         eng::Log log;
         eng::Strings s(c.dir.path, log);
         eng::Settings settings({}, log);
-        if (k.stored) settings.setInt(eng::Strings::kSettingsKey, *k.stored);
-        EXPECT_EQ(eng::startLanguage(s, settings, k.forced, k.locale, log), "") << k.name;
-        EXPECT_EQ(s.current(), k.language) << k.name;
+        if (k.stored && std::holds_alternative<int>(*k.stored))
+            settings.setInt(eng::Strings::kSettingsKey, std::get<int>(*k.stored));
+        else if (k.stored)
+            settings.setText(eng::Strings::kSettingsKey, std::get<std::string>(*k.stored));
+        EXPECT_EQ(eng::startLanguage(s, settings, k.forced, k.locales, log), "") << k.name;
+        EXPECT_EQ(s.code(), k.language) << k.name;
         EXPECT_EQ(settings.hasKey(eng::Strings::kSettingsKey), k.storedAfter.has_value()) << k.name;
         if (k.storedAfter) {
-            EXPECT_EQ(settings.getInt(eng::Strings::kSettingsKey), *k.storedAfter) << k.name;
+            EXPECT_TRUE(settings.hasText(eng::Strings::kSettingsKey)) << k.name << ": kept as a code";
+            EXPECT_EQ(settings.getText(eng::Strings::kSettingsKey), std::get<std::string>(*k.storedAfter)) << k.name;
         }
         EXPECT_EQ(warnings(log), k.warnings) << k.name;
     }
     eng::Log log;
     eng::Strings s(c.dir.path, log);
     eng::Settings settings({}, log);
-    EXPECT_EQ(eng::startLanguage(s, settings, "xx", "", log), "unknown language 'xx' (the game speaks en, de)");
+    EXPECT_EQ(eng::startLanguage(s, settings, "xx", {}, log), "unknown language 'xx' (the game speaks en, de, pt, pt-br)");
 }

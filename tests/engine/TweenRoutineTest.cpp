@@ -9,9 +9,9 @@ using testing_support::GameHarness;
 namespace {
 
 eng::Routine waitThenRecord(ProbeTarget* p, float seconds) {
-    p->calls.push_back("begin");
+    p->calls.emplace_back("begin");
     co_await eng::WaitSeconds{seconds};
-    p->calls.push_back("after wait");
+    p->calls.emplace_back("after wait");
 }
 
 } // namespace
@@ -22,8 +22,8 @@ TEST(Tweens, EndExactlyOnTargetAndChainCompletions) {
     eng::GameObject* o = g.spawn("Mover");
     std::vector<std::string> done;
     g.rt().tweens().localMove(o, {2, 0, 0}, 0.5f).setEase(eng::Ease::Linear).onComplete([&] {
-        done.push_back("move");
-        g.rt().tweens().jump(o, {0, 0, 0}, 2, 1, 0.5f).onComplete([&] { done.push_back("jump"); });
+        done.emplace_back("move");
+        g.rt().tweens().jump(o, {0, 0, 0}, 2, 1, 0.5f).onComplete([&] { done.emplace_back("jump"); });
     });
     g.frames(15); // 0.25 s: halfway on a linear move
     EXPECT_NEAR(o->localPosition.x, 1.0f, 1e-4);

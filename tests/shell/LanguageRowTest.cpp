@@ -51,7 +51,7 @@ TEST(LanguageRow, AChoiceRelabelsEveryTextAtOnceAndTheVoicesFollow) {
     TempDir dir;
     GameHarness g(dir.file("settings.json"));
     toTheMenu(g);
-    EXPECT_EQ(g.rt().settings().getInt(eng::Strings::kSettingsKey, -1), 0) << "the first start stored English";
+    EXPECT_EQ(g.rt().settings().getText(eng::Strings::kSettingsKey), "en") << "the first start stored English";
     auto* row = g.component<LanguageRow>("GameManager/SettingsCanvas");
     ASSERT_NE(row, nullptr);
     ASSERT_EQ(row->buttons.size(), g.rt().strings().languages().size());
@@ -64,7 +64,7 @@ TEST(LanguageRow, AChoiceRelabelsEveryTextAtOnceAndTheVoicesFollow) {
 
     choose(g, "de");
     EXPECT_EQ(g.rt().strings().code(), "de");
-    EXPECT_EQ(g.rt().settings().getInt(eng::Strings::kSettingsKey), 1);
+    EXPECT_EQ(g.rt().settings().getText(eng::Strings::kSettingsKey), "de");
     auto german = table("de");
     std::vector<eng::Text*> texts = labelled(g);
     EXPECT_GT(texts.size(), 20u);
@@ -115,4 +115,26 @@ TEST(LanguageRow, TheStoredChoiceOutlivesARestart) {
     auto* row = g.component<LanguageRow>("GameManager/SettingsCanvas");
     EXPECT_EQ(row->buttons[7]->getComponent<eng::Image>()->sprite, row->chosenSprite);
     EXPECT_EQ(row->buttons[0]->getComponent<eng::Image>()->sprite, row->otherSprite);
+}
+
+// A settings file from the version that kept the language's place in the list.
+TEST(LanguageRow, AnOlderVersionsNumberedChoiceIsReadOnceAndKeptAsItsCode) {
+    TempDir dir;
+    auto file = dir.file("settings.json");
+    std::ofstream(file) << R"({"Language": 6, "IsWeRated": 1, "REWARDED50": 50})";
+    {
+        GameHarness g(file);
+        g.launch();
+        EXPECT_EQ(g.rt().strings().code(), "pl");
+        ASSERT_TRUE(g.runUntilScene(1));
+        EXPECT_EQ(g.component<eng::Text>("MenuCanvas/Play/Label")->text, table("pl").at("menu_play"));
+    }
+    std::ifstream in(file);
+    nlohmann::json stored = nlohmann::json::parse(in);
+    EXPECT_EQ(stored["Language"], "pl");
+    EXPECT_EQ(stored["IsWeRated"], 1) << "nothing else lost";
+    EXPECT_EQ(stored["REWARDED50"], 50);
+    GameHarness again(file);
+    again.launch();
+    EXPECT_EQ(again.rt().strings().code(), "pl");
 }

@@ -19,7 +19,7 @@ namespace testing_support {
 class GameHarness {
 public:
     // `contentDir` empty: the source tree's content.
-    explicit GameHarness(std::filesystem::path settingsFile = {}, std::filesystem::path contentDir = {})
+    explicit GameHarness(const std::filesystem::path& settingsFile = {}, const std::filesystem::path& contentDir = {})
         : rt_(makeConfig(settingsFile, contentDir)) {
         game::resetStatics();
         auto app = std::make_unique<eng::RecordingAppServices>();

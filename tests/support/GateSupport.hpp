@@ -39,7 +39,7 @@ inline bool answerGate(GameHarness& g, bool wrong = false) {
 inline std::filesystem::path contentWithGate(const TempDir& dir, bool on) {
     namespace fs = std::filesystem;
     const fs::path shipped = RW_CONTENT_DIR;
-    const fs::path out = dir.file("content");
+    fs::path out = dir.file("content");
     fs::create_directories(out);
     for (const fs::directory_entry& e : fs::directory_iterator(shipped))
         if (e.path().filename() == "config.json") continue;

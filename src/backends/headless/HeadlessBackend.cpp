@@ -80,7 +80,7 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
     return problems ? 1 : 0;
 }
 
-int run(const Options& o, std::ostream& report, FrameHook onFrame) {
+int run(const Options& o, std::ostream& report, const FrameHook& onFrame) {
     InputScript script;
     if (!o.inputScript.empty()) {
         try {
@@ -95,7 +95,7 @@ int run(const Options& o, std::ostream& report, FrameHook onFrame) {
     config.settingsFile = o.settingsFile;
     config.fallbackScene = o.fallbackScene;
     config.language = o.language;
-    config.systemLocale = o.systemLocale;
+    config.systemLocales = o.systemLocales;
     eng::Runtime rt(config);
     rt.random().seed(o.seed);
     rt.setApp(std::make_unique<HeadlessAppServices>(rt, o.online));

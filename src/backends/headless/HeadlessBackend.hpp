@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace headless {
 
@@ -28,7 +29,7 @@ struct Options {
     int screenshotEvery = 0;
     int fallbackScene = -1; // where a scene that cannot be loaded sends the game
     std::string language;     // --language: this run's language code; empty: the stored one
-    std::string systemLocale; // the user's locale, for the first start
+    std::vector<std::string> systemLocales; // the user's languages, for the first start
     std::uint64_t seed = 1;   // the random numbers', so that a run is the same every time
     // The ad service to use; unset: a recorder that shows nothing.
     std::function<std::unique_ptr<eng::AdService>(eng::Runtime&)> makeAds;
@@ -60,7 +61,7 @@ using FrameHook = std::function<void(eng::Runtime&, int frame, bool last)>;
 
 // Runs the game headless and returns the process exit code; prints one JSON
 // line describing the run to `report`.
-int run(const Options& options, std::ostream& report, FrameHook onFrame = {});
+int run(const Options& options, std::ostream& report, const FrameHook& onFrame = {});
 
 // Reads every scene of the build list and every template, printing one line
 // per problem; 0 when all are usable.

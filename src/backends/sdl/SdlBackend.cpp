@@ -53,18 +53,15 @@ struct SdlSession {
     ~SdlSession() { SDL_Quit(); }
 };
 
-// The player's first language as the platform tells it ("de_AT"; Android's
-// setting, or the desktop's locale variables), else `fallback`.
-std::string preferredLocale(const std::string& fallback) {
-    std::string found = fallback;
+// The player's languages: the environment's (`first`), then those the platform
+// prefers ("de_AT"; Android's setting, the desktop's or the browser's list).
+std::vector<std::string> preferredLocales(std::vector<std::string> first) {
     if (SDL_Locale* list = SDL_GetPreferredLocales()) {
-        if (list[0].language) {
-            found = list[0].language;
-            if (list[0].country) found.append("_").append(list[0].country);
-        }
+        for (SDL_Locale* l = list; l->language; ++l)
+            first.push_back(std::string(l->language) + (l->country ? std::string("_") + l->country : ""));
         SDL_free(list);
     }
-    return found;
+    return first;
 }
 
 // A window on a driver that shows nothing is no window for a player.
@@ -153,7 +150,7 @@ int run(const Options& o) {
     config.settingsFile = o.settingsFile;
     config.fallbackScene = o.fallbackScene;
     config.language = o.language;
-    config.systemLocale = preferredLocale(o.systemLocale);
+    config.systemLocales = preferredLocales(o.systemLocales);
     config.screenSize = {static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)};
     eng::Runtime rt(config);
     if (o.seed) rt.random().seed(*o.seed);

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace eng {
 class Runtime;
@@ -36,7 +37,7 @@ struct Options {
     bool fullscreen = false;
     int fallbackScene = -1; // where a scene that cannot be loaded sends the game
     std::string language;     // --language: this run's language code; empty: the stored one
-    std::string systemLocale; // the user's locale, for the first start
+    std::vector<std::string> systemLocales; // the user's languages (the environment's), for the first start
     std::optional<std::uint64_t> seed; // unset: a new one every start
     // For scripted runs (the window smoke test):
     double quitAfterSeconds = 0;          // seconds of game time; 0: run until the window closes
