@@ -17,7 +17,7 @@ constexpr int kMaxCanvasSide = 4096;
 // Truncated toward zero, held to the int range (not a number: 0).
 int toPixels(float v) {
     if (!(v == v)) return 0;
-    if (v >= 2147483520.0f) return std::numeric_limits<int>::max();
+    if (v >= 2147483648.0f) return std::numeric_limits<int>::max();
     if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
     return static_cast<int>(v);
 }
