@@ -395,7 +395,7 @@ def shell():
         d)
     svg("level_card", 300, 320,
         rect(6, 6, 288, 308, 40, "#ffffff", 10) + rect(26, 26, 248, 188, 22, "#dff3ff", 5)
-        + rect(18, 228, 264, 68, 34, "#ffd43b", 6))  # the label's strip: room for a large name
+        + rect(12, 218, 276, 86, 40, "#ffd43b", 6))  # the label's strip: two lines of a long name at 20 px
     # Laid over a locked level card: the card's shape, darkened.
     svg("rewarded_cover", 300, 320, rect(6, 6, 288, 308, 40, OUT, 0, extra='fill-opacity="0.55"'))
     svg("rewarded_cover_round", 160, 160, circ(80, 80, 76, OUT, 0, extra='fill-opacity="0.55"'))

@@ -255,7 +255,7 @@ def prompt(root, shown, scheduled):
     rate = image("Rate", (-160, -128), (290, 116), "btn_pill_green")
     rate["components"].append({"type": "Button", "onClick": [method("rateUsButton")]})
     rate["children"] = [image("Icon", (-98, 2), (64, 64), "icon_star", raycastTarget=False),
-                        text("Label", (30, 3), (180, 70), "rate_yes", 46, "#ffffff")]
+                        text("Label", (36, 3), (200, 70), "rate_yes", 46, "#ffffff")]
     later = image("Later", (160, -128), (290, 116), "btn_pill_orange")
     later["components"].append({"type": "Button", "onClick": [method("WillRateUsLaterButton")]})
     later["children"] = [text("Label", (0, 3), (220, 70), "rate_later", 46, "#ffffff")]

@@ -25,7 +25,8 @@ HERE = Path(__file__).resolve().parent
 STRINGS = HERE.parent / "content" / "strings"
 
 # espeak-ng's voice for each language's table; the Portuguese texts are Brazilian.
-VOICES = {"de": "de", "fr": "fr-fr", "es": "es", "it": "it", "pt": "pt-br", "pl": "pl", "ru": "ru"}
+VOICES = {"de": "de", "fr": "fr-fr", "es": "es", "it": "it", "pt": "pt-br", "pl": "pl", "ru": "ru",
+          "nl": "nl", "uk": "uk", "tr": "tr", "sv": "sv"}
 SPOKEN = ("praise_", "instr_", "num_", "gate_title")
 GATE = "gate_question"
 NUMBER = "{number}"

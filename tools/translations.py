@@ -16,6 +16,7 @@
 Needs gettext (msgmerge, msgcat, msgfmt; scripts/setup.sh installs it).
 """
 import json
+import re
 import shutil
 import subprocess
 import sys
@@ -35,8 +36,8 @@ DESKTOP_KEYS = {
     "Keywords": "The desktop entry's search words, each followed by a semicolon (;). Keep the semicolons, no spaces.",
 }
 HEADER = [
-    "# The texts of Recycle Workshop, for translators.",
-    "# Made by tools/translations.py from content/strings/en.json and packaging/; do not edit.",
+    "# The texts of Recycle Workshop, for translators. The template is made by",
+    "# tools/translations.py update from content/strings/en.json and packaging/.",
     "# A new language: msginit --no-translator --locale=xx -i po/recycle-workshop.pot -o po/xx.po,",
     "# then one line in content/strings/languages.json (docs/content-format.md).",
 ]
@@ -78,16 +79,20 @@ def _clean(text):
 def packaging_entries():
     """The desktop entry's and the metainfo's translatable texts."""
     out = []
-    for line in DESKTOP.read_text(encoding="utf-8").splitlines():
+    # A text written as "@id@" is a game text's id, translated with the game's texts.
+    spelt = lambda text: text and not re.fullmatch(r"@\w+@", text)
+    for line in DESKTOP.read_text(encoding="utf-8").splitlines() if DESKTOP.is_file() else []:
         key, _, value = line.partition("=")
-        if key in DESKTOP_KEYS:
+        if key in DESKTOP_KEYS and spelt(value):
             out.append(Entry(context=f"desktop:{key}", msgid=value, notes=[DESKTOP_KEYS[key]]))
+    if not METAINFO.is_file():
+        return out
     root = ET.parse(METAINFO).getroot()
     seen = set()
 
     def add(kind, text, note):
         text = _clean(text or "")
-        if text and (kind, text) not in seen:
+        if spelt(text) and (kind, text) not in seen:
             seen.add((kind, text))
             out.append(Entry(context=f"metainfo:{kind}", msgid=text, notes=[note]))
 

@@ -158,7 +158,8 @@ std::string Strings::text(const std::string& id, const std::map<std::string, std
     if (!s) {
         s = find(kFallback, id);
         if (warned_.insert({c, id}).second)
-            log_.warning(s ? "no text '" + id + "' in strings/" + c + ".json; the English one is shown"
+            log_.warning(s ? "no text '" + id + "' in strings/" + c + ".json (untranslated or fuzzy in po/" + c +
+                                 ".po); the English one is shown"
                            : "no text '" + id + "' in any string table; its id is shown");
         if (!s) return id;
     }

@@ -19,7 +19,9 @@ TEST(WindowSmoke, OpensPlaysAClickAndClosesCleanly) {
     // Window pixel (640, 600) from the top left is engine pixel (640, 123) from the bottom left.
     // The display and bus libraries keep a few allocations until exit; under the
     // sanitizer build their leak report would fail a clean run of ours.
-    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1400x900x24' " +
+    // The first start takes the first language of LANGUAGE the game speaks, before LANG.
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 env -u LC_ALL -u LC_MESSAGES LANGUAGE=fr:en LANG=en_US.UTF-8 "
+                      "xvfb-run -a -s '-screen 0 1400x900x24' " +
                       std::string(RW_GAME_BINARY) +
                       " --offline --settings " + dir.file("s.json").string() +
                       " --quit-after-seconds 5 --click-at 640,600 --screenshot-dir " + dir.file("shots").string() +
@@ -55,6 +57,9 @@ TEST(WindowSmoke, OpensPlaysAClickAndClosesCleanly) {
         for (int x = 0; x < rgba->w; x += 7)
             colours.insert(*reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4) & 0xffffff);
     EXPECT_GT(colours.size(), 40u) << "the window showed a picture, not a blank";
+
+    std::ifstream settings(dir.file("s.json"));
+    EXPECT_EQ(nlohmann::json::parse(settings, nullptr, false).value("Language", ""), "fr");
 
     // Without a sound card the game's one warning stands in for the sound library's lines.
     std::ifstream errFile(dir.file("err.txt"));

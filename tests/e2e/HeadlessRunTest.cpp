@@ -19,8 +19,9 @@ struct GameRun {
     std::string out; // standard output and error together
 };
 
-GameRun runGame(const std::string& args) {
-    std::string cmd = std::string(RW_GAME_BINARY) + " " + args + " 2>&1";
+// `env`: the environment's changes, as `env` takes them ("-u LANG LANGUAGE=fr").
+GameRun runGame(const std::string& args, const std::string& env = {}) {
+    std::string cmd = (env.empty() ? "" : "env " + env + " ") + RW_GAME_BINARY + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     GameRun r{-1, {}};
     if (!p) return r;
@@ -49,6 +50,25 @@ TEST(HeadlessRun, LaunchShowsTheLoadingScreenThenTheMenu) {
     EXPECT_EQ(j["frames"], 600);
     EXPECT_EQ(j["scenes"], nlohmann::json::parse("[0, 1]"));
     EXPECT_EQ(j["finalScene"], 1);
+}
+
+// The first start's language: the first the game speaks of LANGUAGE's list, then LC_ALL, LC_MESSAGES, LANG.
+TEST(HeadlessRun, AFirstStartTakesTheFirstSpokenOfTheUsersLanguages) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"LANGUAGE=fr:en LANG=en_US.UTF-8", "fr"},
+        {"LANGUAGE=xx:sv_SE LANG=de_DE.UTF-8", "sv"},
+        {"LANGUAGE= LC_MESSAGES=uk_UA.UTF-8 LANG=en_US.UTF-8", "uk"},
+        {"LANG=tr_TR.UTF-8", "tr"},
+        {"LANGUAGE=xx LANG=C", "en"},
+    };
+    for (auto [env, code] : cases) {
+        TempDir dir;
+        GameRun r = runGame("--headless --frames 2 --settings " + dir.file("s.json").string(),
+                            std::string("-u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG ") + env);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        std::ifstream settings(dir.file("s.json"));
+        EXPECT_EQ(nlohmann::json::parse(settings)["Language"], code) << env;
+    }
 }
 
 TEST(HeadlessRun, BrokenContentAtLaunchEndsWithOneClearLine) {

@@ -14,6 +14,7 @@
 #include <SDL_ttf.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -66,9 +67,9 @@ std::string languageName(const testing::TestParamInfo<std::string>& info) { retu
 
 } // namespace
 
-TEST(Languages, TheGameSpeaksAtLeastEightLanguages) {
+TEST(Languages, TheGameSpeaksTwelveLanguages) {
     std::vector<std::string> codes = languageCodes();
-    for (const char* code : {"en", "de", "fr", "es", "it", "pt", "pl", "ru"})
+    for (const char* code : {"en", "de", "fr", "es", "it", "pt", "pl", "ru", "nl", "uk", "tr", "sv"})
         EXPECT_EQ(std::count(codes.begin(), codes.end(), code), 1) << code;
     EXPECT_EQ(codes.front(), "en");
 }
@@ -105,7 +106,8 @@ TEST_P(EveryLanguage, TheFontHasEveryLetter) {
 }
 
 // Every scene of the build list, with every template copied into it and every
-// object switched on, drawn once at 1280x720: each text with an id must fit.
+// object switched on, drawn once at 1280x720: each text with an id must fit,
+// at 20 px or more.
 TEST_P(EveryLanguage, EveryTextFitsItsBoxAt1280x720) {
     eng::RuntimeConfig config;
     config.contentDir = RW_CONTENT_DIR;
@@ -137,12 +139,76 @@ TEST_P(EveryLanguage, EveryTextFitsItsBoxAt1280x720) {
         rt.log().clear();
         drawing.renderNow(rt);
         for (auto& l : rt.log().lines())
-            if (l.text.find("does not fit") != std::string::npos) ADD_FAILURE() << GetParam() << ": " << l.text;
+            if (l.text.find("does not fit") != std::string::npos || l.text.find("smaller than 20 px") != std::string::npos)
+                ADD_FAILURE() << GetParam() << ": " << l.text;
     }
     EXPECT_GT(checked, 40) << "the scenes' texts were drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, EveryLanguage, testing::ValuesIn(languageCodes()), languageName);
+
+namespace {
+
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void replaceOnce(std::string& text, const std::string& from, const std::string& to) {
+    std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
+} // namespace
+
+// A translator's new language on a copy of the tree: a PO file made from the
+// template and one line in languages.json; the build's step makes its table,
+// and the settings popup offers it. What it leaves untranslated shows in English.
+TEST(Languages, AMadeUpLanguageTakesAPoFileAndOneLine) {
+    namespace fs = std::filesystem;
+    testing_support::TempDir dir;
+    fs::copy(RW_CONTENT_DIR, dir.file("content"), fs::copy_options::recursive);
+    fs::create_directory(dir.file("po"));
+
+    // 1. po/qx.po, from the template, with two texts translated.
+    std::string po = readText(fs::path(RW_SOURCE_DIR) / "po" / "recycle-workshop.pot");
+    replaceOnce(po, "\"Language: \\n\"", "\"Language: qx\\n\"");
+    replaceOnce(po, "msgctxt \"menu_play\"\nmsgid \"PLAY\"\nmsgstr \"\"", "msgctxt \"menu_play\"\nmsgid \"PLAY\"\nmsgstr \"KWIBBLE\"");
+    replaceOnce(po, "msgctxt \"select_title\"\nmsgid \"Choose a game!\"\nmsgstr \"\"",
+                "msgctxt \"select_title\"\nmsgid \"Choose a game!\"\nmsgstr \"Kwib a kwob!\"");
+    std::ofstream(dir.file("po/qx.po"), std::ios::binary) << po;
+    // 2. Its line in the list.
+    nlohmann::json list = readJson(dir.file("content/strings/languages.json"));
+    list["languages"].push_back({{"code", "qx"}, {"name", "Quixish"}});
+    std::ofstream(dir.file("content/strings/languages.json")) << list.dump(2);
+    // What the build does when a PO file changes.
+    std::string make = std::string("\"") + RW_PYTHON + "\" \"" + RW_SOURCE_DIR + "/tools/make_strings.py\" \"" +
+                       dir.file("content").string() + "\" --po \"" + dir.file("po").string() + "\" > /dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+
+    testing_support::GameHarness g(dir.file("settings.json"), dir.file("content"));
+    g.launch();
+    ASSERT_TRUE(g.runUntilScene(1));
+    road::clickWhenShown(g, "PanelCanvas/StartPrivacy/Card/OkButton");
+    g.frames(4 * 60);
+    g.click("GameManager/SettingsCanvas/SettingBtn");
+    const std::string button = "GameManager/SettingsCanvas/SettingPopup/Languages/qx";
+    ASSERT_NE(g.find(button), nullptr) << "the popup has a button for the new language";
+    EXPECT_TRUE(g.find(button)->activeInHierarchy());
+    EXPECT_EQ(g.component<eng::Text>(button + "/Label")->text, "Quixish");
+    g.click(button);
+    EXPECT_EQ(g.rt().strings().code(), "qx");
+    EXPECT_EQ(g.rt().settings().getText(eng::Strings::kSettingsKey), "qx");
+    EXPECT_EQ(g.component<eng::Text>("MenuCanvas/Play/Label")->text, "KWIBBLE");
+    EXPECT_EQ(g.component<eng::Text>("MenuCanvas/Exit/Caption/Text")->text, "Exit") << "untranslated: English";
+    int english = 0;
+    for (auto& l : g.rt().log().lines())
+        english += l.level == eng::LogLevel::Warning &&
+                   l.text.find("strings/qx.json (untranslated or fuzzy in po/qx.po); the English one is shown") !=
+                       std::string::npos;
+    EXPECT_GT(english, 0) << "each untranslated text is named";
+}
 
 namespace {
 

@@ -57,10 +57,18 @@ TEST(LanguageRow, AChoiceRelabelsEveryTextAtOnceAndTheVoicesFollow) {
     ASSERT_EQ(row->buttons.size(), g.rt().strings().languages().size());
     EXPECT_EQ(g.find(kRow + "ru/Label")->getComponent<eng::Text>()->text, "Русский") << "its own name in its own script";
     g.rt().setScreenSize({1280, 720});
+    eng::ScreenRect card = g.find(kRow.substr(0, kRow.size() - 1))->getComponent<eng::RectTransform>()->screenRect();
+    std::vector<eng::ScreenRect> seen;
     for (eng::GameObject* b : row->buttons) {
         eng::ScreenRect r = b->getComponent<eng::RectTransform>()->screenRect();
         EXPECT_TRUE(r.w >= 64 && r.h >= 64) << b->name << " is " << r.w << "x" << r.h << " pixels";
+        EXPECT_TRUE(r.x >= card.x && r.y >= card.y && r.x + r.w <= card.x + card.w && r.y + r.h <= card.y + card.h)
+            << b->name << " lies on the card";
+        for (const eng::ScreenRect& o : seen)
+            EXPECT_FALSE(r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h) << b->name << " overlaps";
+        seen.push_back(r);
     }
+    EXPECT_TRUE(card.y >= 0 && card.y + card.h <= 720) << "the card is on the screen";
 
     choose(g, "de");
     EXPECT_EQ(g.rt().strings().code(), "de");
@@ -137,4 +145,31 @@ TEST(LanguageRow, AnOlderVersionsNumberedChoiceIsReadOnceAndKeptAsItsCode) {
     GameHarness again(file);
     again.launch();
     EXPECT_EQ(again.rt().strings().code(), "pl");
+}
+
+// Any count of languages from 1 to 16 on the shipped card: rows as wide as
+// the buttons allow, each button at least 64 units, all inside the card.
+TEST(LanguageRow, LaysOutOneToSixteenLanguages) {
+    GameHarness g;
+    g.launch();
+    ASSERT_TRUE(g.runUntilScene(1));
+    auto* row = g.component<LanguageRow>("GameManager/SettingsCanvas");
+    ASSERT_NE(row, nullptr);
+    float width = row->area->getComponent<eng::RectTransform>()->sizeDelta.x;
+    const struct { int count, columns, rows; } expected[] = {{1, 1, 1}, {4, 4, 1}, {5, 4, 2}, {8, 4, 2}, {12, 4, 3}, {16, 6, 3}};
+    for (auto [count, columns, rows] : expected) {
+        LanguageRow::Layout l = row->layoutFor(count, width);
+        EXPECT_EQ(l.columns, columns) << count;
+        EXPECT_EQ(l.rows, rows) << count;
+    }
+    for (int count = 1; count <= 16; ++count) {
+        LanguageRow::Layout l = row->layoutFor(count, width);
+        ASSERT_GT(l.columns, 0) << count;
+        EXPECT_GE(l.columns * l.rows, count);
+        EXPECT_LT((l.rows - 1) * l.columns, count) << count << ": no empty row";
+        EXPECT_TRUE(l.button.x >= LanguageRow::kMinButton && l.button.y >= LanguageRow::kMinButton) << count;
+        EXPECT_LE(l.columns * l.button.x + (l.columns - 1) * row->gap + 2 * row->padding, width + 0.01f) << count;
+        EXPECT_LE(l.height, row->maxHeight + 0.01f) << count;
+    }
+    EXPECT_EQ(row->layoutFor(60, width).columns, 0) << "too many for the card";
 }
