@@ -27,4 +27,8 @@ prefix=$(mktemp -d)
 cmake --install build --prefix "$prefix" --strip >/dev/null
 python3 tools/size_table.py content "$prefix" || status=1
 rm -rf "$prefix"
+# The web build against the native game, where it has been built (bash scripts/web.sh --test).
+if [ -f build-web/page/index.html ] && [ -d tests/web/node_modules/puppeteer-core ]; then
+  xvfb-run -a -s '-screen 0 1400x900x24' node bench/web_bench.js || status=1
+fi
 exit $status

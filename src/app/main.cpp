@@ -2,6 +2,9 @@
 #include "ads/HouseAds.hpp"
 #include "backends/sdl/ProgramFolder.hpp"
 #include "backends/sdl/SdlBackend.hpp"
+#ifdef __EMSCRIPTEN__
+#include "app/WebPage.hpp"
+#endif
 #include "engine/ContentDir.hpp"
 #include "engine/Settings.hpp"
 #include "engine/Strings.hpp"
@@ -20,8 +23,10 @@ namespace {
 void usage() {
     std::cout << "usage: recycle-workshop [options]\n"
                  "  --headless             run without a window (60 frames per second of game time)\n"
-                 "  --frames N             headless: stop after N frames (default 600)\n"
-                 "  --input FILE           headless: replay a pointer script (docs/headless.md)\n"
+                 "  --frames N             stop after N frames (headless: default 600; a window: with --input)\n"
+                 "  --input FILE           replay a pointer script (docs/headless.md); in a window the game\n"
+                 "                         then steps 1/60 s a frame and prints the headless report at the end\n"
+                 "  --steps-per-frame N    window with --input: game frames run for each frame shown (default 1)\n"
                  "  --screenshot-dir DIR   write PNG screenshots there (window: the last frame)\n"
                  "  --screenshot-every N   headless: a screenshot every N frames (and one at exit)\n"
                  "  --settings FILE        keep the stored settings in FILE\n"
@@ -30,7 +35,7 @@ void usage() {
                  "  --offline / --online   report no network connection / a connection\n"
                  "  --language CODE        speak this language in this run (en, de, fr, ...; not stored)\n"
                  "  --house-ads            headless: show the game's own adverts instead of recording them\n"
-                 "  --seed N               seed the random numbers (headless: 1 unless given; window: new each start)\n"
+                 "  --seed N               seed the random numbers (headless and scripted: 1 unless given; window: new each start)\n"
                  "  --fullscreen           window: fill the screen\n"
                  "  --quit-after-seconds S window: close after S seconds of game time (scripted runs)\n"
                  "  --click-at X,Y         window: click at window pixel X,Y (from the top left) after 1 s\n"
@@ -84,6 +89,29 @@ bool pointArg(const char* value, std::optional<eng::Vec2>& out) {
     return true;
 }
 
+// A window played by an input script, as the headless backend plays it: the same
+// steps and seed, the recording advert service unless --house-ads, and the same report.
+bool scriptedWindow(const std::filesystem::path& file, int frames, std::uint64_t seed, sdl::Options& w) {
+    auto script = std::make_shared<headless::InputScript>();
+    try {
+        *script = headless::InputScript::load(file);
+    } catch (const std::exception& e) {
+        std::cerr << "recycle-workshop: " << e.what() << "\n";
+        return false;
+    }
+    w.fixedSteps = true;
+    w.frames = frames;
+    w.seed = seed;
+    w.beforeStep = [script](eng::Runtime& rt, long step) { script->apply(rt, static_cast<int>(step)); };
+    w.onEnd = [seed](eng::Runtime& rt, long steps, bool quit) {
+        headless::RunEnd end = !rt.fatalError().empty() ? headless::RunEnd::Error
+                               : quit                   ? headless::RunEnd::Quit
+                                                        : headless::RunEnd::Frames;
+        std::cout << headless::reportLine(rt, static_cast<int>(steps), end, seed) << std::endl;
+    };
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +122,7 @@ int main(int argc, char** argv) {
     std::filesystem::path settings = eng::Settings::defaultFile();
     bool defaultSettings = true;
     std::filesystem::path content, language;
+    bool framesGiven = false;
 
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -108,7 +137,8 @@ int main(int argc, char** argv) {
             return true;
         };
         if (a == "--headless") isHeadless = true;
-        else if (a == "--frames") { if (!intArg("--frames", next, h.frames)) return 2; ++i; }
+        else if (a == "--frames") { if (!intArg("--frames", next, h.frames)) return 2; ++i, framesGiven = true; }
+        else if (a == "--steps-per-frame") { if (!intArg("--steps-per-frame", next, w.stepsPerFrame)) return 2; ++i; }
         else if (a == "--screenshot-every") { if (!intArg("--screenshot-every", next, h.screenshotEvery)) return 2; ++i; }
         else if (a == "--input") { if (!needs(h.inputScript)) return 2; }
         else if (a == "--screenshot-dir") { if (!needs(h.screenshotDir)) return 2; w.screenshotDir = h.screenshotDir; }
@@ -170,11 +200,16 @@ int main(int argc, char** argv) {
 
     if (checkOnly) return headless::checkContent(content, std::cout);
     if (!isHeadless) {
-        w.makeAds = [](eng::Runtime& rt) { return makeHouseAds(rt); };
+        if (h.inputScript.empty() || h.makeAds) w.makeAds = [](eng::Runtime& rt) { return makeHouseAds(rt); };
+        if (!h.inputScript.empty() && !scriptedWindow(h.inputScript, framesGiven ? h.frames : 0, h.seed, w)) return 2;
+#ifdef __EMSCRIPTEN__
+        return web::start(w);
+#else
         int code = sdl::run(w);
         if (code >= 0) return code;
         std::cerr << "recycle-workshop: no window could be opened; run with --headless (or use a display)\n";
         return 1;
+#endif
     }
     return headless::run(h, std::cout);
 }

@@ -4,7 +4,7 @@
 
 namespace eng {
 
-void WaitSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {
+void WaitSeconds::await_suspend(coroutine_handle<Routine::promise_type> h) const noexcept {
     auto& p = h.promise();
     p.wakeAt = p.scheduler->now() + seconds;
 }

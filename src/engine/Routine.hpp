@@ -1,10 +1,23 @@
 #pragma once
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+#include <experimental/coroutine>
+#endif
 #include <exception>
 #include <memory>
 #include <vector>
 
 namespace eng {
+
+#if __has_include(<coroutine>)
+using std::coroutine_handle;
+using std::suspend_always;
+#else
+// An older standard library (the web build's) has coroutines as experimental only.
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+#endif
 
 class Component;
 class Routines;
@@ -17,9 +30,9 @@ public:
     struct promise_type {
         Routines* scheduler = nullptr;
         double wakeAt = 0;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coroutine_handle<promise_type>::from_promise(*this)); }
+        suspend_always initial_suspend() noexcept { return {}; }
+        suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
@@ -32,14 +45,14 @@ public:
 
 private:
     friend class Routines;
-    explicit Routine(std::coroutine_handle<promise_type> h) : handle_(h) {}
-    std::coroutine_handle<promise_type> handle_;
+    explicit Routine(coroutine_handle<promise_type> h) : handle_(h) {}
+    coroutine_handle<promise_type> handle_;
 };
 
 struct WaitSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept;
+    void await_suspend(coroutine_handle<Routine::promise_type> h) const noexcept;
     void await_resume() const noexcept {}
 };
 

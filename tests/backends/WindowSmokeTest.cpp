@@ -68,3 +68,38 @@ TEST(WindowSmoke, OpensPlaysAClickAndClosesCleanly) {
         EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
     }
 }
+
+// An input script plays a window as it plays the headless game: the same frames
+// (several to each shown frame), the same report and the same stored answer.
+TEST(WindowSmoke, AnInputScriptPlaysAWindowAsItPlaysTheHeadlessGame) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir dir;
+    // The grown-ups' OK, tapped once its card is up (engine pixels, origin bottom left).
+    std::ofstream(dir.file("tap.json")) << R"({"events": [{"frame": 300, "action": "press", "screen": [820, 183]},
+                                                         {"frame": 302, "action": "release", "screen": [820, 183]}]})";
+    auto play = [&](const std::string& prefix, const std::string& flags, const std::string& name) {
+        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + prefix + std::string(RW_GAME_BINARY) + flags +
+                          " --offline --settings " + dir.file(name + ".json").string() + " --input " +
+                          dir.file("tap.json").string() + " --frames 420 --language en 2>/dev/null";
+        FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        char buf[4096];
+        while (std::size_t n = p ? fread(buf, 1, sizeof buf, p) : 0) out.append(buf, n);
+        int status = p ? pclose(p) : -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+        std::ifstream stored(dir.file(name + ".json"));
+        nlohmann::json settings = nlohmann::json::parse(stored, nullptr, false);
+        std::size_t report = out.rfind("{\"ads\"");
+        return std::make_pair(
+            nlohmann::json::parse(report == std::string::npos ? "" : out.substr(report), nullptr, false), settings);
+    };
+    auto [window, windowSettings] = play("xvfb-run -a -s '-screen 0 1400x900x24' ", " --steps-per-frame 3", "window");
+    auto [headless, headlessSettings] = play("", " --headless", "headless");
+    ASSERT_TRUE(window.is_object() && headless.is_object());
+    EXPECT_EQ(window["frames"], 420);
+    EXPECT_EQ(window["end"], "frames");
+    EXPECT_EQ(window["scenes"], headless["scenes"]);
+    EXPECT_EQ(window["scenes"], nlohmann::json::array({0, 1}));
+    EXPECT_EQ(windowSettings.value("ConsentSet", 0), 1) << "the tap answered the card";
+    EXPECT_EQ(windowSettings, headlessSettings);
+}

@@ -70,17 +70,22 @@ bool writeChunk(std::FILE* f, const char* type, const unsigned char* data, std::
 bool writePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {
     if (!surface || surface->w < 1 || surface->h < 1) return error = file.string() + ": no picture", false;
     const int h = surface->h;
+#ifdef __EMSCRIPTEN__
+    const int threads = 1; // a page has one thread
+#else
     const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+#endif
     const int bands = std::clamp(h / 64, 1, threads);
     std::vector<Band> parts(static_cast<std::size_t>(bands));
     for (int k = 0; k < bands; ++k) parts[static_cast<std::size_t>(k)].first = h * k / bands,
                                     parts[static_cast<std::size_t>(k)].last = h * (k + 1) / bands;
     SDL_LockSurface(surface);
     {
-        std::vector<std::jthread> workers;
+        std::vector<std::thread> workers;
         for (int k = 1; k < bands; ++k)
             workers.emplace_back([&, k] { compress(surface, parts[static_cast<std::size_t>(k)], k == bands - 1); });
         compress(surface, parts[0], bands == 1);
+        for (std::thread& t : workers) t.join();
     }
     SDL_UnlockSurface(surface);
     uLong adler = parts[0].adler;

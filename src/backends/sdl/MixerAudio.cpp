@@ -30,9 +30,13 @@ void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
 class QuietAlsa {
 public:
     QuietAlsa() {
+#ifdef __EMSCRIPTEN__ // a page has no ALSA, and loads no libraries
+        (void)silentAlsa;
+#else
         lib_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
         if (lib_) set_ = reinterpret_cast<int (*)(AlsaErrorHandler)>(dlsym(lib_, "snd_lib_error_set_handler"));
         if (set_) set_(silentAlsa);
+#endif
     }
     ~QuietAlsa() {
         if (set_) set_(nullptr); // back to the library's own messages

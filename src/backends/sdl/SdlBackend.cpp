@@ -122,9 +122,44 @@ void pushMouse(Uint32 type, eng::Vec2 at) {
 
 } // namespace
 
-int run(const Options& o) {
+struct WindowGame::State {
+    const Options o;
     SdlSession session;
-    if (!session.ok || invisibleDriver()) return -1;
+    render::WindowPtr window;
+    std::unique_ptr<eng::Runtime> rt;
+    MixerAudio* mixer = nullptr;
+    render::RasterStore ahead;
+    render::RendererPtr renderer;
+    std::unique_ptr<render::FrameRenderer> drawing;
+    EventFeed events;
+    ScriptedClick click{o.clickAt};
+    std::vector<eng::Vec2> presses; // engine positions of pointer presses, for scripted runs
+    bool overlay = false, closed = false, over = false;
+    long frames = 0;
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = 0;
+    double running = 0; // seconds of unscaled game time
+    // The overlay shows the mean of the last 15 frames: a number that changes
+    // every frame cannot be read, and its text would be drawn anew each time.
+    float frameTime = static_cast<float>(kFrameSeconds), frameSum = 0;
+    int framesSummed = 0;
+
+    explicit State(const Options& options) : o(options) {}
+    eng::Vec2 outputSize() const {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer.get(), &w, &h);
+        return eng::Vec2{static_cast<float>(w), static_cast<float>(h)};
+    }
+    bool step(float dt);
+};
+
+WindowGame::WindowGame(std::unique_ptr<State> state) : s_(std::move(state)) {}
+WindowGame::~WindowGame() = default;
+
+std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
+    auto s = std::make_unique<State>(o);
+    code = -1;
+    if (!s->session.ok || invisibleDriver()) return nullptr;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0"); // the mouse is the mouse, never a finger too
@@ -132,18 +167,20 @@ int run(const Options& o) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    render::WindowPtr window(SDL_CreateWindow("Recycle Workshop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                              kWidth, kHeight, flags));
-    if (!window) return -1;
-    SDL_SetWindowMinimumSize(window.get(), 320, 180);
+    s->window.reset(
+        SDL_CreateWindow("Recycle Workshop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, flags));
+    if (!s->window) return nullptr;
+    SDL_Window* window = s->window.get();
+    SDL_SetWindowMinimumSize(window, 320, 180);
+    code = 1;
     // The runtime starts, and the first frame's pictures are rasterised, on
     // another thread while the renderer starts here: each takes tens of
     // milliseconds, and the player waits for the sum.
     int pixelsWide = kWidth, pixelsHigh = kHeight;
 #if SDL_VERSION_ATLEAST(2, 26, 0)
-    SDL_GetWindowSizeInPixels(window.get(), &pixelsWide, &pixelsHigh);
+    SDL_GetWindowSizeInPixels(window, &pixelsWide, &pixelsHigh);
 #else
-    SDL_GetWindowSize(window.get(), &pixelsWide, &pixelsHigh);
+    SDL_GetWindowSize(window, &pixelsWide, &pixelsHigh);
 #endif
     eng::RuntimeConfig config;
     config.contentDir = o.contentDir;
@@ -152,7 +189,8 @@ int run(const Options& o) {
     config.language = o.language;
     config.systemLocales = preferredLocales(o.systemLocales);
     config.screenSize = {static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)};
-    eng::Runtime rt(config);
+    s->rt = std::make_unique<eng::Runtime>(config);
+    eng::Runtime& rt = *s->rt;
     if (o.seed) rt.random().seed(*o.seed);
     rt.log().setSink([](const eng::LogLine& l) {
         if (l.level != eng::LogLevel::Info) std::cerr << "recycle-workshop: " << eng::toString(l.level) << ": " << l.text << "\n";
@@ -160,9 +198,8 @@ int run(const Options& o) {
     rt.setApp(std::make_unique<WindowAppServices>(rt, o.online));
     if (o.makeAds) rt.setAds(o.makeAds(rt));
     std::string audioError;
-    MixerAudio* mixer = nullptr;
     if (auto audio = MixerAudio::open(o.contentDir, audioError)) {
-        mixer = audio.get();
+        s->mixer = audio.get();
         rt.setAudio(std::move(audio));
     } else {
         rt.setAudio(std::make_unique<SilentAudio>());
@@ -171,101 +208,119 @@ int run(const Options& o) {
     rt.setService(std::make_shared<eng::ArtImages>(render::svgToBytes()));
 
     // Until it is joined, the thread alone touches the runtime and SDL_ttf.
-    render::RasterStore ahead;
     std::string startError;
-    std::jthread starting([&] {
+    auto starting = [&] {
         startError = rt.start();
-        if (startError.empty()) render::rasteriseAhead(rt, pixelsWide, pixelsHigh, o.contentDir, ahead);
-    });
-    render::RendererPtr renderer = windowRenderer(window.get());
-    starting.join();
-    if (!renderer) {
+        if (startError.empty()) render::rasteriseAhead(rt, pixelsWide, pixelsHigh, o.contentDir, s->ahead);
+    };
+#ifdef __EMSCRIPTEN__
+    // A page has one thread: one after the other.
+    starting();
+    s->renderer = windowRenderer(window);
+#else
+    std::thread thread(starting);
+    s->renderer = windowRenderer(window);
+    thread.join();
+#endif
+    if (!s->renderer) {
         std::cerr << "recycle-workshop: no renderer for the window: " << SDL_GetError() << "\n";
-        return 1;
+        return nullptr;
     }
     if (!startError.empty()) {
         std::cerr << "recycle-workshop: " << startError << "\n";
-        return 1;
+        return nullptr;
     }
-    render::FrameRenderer drawing(renderer.get(), o.contentDir);
-    drawing.art().useStore(&ahead);
-    rt.setService<eng::FrameCapture>(std::make_shared<render::RendererCapture>(drawing));
-    auto outputSize = [&] {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer.get(), &w, &h);
-        return eng::Vec2{static_cast<float>(w), static_cast<float>(h)};
-    };
+    s->drawing = std::make_unique<render::FrameRenderer>(s->renderer.get(), o.contentDir);
+    s->drawing->art().useStore(&s->ahead);
+    rt.setService<eng::FrameCapture>(std::make_shared<render::RendererCapture>(*s->drawing));
+    s->last = SDL_GetPerformanceCounter();
+    code = 0;
+    return std::unique_ptr<WindowGame>(new WindowGame(std::move(s)));
+}
 
-    EventFeed events;
-    ScriptedClick click{o.clickAt};
-    std::vector<eng::Vec2> presses; // engine positions of pointer presses, for scripted runs
-    bool overlay = false, closed = false;
-    long frames = 0;
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    double running = 0; // seconds of unscaled game time
-    // The overlay shows the mean of the last 15 frames: a number that changes
-    // every frame cannot be read, and its text would be drawn anew each time.
-    float frameTime = static_cast<float>(kFrameSeconds), frameSum = 0;
-    int framesSummed = 0;
+// One game step with what the player did since the last; false when the game is over.
+bool WindowGame::State::step(float dt) {
+    if (o.beforeStep) o.beforeStep(*rt, frames + 1);
+    rt->step(dt);
+    running += dt;
+    ++frames;
+    if (rt->input().pointerPressed()) presses.push_back(rt->input().pointerPosition());
+    if (mixer) mixer->update(*rt);
+    return !rt->quitRequested() && !(o.frames > 0 && frames >= o.frames);
+}
 
-    while (!closed && !rt.quitRequested()) {
-        const Uint64 frameStart = SDL_GetPerformanceCounter();
-        // Scripted runs count the game's own (clamped) time, so a busy machine
-        // takes longer but sees the same game.
-        if (o.quitAfterSeconds > 0 && running >= o.quitAfterSeconds) break;
-        if (click.at && click.stage == 0 && running >= 1.0) {
-            pushMouse(SDL_MOUSEMOTION, *click.at), pushMouse(SDL_MOUSEBUTTONDOWN, *click.at);
-            click.stage = 1;
-        } else if (click.stage == 1) {
-            pushMouse(SDL_MOUSEBUTTONUP, *click.at);
-            click.stage = 2;
-        }
-
-        eng::Vec2 out = outputSize();
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(window.get(), &ww, &wh);
-        events.setSizes(out, ww, wh);
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            WindowAction action = events.feed(e, rt.input());
-            if (action == WindowAction::Quit) closed = true;
-            else if (action == WindowAction::ToggleOverlay) overlay = !overlay;
-        }
-        events.endEvents();
-        if (closed) break;
-        if (out.x >= 1 && out.y >= 1 && !(out == rt.screenSize())) rt.setScreenSize(out);
-
-        const Uint64 now = SDL_GetPerformanceCounter();
-        float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
-        last = now;
-        dt = std::clamp(dt, 0.0f, kLongestFrame);
-        rt.step(dt);
-        running += dt;
-        ++frames;
-        if (rt.input().pointerPressed()) presses.push_back(rt.input().pointerPosition());
-        if (mixer) mixer->update(rt);
-
-        drawing.draw(rt);
-        if (frames == 1) {
-            drawing.art().useStore(nullptr);
-            ahead.clear(); // what the first frame did not take
-        }
-        if (overlay) drawing.drawDebugOverlay(rt, frameTime);
-        SDL_RenderPresent(renderer.get());
-        if (frames == 1 && o.readyFd >= 0) {
-            // For start-up timing: whoever waits on the other end learns the window is showing.
-            (void)!write(o.readyFd, "1", 1);
-            close(o.readyFd);
-        }
-
-        // A cap for drivers without vsync; with vsync the present has waited already.
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(freq);
-        if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
-        frameSum += static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
-                                       static_cast<double>(freq));
-        if (++framesSummed == 15) frameTime = frameSum / 15, frameSum = 0, framesSummed = 0;
+bool WindowGame::frame() {
+    State& s = *s_;
+    eng::Runtime& rt = *s.rt;
+    if (s.over || s.closed || rt.quitRequested()) return false;
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
+    // Scripted runs count the game's own (clamped) time, so a busy machine
+    // takes longer but sees the same game.
+    if (s.o.quitAfterSeconds > 0 && s.running >= s.o.quitAfterSeconds) return false;
+    if (s.click.at && s.click.stage == 0 && s.running >= 1.0) {
+        pushMouse(SDL_MOUSEMOTION, *s.click.at), pushMouse(SDL_MOUSEBUTTONDOWN, *s.click.at);
+        s.click.stage = 1;
+    } else if (s.click.stage == 1) {
+        pushMouse(SDL_MOUSEBUTTONUP, *s.click.at);
+        s.click.stage = 2;
     }
+
+    eng::Vec2 out = s.outputSize();
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(s.window.get(), &ww, &wh);
+    s.events.setSizes(out, ww, wh);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        WindowAction action = s.events.feed(e, rt.input());
+        if (action == WindowAction::Quit) s.closed = true;
+        else if (action == WindowAction::ToggleOverlay) s.overlay = !s.overlay;
+    }
+    s.events.endEvents();
+    if (s.closed) return false;
+    if (out.x >= 1 && out.y >= 1 && !(out == rt.screenSize())) rt.setScreenSize(out);
+
+    const Uint64 now = SDL_GetPerformanceCounter();
+    float dt = static_cast<float>(static_cast<double>(now - s.last) / static_cast<double>(s.freq));
+    s.last = now;
+    dt = std::clamp(dt, 0.0f, kLongestFrame);
+    if (s.o.fixedSteps) {
+        for (int k = 0; k < std::max(1, s.o.stepsPerFrame) && !s.over; ++k)
+            s.over = !s.step(static_cast<float>(kFrameSeconds));
+    } else {
+        s.over = !s.step(dt);
+    }
+
+    s.drawing->draw(rt);
+    if (s.frames == 1) {
+        s.drawing->art().useStore(nullptr);
+        s.ahead.clear(); // what the first frame did not take
+    }
+    if (s.overlay) s.drawing->drawDebugOverlay(rt, s.frameTime);
+    SDL_RenderPresent(s.renderer.get());
+    if (s.o.afterFrame) s.o.afterFrame(rt);
+    if (s.frames == 1 && s.o.readyFd >= 0) {
+        // For start-up timing: whoever waits on the other end learns the window is showing.
+        (void)!write(s.o.readyFd, "1", 1);
+        close(s.o.readyFd);
+    }
+
+#ifndef __EMSCRIPTEN__
+    // A cap for drivers without vsync; with vsync the present has waited already. (A page's
+    // frames come from the browser, at its display's pace; a scripted run goes as fast as it draws.)
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(s.freq);
+    if (spent < kFrameSeconds && !s.o.fixedSteps) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
+#endif
+    s.frameSum +=
+        static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(s.freq));
+    if (++s.framesSummed == 15) s.frameTime = s.frameSum / 15, s.frameSum = 0, s.framesSummed = 0;
+    return !s.over;
+}
+
+int WindowGame::finish() {
+    State& s = *s_;
+    eng::Runtime& rt = *s.rt;
+    const Options& o = s.o;
+    if (o.onEnd) o.onEnd(rt, s.frames, rt.quitRequested());
     rt.notifyQuit();
 
     int code = 0;
@@ -277,9 +332,9 @@ int run(const Options& o) {
         // The last frame again, read back before it is shown.
         std::error_code ec;
         std::filesystem::create_directories(o.screenshotDir, ec);
-        drawing.draw(rt);
-        render::SurfacePtr shot = render::readTarget(renderer.get());
-        std::filesystem::path file = o.screenshotDir / render::screenshotName(static_cast<int>(frames));
+        s.drawing->draw(rt);
+        render::SurfacePtr shot = render::readTarget(s.renderer.get());
+        std::filesystem::path file = o.screenshotDir / render::screenshotName(static_cast<int>(s.frames));
         std::string error = shot ? "" : file.string() + ": " + SDL_GetError();
         if (!shot || !render::writePng(shot.get(), file, error)) {
             std::cerr << "recycle-workshop: screenshot " << error << "\n";
@@ -289,16 +344,25 @@ int run(const Options& o) {
     if (o.quitAfterSeconds > 0) {
         // One line for scripted runs: what the window saw.
         nlohmann::json j;
-        j["frames"] = frames;
+        j["frames"] = s.frames;
         j["scenes"] = rt.scenes().entered();
         j["finalScene"] = rt.scenes().activeBuildIndex();
         j["presses"] = nlohmann::json::array();
-        for (eng::Vec2 p : presses) j["presses"].push_back({p.x, p.y});
+        for (eng::Vec2 p : s.presses) j["presses"].push_back({p.x, p.y});
         j["screen"] = {rt.screenSize().x, rt.screenSize().y};
-        j["audio"] = mixer ? "mixer" : "silent";
+        j["audio"] = s.mixer ? "mixer" : "silent";
         std::cout << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     }
     return code;
+}
+
+int run(const Options& o) {
+    int code = -1;
+    std::unique_ptr<WindowGame> game = WindowGame::open(o, code);
+    if (!game) return code;
+    while (game->frame()) {
+    }
+    return game->finish();
 }
 
 } // namespace sdl

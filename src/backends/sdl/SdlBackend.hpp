@@ -12,6 +12,7 @@
 //  [X] Links with SDL_OpenURL (no shell); reachability from the system or a flag.
 //  [X] Debug overlay on F1: collider outlines, frame time, object under the pointer.
 //  [X] House adverts when main() passes them (makeAds).
+//  [X] A browser page (WebAssembly): the same loop one frame per browser frame.
 //  [ ] Android packaging (the code paths are SDL's own; not built here).
 #include "engine/AdService.hpp"
 #include "engine/Math.hpp"
@@ -44,8 +45,37 @@ struct Options {
     std::optional<eng::Vec2> clickAt;     // window pixels, origin top left; clicked after one second of game time
     std::filesystem::path screenshotDir;  // a PNG of the last frame when set
     int readyFd = -1;                     // one byte written there (then closed) once the first frame is shown
+    // Scripted play (an input script): every game step is exactly 1/60 s, so a script lands on the same
+    // game frames as on the headless backend; `stepsPerFrame` steps to each shown frame; the game ends
+    // after `frames` steps (0: when it quits). `beforeStep` gets each step's number (from 1).
+    bool fixedSteps = false;
+    int stepsPerFrame = 1;
+    long frames = 0;
+    std::function<void(eng::Runtime&, long step)> beforeStep;
+    // After each shown frame (a page keeps its stored settings in step from here).
+    std::function<void(eng::Runtime&)> afterFrame;
+    // Once the game is over, before it is taken down: the steps it ran and whether it ended by quitting.
+    std::function<void(eng::Runtime&, long steps, bool quit)> onEnd;
     // The advert service of the window build (the game's house adverts); unset keeps the recorder.
     std::function<std::unique_ptr<eng::AdService>(eng::Runtime&)> makeAds;
+};
+
+// The game in a window, one frame at a time: the desktop's loop calls frame()
+// until it says the game is over; a browser calls it from its frame callback.
+class WindowGame {
+public:
+    // Null, with `code` -1 when no window can be opened or 1 when the game cannot start.
+    static std::unique_ptr<WindowGame> open(const Options& options, int& code);
+    ~WindowGame();
+    // One frame: events, a game step, the picture. False once the game is over.
+    bool frame();
+    // Ends the game (screenshot and report for scripted runs); returns the exit code.
+    int finish();
+
+private:
+    struct State;
+    explicit WindowGame(std::unique_ptr<State> state);
+    std::unique_ptr<State> s_;
 };
 
 // Runs the game in a window; returns the exit code, or -1 when no window can be opened.
