@@ -257,7 +257,7 @@ def prompt(root, shown, scheduled):
     rate["children"] = [image("Icon", (-98, 2), (64, 64), "icon_star", raycastTarget=False),
                         text("Label", (36, 3), (200, 70), "rate_yes", 46, "#ffffff")]
     later = image("Later", (160, -128), (290, 116), "btn_pill_orange")
-    later["components"].append({"type": "Button", "onClick": [method("WillRateUsLaterButton")]})
+    later["components"].append({"type": "Button", "back": True, "onClick": [method("WillRateUsLaterButton")]})
     later["children"] = [text("Label", (0, 3), (220, 70), "rate_later", 46, "#ffffff")]
     card = image("Card", (0, 0), (820, 460), "panel_card", drawMode="sliced", border=[80, 60, 80, 60])
     card["children"] = stars + [

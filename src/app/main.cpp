@@ -36,12 +36,20 @@ void usage() {
                  "  --language CODE        speak this language in this run (en, de, fr, ...; not stored)\n"
                  "  --house-ads            headless: show the game's own adverts instead of recording them\n"
                  "  --seed N               seed the random numbers (headless and scripted: 1 unless given; window: new each start)\n"
-                 "  --fullscreen           window: fill the screen\n"
+                 "  --fullscreen           window: fill the screen (F11 or Alt+Enter toggles it)\n"
+                 "  --debug                window: F1 shows the debug overlay\n"
                  "  --quit-after-seconds S window: close after S seconds of game time (scripted runs)\n"
                  "  --click-at X,Y         window: click at window pixel X,Y (from the top left) after 1 s\n"
                  "  --ready-fd N           window: write one byte to file descriptor N once the first frame is shown\n"
                  "  --check-content        read every scene and template, report problems and exit\n"
-                 "  --version              print the version and exit\n";
+                 "  --version              print the version and exit\n"
+                 "\n"
+                 "Playing without a mouse or a touch screen: the arrow keys and Tab move a yellow\n"
+                 "ring over what can be touched, Enter or Space acts on it (a thing picked up is\n"
+                 "then put where the ring goes next, green), Escape goes back and closes popups.\n"
+                 "A gamepad's d-pad or stick, A and B do the same. For one switch, the settings\n"
+                 "file's \"Scanning\": 1000, 1500, 2000 or 3000 moves the ring by itself every that many\n"
+                 "milliseconds (any other number above 0: 1500), and Space, Enter or A acts.\n";
 }
 
 bool intArg(const char* flag, const char* value, int& out) {
@@ -165,6 +173,7 @@ int main(int argc, char** argv) {
         else if (a == "--online") online = true;
         else if (a == "--house-ads") h.makeAds = [](eng::Runtime& rt) { return makeHouseAds(rt); };
         else if (a == "--fullscreen") w.fullscreen = true;
+        else if (a == "--debug") w.debug = true;
         else if (a == "--check-content") checkOnly = true;
         else if (a == "--help" || a == "-h") { usage(); return 0; }
         else if (a == "--version") { std::cout << "recycle-workshop " RW_VERSION "\n"; return 0; }

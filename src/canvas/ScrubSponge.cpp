@@ -2,8 +2,11 @@
 
 #include "canvas/VoskelMasking.hpp"
 #include "engine/Camera.hpp"
+#include "engine/MeshFilter.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
+
+#include <algorithm>
 
 void ScrubSponge::start() { rest_ = gameObject()->position(); }
 
@@ -26,6 +29,24 @@ void ScrubSponge::update() {
     const eng::Vec3 d = rest_ - at;
     const float left = eng::distance(rest_, at), step = returnSpeed * rt.time().deltaTime();
     gameObject()->setPosition(left <= step || left == 0 ? rest_ : at + d * (step / left));
+}
+
+void ScrubSponge::focusTargets(std::vector<eng::FocusTarget>& out) {
+    eng::Camera* cam = runtime().mainCamera();
+    auto* filter = canvas ? canvas->gameObject()->getComponent<eng::MeshFilter>() : nullptr;
+    if (!cam || !filter || !filter->mesh || filter->mesh->vertices.empty()) return;
+    eng::GameObject* picture = canvas->gameObject();
+    eng::Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (const eng::Vec3& v : filter->mesh->vertices) {
+        eng::Vec2 p = cam->worldToScreen(picture->transformPoint(v));
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    eng::FocusTarget t;
+    t.object = picture;
+    t.kind = eng::FocusTarget::Kind::Rub;
+    t.rect = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    t.point = t.rect.center();
+    out.push_back(t);
 }
 
 RW_COMPONENT(ScrubSponge) {

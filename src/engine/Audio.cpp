@@ -13,6 +13,11 @@ void AudioRecorder::add(const AudioSource& s, const char* action, const std::str
 void AudioRecorder::play(const AudioSource& s) { add(s, "play", s.soundingClip().name); }
 void AudioRecorder::stop(const AudioSource& s) { add(s, "stop", s.clip.name); }
 void AudioRecorder::oneShot(const AudioSource& s, const AudioClip& c) { add(s, "oneShot", c.name); }
+void AudioRecorder::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    events.push_back({frame_ ? *frame_ : 0, "", paused ? "pause" : "resume", "", false});
+}
 
 void AudioSource::play() {
     if (!isActiveAndEnabled()) return;

@@ -33,12 +33,14 @@ public:
     virtual void play(const AudioSource& source) = 0; // from the beginning
     virtual void stop(const AudioSource& source) = 0;
     virtual void oneShot(const AudioSource& source, const AudioClip& clip) = 0;
+    // Everything sounding holds (the window is away) and goes on where it was.
+    virtual void setPaused(bool paused) { (void)paused; }
 };
 
 struct AudioEvent {
     long frame;
     std::string source; // object name
-    std::string action; // "play", "stop", "oneShot"
+    std::string action; // "play", "stop", "oneShot", "pause", "resume"
     std::string clip;
     bool loop;
 };
@@ -50,11 +52,14 @@ public:
     void play(const AudioSource& s) override;
     void stop(const AudioSource& s) override;
     void oneShot(const AudioSource& s, const AudioClip& clip) override;
+    void setPaused(bool paused) override;
+    bool paused() const { return paused_; }
     std::vector<AudioEvent> events;
 
 private:
     void add(const AudioSource& s, const char* action, const std::string& clip);
     const long* frame_;
+    bool paused_ = false;
 };
 
 // One audio channel: a clip of its own that can loop, and one-shots that

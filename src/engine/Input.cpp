@@ -19,6 +19,40 @@ void Input::touchDown(int f, Vec2 p) { queue(Event::Down, f, p); }
 void Input::touchMove(int f, Vec2 p) { queue(Event::Move, f, p); }
 void Input::touchUp(int f, Vec2 p) { queue(Event::Up, f, p); }
 
+void Input::padButton(PadButton b, bool down) {
+    static constexpr Key kKeys[] = {Key::Act,  Key::Act,   Key::Up,   Key::Down,
+                                    Key::Left, Key::Right, Key::Next, Key::Previous};
+    if (b == PadButton::B) {
+        if (!down) backKey();
+        return;
+    }
+    Key k = kKeys[static_cast<std::size_t>(b)];
+    down ? keyDown(k) : keyUp(k);
+}
+
+void Input::padStick(float x, float y) {
+    // Past half way presses, back under a third lets go: a stick resting near
+    // the threshold does not chatter.
+    auto axis = [&](int& side, float v, Key low, Key high) {
+        if (!(std::fabs(v) <= 1)) v = 0; // NaN or out of range: let go
+        int now = side;
+        if (side == 0 || side * v < 1.0f / 3) now = v >= 0.5f ? 1 : v <= -0.5f ? -1 : 0;
+        if (now == side) return;
+        if (side) keyUp(side < 0 ? low : high);
+        if (now) keyDown(now < 0 ? low : high);
+        side = now;
+    };
+    axis(stickX_, x, Key::Left, Key::Right);
+    axis(stickY_, y, Key::Down, Key::Up);
+}
+
+bool Input::anyKeyPressed() const {
+    if (backPressedThisFrame_) return true;
+    for (const KeyState& k : keys_)
+        if (k.pressed) return true;
+    return false;
+}
+
 void Input::beginFrame() {
     // Fingers lifted last frame are gone now.
     std::erase_if(fingers_, [](const Finger& f) { return f.ended; });
@@ -92,8 +126,16 @@ void Input::beginFrame() {
     }
     mouse_.held = mouse_.down || mouse_.pressed;
 
-    backReleased_ = backQueued_;
+    backReleased_ = backPressedThisFrame_ = backQueued_;
     backQueued_ = false;
+    for (KeyState& k : keys_) k.pressed = k.released = false;
+    for (const KeyEvent& e : keyQueue_) {
+        KeyState& k = keys_[index(e.key)];
+        if (e.down && !k.down) k.down = k.pressed = true;
+        if (!e.down && k.down) k.down = false, k.released = true;
+    }
+    keyQueue_.clear();
+    for (KeyState& k : keys_) k.held = k.down || k.pressed;
     backSwallowed_ = false;
     coverDone_ = false;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/Math.hpp"
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 namespace eng {
@@ -8,6 +10,13 @@ namespace eng {
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 // Screen positions are in pixels with the origin at the bottom left, y up.
+// Keys the game acts on, whatever sends them: a keyboard, a gamepad (through
+// padButton/padStick) or a switch interface (which sends Space or Enter).
+enum class Key { Up, Down, Left, Right, Next, Previous, Act, Count };
+
+// Gamepad buttons, as the backends name them.
+enum class PadButton { A, B, Up, Down, Left, Right, Start, Back };
+
 struct Touch {
     int fingerId = 0;
     TouchPhase phase = TouchPhase::Began;
@@ -31,6 +40,15 @@ public:
     void touchMove(int finger, Vec2 screen);
     void touchUp(int finger, Vec2 screen);
     void backKey() { backQueued_ = true; }
+    // Keys: a press and a release in one frame read as pressed, held and
+    // released in that frame. A repeated down of a held key is ignored.
+    void keyDown(Key k) { keyQueue_.push_back({k, true}); }
+    void keyUp(Key k) { keyQueue_.push_back({k, false}); }
+    // A gamepad: A acts, B is the back key (on its release), the d-pad and
+    // Start/Back are arrows and Tab. The stick (x right, y up, -1..1) presses
+    // an arrow past half way and lets go of it below a third.
+    void padButton(PadButton b, bool down);
+    void padStick(float x, float y);
 
     void beginFrame();
 
@@ -65,8 +83,29 @@ public:
     Vec2 pointerPosition() const { return primary().position; }
 
     bool backReleased() const { return backReleased_; }
+    // Someone acted on this frame's back key (the focus ring): nobody else sees it.
+    void consumeBack() { backReleased_ = false; }
+
+    bool keyPressed(Key k) const { return keys_[index(k)].pressed; }
+    bool keyHeld(Key k) const { return keys_[index(k)].held; }
+    bool keyReleased(Key k) const { return keys_[index(k)].released; }
+    // A key or the back key came down this frame.
+    bool anyKeyPressed() const;
 
 private:
+    static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
+    struct KeyState {
+        bool pressed = false, held = false, released = false, down = false;
+    };
+    struct KeyEvent {
+        Key key;
+        bool down;
+    };
+    std::vector<KeyEvent> keyQueue_;
+    std::array<KeyState, static_cast<std::size_t>(Key::Count)> keys_{};
+    int stickX_ = 0, stickY_ = 0; // -1, 0 or 1: the arrow the stick holds
+    bool backPressedThisFrame_ = false;
+
     struct Pointer {
         bool pressed = false, held = false, released = false, down = false;
         Vec2 position;

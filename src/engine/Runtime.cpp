@@ -129,8 +129,9 @@ void Runtime::step(float unscaledDelta) {
     const bool covered = ads_->fullScreenShown();
     if (covered && !covered_) ui_.cancelPress();
     covered_ = covered;
-    time_.advance(unscaledDelta, covered);
+    time_.advance(unscaledDelta, covered || suspended_);
     input_.beginFrame();
+    focus_.step(*this);
     ui_.process(*this);
     startPending();
     // An advert opened by a click or a scene's start covers this frame already.
@@ -162,6 +163,13 @@ void Runtime::step(float unscaledDelta) {
     }
     doomed_.clear();
     scenes_.applyPending();
+}
+
+void Runtime::setSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    audio_->setPaused(suspended);
+    log_.info(suspended ? "Paused: the window is away" : "Resumed");
 }
 
 void Runtime::notifyQuit() {

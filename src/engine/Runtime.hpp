@@ -2,6 +2,7 @@
 #include "engine/AdService.hpp"
 #include "engine/AppServices.hpp"
 #include "engine/Audio.hpp"
+#include "engine/Focus.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Math.hpp"
@@ -66,6 +67,8 @@ public:
     AdService& ads() { return *ads_; }
     AudioOutput& audio() { return *audio_; }
     Random& random() { return random_; }
+    FocusNavigator& focus() { return focus_; }
+    const FocusNavigator& focus() const { return focus_; }
 
     void setApp(std::unique_ptr<AppServices> app) { app_ = std::move(app); }
     void setAds(std::unique_ptr<AdService> ads) {
@@ -121,6 +124,11 @@ public:
     // Ends every root tree of a scene that is about to be deleted.
     void retireScene(Scene& scene);
 
+    // The window lost the player (focus gone, minimised): game time holds and
+    // the sound pauses until it comes back.
+    void setSuspended(bool suspended);
+    bool suspended() const { return suspended_; }
+
     bool quitRequested() const { return quitRequested_; }
     void requestQuit() { quitRequested_ = true; }
     // Quits because the game cannot go on; the backend reports `error` and fails.
@@ -153,6 +161,8 @@ private:
     std::string fatalError_;
     bool quitNotified_ = false;
     bool covered_ = false; // a full-screen advert was up at the start of the last frame
+    bool suspended_ = false;
+    FocusNavigator focus_;
     mutable Camera* cachedCamera_ = nullptr;
     mutable ObjectId cachedCameraObject_ = 0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;

@@ -293,7 +293,9 @@ void registerUiTypes(Registry& r) {
             });
     });
     registerType<Button>(r, "Button", +[](TypeBuilder<Button>& t) {
-        t.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+        t.field("interactable", &Button::interactable)
+            .field("back", &Button::back)
+            .field("onClick", &Button::onClick);
     });
 }
 

@@ -94,6 +94,8 @@ template <> struct FieldCodec<MethodBinding> {
 class Button : public Component {
 public:
     bool interactable = true;
+    // The back key presses it while it is the topmost one shown (a popup's close or "no").
+    bool back = false;
     std::vector<MethodBinding> onClick;
     bool pressed() const { return pressed_; }
 

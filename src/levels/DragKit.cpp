@@ -42,6 +42,7 @@ void DragKit::CommonDownMethod(GameObject* obj, GameObject* other, Vec3 rot, eng
     obj->setEulerAngles(rot);
     previousPosition = settings_.remember == Remember::World ? obj->position() : obj->localPosition;
     liftedFrom_ = obj->position();
+    liftedTowards_ = other ? other->id() : 0;
     Vec3 lifted{scale.x, scale.y, 0};
     if (settings_.tweenLiftScale) {
         liftTweenRunning_ = true;
@@ -227,4 +228,26 @@ void DragKit::hideHint() {
 Vec3 DragKit::pressedControlPosition() const {
     if (GameObject* o = runtime().ui().selectedObject()) return eng::worldPositionOf(*o);
     return next_Btn ? eng::worldPositionOf(*next_Btn) : Vec3{};
+}
+
+void DragKit::focusTargets(std::vector<eng::FocusTarget>& out) {
+    if (GameManager::is_Setting || !touchAllowed()) return;
+    if (GameController::stop) {
+        // A held scroll button offers nothing; a held item its places.
+        if (selectedItem && !selectedItem->destroyed()) focusPlaces(selectedItem, out);
+        return;
+    }
+    focusThings(out);
+}
+
+void DragKit::focusPlaces(GameObject*, std::vector<eng::FocusTarget>& out) {
+    if (GameObject* target = runtime().findObject(liftedTowards_)) out.push_back(placeAt(target));
+}
+
+void DragKit::offer(std::vector<eng::FocusTarget>& out, GameObject* o, eng::FocusTarget::Kind kind) {
+    if (o && o->activeInHierarchy() && colliderOn(o)) out.push_back(eng::worldFocusTarget(runtime(), o, kind));
+}
+
+eng::FocusTarget DragKit::placeAt(GameObject* target) {
+    return eng::worldFocusTarget(runtime(), target, eng::FocusTarget::Kind::Place);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Component.hpp"
+#include "engine/Focus.hpp"
 #include "engine/Math.hpp"
 #include "engine/RegistryFwd.hpp"
 #include "engine/Sprite.hpp"
@@ -16,7 +17,7 @@ class GameManager;
 // pointer dispatch, lifting an item, carrying it with the finger, the two drop
 // tests, accepting, springing back on release and moving through the screens.
 // A level derives from it, picks its settings and fills in the hooks.
-class DragKit : public eng::Component {
+class DragKit : public eng::Component, public eng::FocusSource {
 public:
     // Fields set in the scene.
     eng::GameObject* next_Btn = nullptr;
@@ -39,6 +40,10 @@ public:
     void DragCollision(eng::GameObject* obj, eng::GameObject* other);
     // Bound to the Next button.
     void NEXTSCREEN();
+
+    // For the focus ring: what the level's touch handlers would act on now,
+    // or the places of the held item.
+    void focusTargets(std::vector<eng::FocusTarget>& out) override;
 
     // Read by tests and by levels that hand work to each other.
     eng::GameObject* heldItem() const { return selectedItem; }
@@ -102,8 +107,16 @@ protected:
     virtual void switchScreen(int from);
     virtual void setUpScreen(int next) { (void)next; }
     virtual void beforeLeaving() {}
+    // The things a finger could touch or lift now (offer() each); the places
+    // of a held item, by default the target it was lifted towards.
+    virtual void focusThings(std::vector<eng::FocusTarget>& out) { (void)out; }
+    virtual void focusPlaces(eng::GameObject* held, std::vector<eng::FocusTarget>& out);
 
     // ---- helpers ----------------------------------------------------------
+    // Adds `o` for the ring when its collider is on.
+    void offer(std::vector<eng::FocusTarget>& out, eng::GameObject* o, eng::FocusTarget::Kind kind);
+    // A place at the middle of the target's collider (its position when it has none on).
+    eng::FocusTarget placeAt(eng::GameObject* target);
     // `location` := the pointer's world point, z 0.
     void takeLocation();
     // The object's collider is on and its bounds hold `location`.
@@ -150,6 +163,7 @@ protected:
 private:
     Settings settings_;
     eng::Vec3 liftedFrom_; // world position at the lift, whatever the level remembers
+    eng::ObjectId liftedTowards_ = 0; // the target of the last lift
     bool liftTweenRunning_ = false;
     unsigned liftGeneration_ = 0;
 };

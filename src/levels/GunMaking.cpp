@@ -1,6 +1,7 @@
 #include "levels/GunMaking.hpp"
 
 #include "engine/Animation.hpp"
+#include "engine/Camera.hpp"
 #include "engine/Collider2D.hpp"
 #include "engine/Particles.hpp"
 #include "engine/Registry.hpp"
@@ -302,6 +303,40 @@ void GunMaking::playOwnAnimation(const std::string& state) {
     if (auto* animator = gameObject()->getComponent<eng::Animator>()) {
         animator->setEnabled(true);
         animator->play(state);
+    }
+}
+
+void GunMaking::focusThings(std::vector<eng::FocusTarget>& out) {
+    // Only the current part can be taken.
+    auto current = std::find_if(gun_Equip.begin(), gun_Equip.end(), [](GameObject* p) { return colliderOn(p); });
+    if (current != gun_Equip.end()) offer(out, *current, eng::FocusTarget::Kind::Lift);
+    if (std::any_of(coloring_Parts.begin(), coloring_Parts.end(), [](GameObject* p) { return colliderOn(p); }))
+        offer(out, pipe, eng::FocusTarget::Kind::Lift);
+    if (gameObject()->name == kRobotName) offer(out, gameObject(), eng::FocusTarget::Kind::Press);
+    offer(out, handle1, eng::FocusTarget::Kind::Press);
+    offer(out, handle2, eng::FocusTarget::Kind::Press);
+}
+
+void GunMaking::focusPlaces(GameObject* held, std::vector<eng::FocusTarget>& out) {
+    if (held != pipe || !pipe) {
+        DragKit::focusPlaces(held, out);
+        return;
+    }
+    // The pipe sprays where its nozzle is: the finger goes where the nozzle
+    // covers the part, and stays there while the part takes its colour.
+    GameObject* nozzle = pipe->child(1);
+    auto* shape = nozzle ? nozzle->getComponent<eng::BoxCollider2D>() : nullptr;
+    eng::Camera* cam = runtime().mainCamera();
+    if (!shape || !cam) return;
+    eng::Bounds b = shape->bounds();
+    Vec3 fromPipe = b.empty ? nozzle->localPosition + Vec3{shape->offset.x, shape->offset.y, 0}
+                            : Vec3{b.center().x, b.center().y, 0} - pipe->position();
+    for (GameObject* part : coloring_Parts) {
+        if (!colliderOn(part)) continue;
+        eng::FocusTarget t = placeAt(part);
+        t.point = cam->worldToScreen(part->position() - fromPipe);
+        t.holdThere = true;
+        out.push_back(t);
     }
 }
 

@@ -41,6 +41,8 @@ public:
     int gunId() const { return gun_Id; }
 
 protected:
+    void focusThings(std::vector<eng::FocusTarget>& out) override;
+    void focusPlaces(eng::GameObject* held, std::vector<eng::FocusTarget>& out) override;
     void levelFrame() override;
     void carry(eng::GameObject* item) override;
     bool dropTests(eng::GameObject* item) override;

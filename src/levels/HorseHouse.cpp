@@ -75,6 +75,12 @@ void HorseHouse::SceneLoad(bool isTrue) {
     if (GameManager* gm = manager()) gm->ButtonSound(1, 0, pressedControlPosition());
 }
 
+void HorseHouse::focusThings(std::vector<eng::FocusTarget>& out) {
+    // Held down to pan, as a finger holds them.
+    offer(out, left, eng::FocusTarget::Kind::Press);
+    offer(out, right, eng::FocusTarget::Kind::Press);
+}
+
 // ---- content --------------------------------------------------------------
 
 namespace {

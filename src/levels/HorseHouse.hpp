@@ -29,6 +29,7 @@ public:
     bool rightHeld() const { return isRight; }
 
 protected:
+    void focusThings(std::vector<eng::FocusTarget>& out) override;
     bool touchAllowed() const override;
     void levelFrame() override;
 

@@ -323,6 +323,13 @@ void PlasticGrander::beforeLeaving() {
     LoadingScene::sceneIndex = next;
 }
 
+void PlasticGrander::focusThings(std::vector<eng::FocusTarget>& out) {
+    for (GameObject* piece : grander_Equip) offer(out, piece, eng::FocusTarget::Kind::Lift);
+    offer(out, button, eng::FocusTarget::Kind::Press);
+    offer(out, kchra_Box, eng::FocusTarget::Kind::Lift);
+    offer(out, lighter, eng::FocusTarget::Kind::Lift);
+}
+
 // ---- content --------------------------------------------------------------
 
 namespace {

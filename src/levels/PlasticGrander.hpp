@@ -48,6 +48,7 @@ public:
     int nextBox() const { return counter; }
 
 protected:
+    void focusThings(std::vector<eng::FocusTarget>& out) override;
     void levelFrame() override;
     bool dropTests(eng::GameObject* item) override;
     void beforeReturn(eng::GameObject* item) override;

@@ -288,6 +288,13 @@ GameObject* PlasticMaterial::currentBucket() const {
                                                                        : nullptr;
 }
 
+void PlasticMaterial::focusThings(std::vector<eng::FocusTarget>& out) {
+    for (GameObject* item : dust_Equip) offer(out, item, eng::FocusTarget::Kind::Lift);
+    offer(out, left, eng::FocusTarget::Kind::Press);
+    offer(out, right, eng::FocusTarget::Kind::Press);
+    for (GameObject* bucket : dust_Bucket) offer(out, bucket, eng::FocusTarget::Kind::Lift);
+}
+
 // ---- content --------------------------------------------------------------
 
 namespace {

@@ -44,6 +44,7 @@ public:
     bool scrollingRight() const { return isRight; }
 
 protected:
+    void focusThings(std::vector<eng::FocusTarget>& out) override;
     void levelFrame() override;
     bool dropTests(eng::GameObject* item) override;
     void setUpScreen(int next) override;

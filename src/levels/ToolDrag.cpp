@@ -261,6 +261,12 @@ void ToolDrag::logCounter() {
     runtime().log().info("GameController.Counter " + std::to_string(GameController::Counter));
 }
 
+void ToolDrag::focusThings(std::vector<eng::FocusTarget>& out) {
+    const std::string& role = gameObject()->name;
+    if (role == kButtons || role == kMachine || role == kBody) offer(out, gameObject(), eng::FocusTarget::Kind::Press);
+    else if (role == kDustbin || role == kBox) offer(out, gameObject(), eng::FocusTarget::Kind::Lift);
+}
+
 // ---- content --------------------------------------------------------------
 
 namespace {

@@ -41,6 +41,7 @@ public:
     bool dragAllowed() const { return isDrag; }
 
 protected:
+    void focusThings(std::vector<eng::FocusTarget>& out) override;
     bool touchAllowed() const override;
     bool dropTests(eng::GameObject* item) override;
     bool releaseAllowed(eng::GameObject* item) const override;

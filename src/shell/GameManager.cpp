@@ -200,6 +200,15 @@ void GameManager::HomeAndReplyButton(bool isTrue, eng::Vec2 pos) {
     setShown(reply_Btn, !isTrue);
 }
 
+void GameManager::update() {
+    eng::Runtime& rt = runtime();
+    if (!rt.input().backReleased() || is_Setting || rt.time().timeScale == 0) return;
+    constexpr int kSelection = 2, kFirstLevel = 3;
+    int scene = rt.scenes().activeBuildIndex();
+    if (scene == kSelection) SceneLoad(true);
+    else if (scene >= kFirstLevel && setting_Btn && setting_Btn->activeInHierarchy()) Setting(true);
+}
+
 void GameManager::Setting(bool isTrue) {
     if (!isTrue) {
         closePopup();

@@ -48,6 +48,10 @@ public:
     eng::GameObject* arrowIndicator = nullptr;
     eng::GameObject* jaliIndicator = nullptr;
 
+    // The back key where no popup took it: the selection goes home, a level
+    // opens the settings popup (whose Home leaves it).
+    void update() override;
+
     // Finds the active manager on first use and caches it; nullptr when there is none.
     static GameManager* Instance(eng::Runtime& runtime);
     // Forgets the cached manager (a new run or a test).

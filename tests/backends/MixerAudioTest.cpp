@@ -65,6 +65,32 @@ TEST(MixerAudio, LoopsStopsOverlapsAndSilencesWithItsSource) {
     EXPECT_LE(sounding(), others + 1);
 }
 
+TEST(MixerAudio, AnAwayWindowPausesEverySoundAndTheNewOnesToo) {
+    DummyDriver driver;
+    GameHarness g;
+    g.startAt(0);
+    std::string error;
+    auto audio = sdl::MixerAudio::open(RW_CONTENT_DIR, error);
+    ASSERT_TRUE(audio) << error;
+    g.rt().setAudio(std::move(audio));
+    auto* src = g.find("Controller")->addComponent<eng::AudioSource>();
+    src->clip = {"other_3"};
+    src->loop = true;
+    g.frame();
+    src->play();
+    g.rt().setSuspended(true);
+    src->playOneShot({"btn_1"}); // asked for while away
+    int playing = 0, paused = 0;
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+        playing += Mix_Playing(ch), paused += Mix_Paused(ch) && Mix_Playing(ch);
+    EXPECT_EQ(playing, paused) << "everything sounding holds";
+    EXPECT_GE(paused, 2);
+    g.rt().setSuspended(false);
+    paused = 0;
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) paused += Mix_Paused(ch) && Mix_Playing(ch);
+    EXPECT_EQ(paused, 0);
+}
+
 TEST(MixerAudio, NoDeviceIsReportedNotFatal) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     std::string error;

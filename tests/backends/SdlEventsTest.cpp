@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 // A 1280x724 drawing in a window half that size in its own units (a
@@ -35,6 +37,19 @@ struct Feed {
         e.type = type;
         e.key.keysym.scancode = code;
         e.key.repeat = repeat;
+        return send(e);
+    }
+    sdl::WindowAction keySym(Uint32 type, SDL_Keycode sym, Uint16 mod = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        return send(e);
+    }
+    sdl::WindowAction window(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
         return send(e);
     }
     void frame() {
@@ -133,6 +148,108 @@ TEST(SdlEvents, BackKeysOverlayKeyAndClose) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_EQ(f.send(quit), sdl::WindowAction::Quit);
+}
+
+TEST(SdlEvents, RingKeysFullScreenAndTheWindowGoingAway) {
+    Feed f;
+    const std::tuple<SDL_Keycode, Uint16, eng::Key> keys[] = {
+        {SDLK_UP, 0, eng::Key::Up},      {SDLK_DOWN, 0, eng::Key::Down},
+        {SDLK_LEFT, 0, eng::Key::Left},  {SDLK_RIGHT, 0, eng::Key::Right},
+        {SDLK_TAB, 0, eng::Key::Next},   {SDLK_TAB, KMOD_LSHIFT, eng::Key::Previous},
+        {SDLK_RETURN, 0, eng::Key::Act}, {SDLK_KP_ENTER, 0, eng::Key::Act},
+        {SDLK_SPACE, 0, eng::Key::Act}};
+    for (auto [sym, mod, key] : keys) {
+        f.keySym(SDL_KEYDOWN, sym, mod);
+        f.frame();
+        EXPECT_TRUE(f.in.keyPressed(key)) << sym;
+        f.keySym(SDL_KEYUP, sym); // Shift may already be up
+        f.frame();
+        EXPECT_TRUE(f.in.keyReleased(key)) << sym;
+    }
+    EXPECT_EQ(f.keySym(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT), sdl::WindowAction::ToggleFullscreen);
+    f.frame();
+    EXPECT_FALSE(f.in.keyPressed(eng::Key::Act)) << "Alt+Enter is the window's, not the game's";
+    EXPECT_EQ(f.key(SDL_KEYDOWN, SDL_SCANCODE_F11), sdl::WindowAction::ToggleFullscreen);
+
+    // Away while it has no focus or is minimised; back only when neither holds.
+    EXPECT_FALSE(f.feed.away());
+    EXPECT_EQ(f.window(SDL_WINDOWEVENT_FOCUS_LOST), sdl::WindowAction::AwayChanged);
+    EXPECT_EQ(f.window(SDL_WINDOWEVENT_MINIMIZED), sdl::WindowAction::None);
+    EXPECT_EQ(f.window(SDL_WINDOWEVENT_FOCUS_GAINED), sdl::WindowAction::None);
+    EXPECT_TRUE(f.feed.away()) << "still minimised";
+    EXPECT_EQ(f.window(SDL_WINDOWEVENT_RESTORED), sdl::WindowAction::AwayChanged);
+    EXPECT_FALSE(f.feed.away());
+}
+
+TEST(SdlEvents, GamepadButtonsAndTheLeftStick) {
+    Feed f;
+    auto button = [&](Uint32 type, Uint8 b) {
+        SDL_Event e{};
+        e.type = type;
+        e.cbutton.button = b;
+        f.send(e);
+    };
+    auto axis = [&](Uint8 a, Sint16 v) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = a;
+        e.caxis.value = v;
+        f.send(e);
+    };
+    button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
+    button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    f.frame();
+    EXPECT_TRUE(f.in.keyPressed(eng::Key::Act));
+    EXPECT_TRUE(f.in.keyPressed(eng::Key::Right));
+    button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_B);
+    f.frame();
+    EXPECT_TRUE(f.in.backReleased());
+    axis(SDL_CONTROLLER_AXIS_LEFTY, -30000); // pushed away from the player: up
+    f.frame();
+    EXPECT_TRUE(f.in.keyPressed(eng::Key::Up));
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    f.frame();
+    EXPECT_TRUE(f.in.keyReleased(eng::Key::Up));
+}
+
+// A gamepad plugged in as SDL sees one: its buttons reach the game through SDL's own queue.
+TEST(SdlEvents, AVirtualGamepadPlaysThroughSdl) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) GTEST_SKIP() << SDL_GetError();
+    struct Quit {
+        ~Quit() { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS); }
+    } quit;
+    int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                           SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (device < 0) GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
+    ASSERT_TRUE(SDL_IsGameController(device));
+    Feed f;
+    f.feed.openGamepads();
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+    ASSERT_NE(stick, nullptr) << "the feed opened it";
+    auto pump = [&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) f.send(e);
+        f.frame();
+    };
+    pump();
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
+    pump();
+    EXPECT_TRUE(f.in.keyPressed(eng::Key::Down));
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    pump();
+    EXPECT_TRUE(f.in.keyPressed(eng::Key::Act));
+    EXPECT_TRUE(f.in.keyReleased(eng::Key::Down));
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_B, 1);
+    pump();
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_B, 0);
+    pump();
+    EXPECT_TRUE(f.in.backReleased());
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -32000);
+    pump();
+    EXPECT_TRUE(f.in.keyPressed(eng::Key::Left));
+    SDL_JoystickDetachVirtual(device);
 }
 
 TEST(TextCache, AMissingFontIsNamedNotACrash) {

@@ -103,3 +103,30 @@ TEST(WindowSmoke, AnInputScriptPlaysAWindowAsItPlaysTheHeadlessGame) {
     EXPECT_EQ(windowSettings.value("ConsentSet", 0), 1) << "the tap answered the card";
     EXPECT_EQ(windowSettings, headlessSettings);
 }
+
+// The window as the desktop sees it: its class (what a desktop entry's
+// StartupWMClass matches) and an icon of its own.
+TEST(WindowSmoke, TheWindowCarriesTheGamesClassAndIcon) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xprop is not installed";
+    TempDir dir;
+    // Asked once the first frame is shown (the game writes a byte to the pipe then).
+    std::ofstream(dir.file("look.sh"))
+        << "mkfifo " << dir.file("ready") << "\n"
+        << "ASAN_OPTIONS=detect_leaks=0 " << RW_GAME_BINARY << " --offline --settings " << dir.file("s.json")
+        << " --quit-after-seconds 2 --ready-fd 3 3>" << dir.file("ready") << " >/dev/null 2>&1 &\n"
+        << "head -c 1 " << dir.file("ready") << " >/dev/null\n"
+        << "xprop -name 'Recycle Workshop' WM_CLASS _NET_WM_ICON | cut -c 1-120 | head -n 3\n"
+        << "wait\n";
+    std::string cmd =
+        "env -u SDL_VIDEO_X11_WMCLASS -u SDL_VIDEO_WAYLAND_WMCLASS xvfb-run -a -s '-screen 0 1400x900x24' sh " +
+        dir.file("look.sh").string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    pclose(p);
+    EXPECT_NE(out.find("WM_CLASS(STRING) = \"recycle-workshop\", \"recycle-workshop\""), std::string::npos) << out;
+    EXPECT_NE(out.find("_NET_WM_ICON(CARDINAL) = "), std::string::npos) << out;
+}

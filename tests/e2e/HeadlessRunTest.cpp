@@ -114,6 +114,62 @@ TEST(HeadlessRun, ScriptNumbersTooLargeOrOfTheWrongKindAreRefused) {
     }
 }
 
+TEST(HeadlessRun, KeyPadAndWindowEventsAreCheckedByName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"frame": 2, "action": "key", "key": "f13"})", "/events/0/key: expected one of up, down"},
+        {R"({"frame": 2, "action": "keydown"})", "/events/0/key: expected one of"},
+        {R"({"frame": 2, "action": "pad", "button": "x"})", "/events/0/button: expected one of a, b"},
+        {R"({"frame": 2, "action": "stick", "stick": [2, 0]})", "/events/0/stick: expected [x, y] from -1 to 1"},
+        {R"({"frame": 2, "action": "window", "event": "closed"})", "/events/0/event: expected one of focus-lost"},
+    };
+    for (auto& [event, message] : cases) {
+        std::string error;
+        try {
+            headless::InputScript::parse(std::string(R"({"events": [)") + event + "]}", "in.json");
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(std::string("in.json: ") + message), std::string::npos) << event << " -> " << error;
+    }
+    auto ok = headless::InputScript::parse(R"({"events": [{"frame": 3, "action": "key", "key": "enter"},
+        {"frame": 4, "action": "stick", "stick": [0.5, -1]}, {"frame": 5, "action": "window", "event": "minimised"}]})",
+                                           "in.json");
+    EXPECT_EQ(ok.events.size(), 3u);
+    EXPECT_EQ(ok.lastFrame(), 5) << "a key goes up in the frame after its own";
+}
+
+// The consent answered with a key and a gamepad, and the window away for five
+// seconds: game time and sound hold, and the menu comes that much later.
+TEST(HeadlessRun, KeysAndAGamepadPlayAndAnAwayWindowHoldsTimeAndSound) {
+    TempDir dir;
+    std::ofstream(dir.file("in.json")) << R"({"events": [
+        {"frame": 250, "action": "key", "key": "tab"},
+        {"frame": 255, "action": "pad", "button": "start"},
+        {"frame": 260, "action": "pad", "button": "a"}]})";
+    std::ofstream(dir.file("away.json")) << R"({"events": [
+        {"frame": 20, "action": "window", "event": "focus-lost"},
+        {"frame": 320, "action": "window", "event": "focus-gained"}]})";
+    auto run = [&](const char* script, const char* settings, int frames) {
+        GameRun r =
+            runGame("--headless --offline --frames " + std::to_string(frames) + " --settings " +
+                    dir.file(settings).string() + (script ? std::string(" --input ") + dir.file(script).string() : ""));
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        return report(r);
+    };
+    run("in.json", "keys.json", 300);
+    std::ifstream saved(dir.file("keys.json"));
+    EXPECT_EQ(nlohmann::json::parse(saved)["ConsentSet"], 1)
+        << "the consent's OK, reached by Tab and Start, pressed with A";
+
+    // The menu comes at about frame 210 (the loading bar fills on game time).
+    EXPECT_EQ(run(nullptr, "plain.json", 480)["scenes"], nlohmann::json::parse("[0, 1]"));
+    EXPECT_EQ(run("away.json", "away1.json", 480)["scenes"], nlohmann::json::parse("[0]")) << "held while away";
+    auto j = run("away.json", "away2.json", 600);
+    EXPECT_EQ(j["scenes"], nlohmann::json::parse("[0, 1]")) << "and on once back";
+    EXPECT_EQ(j["pauses"],
+              nlohmann::json::parse(R"([{"frame": 20, "sound": "pause"}, {"frame": 320, "sound": "resume"}])"));
+}
+
 TEST(HeadlessRun, ExitYesEndsTheRunAtOnceAndTheReportSaysHow) {
     TempDir dir;
     std::ofstream(dir.file("s.json")) << R"({"PRIVACY": 2, "ConsentSet": 1})"; // no consent panel

@@ -34,10 +34,15 @@ std::string reportLine(eng::Runtime& rt, int frames, RunEnd end, std::uint64_t s
     }
     j["ads"] = ads;
     if (auto* audio = dynamic_cast<eng::AudioRecorder*>(&rt.audio())) {
-        nlohmann::json sounds = nlohmann::json::array();
-        for (const eng::AudioEvent& e : audio->events)
-            if (e.action != "stop") sounds.push_back({{"clip", e.clip}, {"channel", e.source}, {"frame", e.frame}});
+        nlohmann::json sounds = nlohmann::json::array(), pauses = nlohmann::json::array();
+        for (const eng::AudioEvent& e : audio->events) {
+            if (e.action == "play" || e.action == "oneShot")
+                sounds.push_back({{"clip", e.clip}, {"channel", e.source}, {"frame", e.frame}});
+            else if (e.action == "pause" || e.action == "resume")
+                pauses.push_back({{"frame", e.frame}, {"sound", e.action}});
+        }
         j["sounds"] = sounds;
+        if (!pauses.empty()) j["pauses"] = pauses;
     }
     static const char* const kEnds[] = {"frames", "quit", "error"};
     j["end"] = kEnds[static_cast<int>(end)];

@@ -19,6 +19,46 @@ namespace headless {
 
 using nlohmann::json;
 
+namespace {
+
+const std::map<std::string, eng::Key>& keyNames() {
+    static const std::map<std::string, eng::Key> names{{"up", eng::Key::Up},     {"down", eng::Key::Down},
+                                                       {"left", eng::Key::Left}, {"right", eng::Key::Right},
+                                                       {"tab", eng::Key::Next},  {"shift-tab", eng::Key::Previous},
+                                                       {"enter", eng::Key::Act}, {"space", eng::Key::Act}};
+    return names;
+}
+
+const std::map<std::string, eng::PadButton>& padNames() {
+    static const std::map<std::string, eng::PadButton> names{
+        {"a", eng::PadButton::A},         {"b", eng::PadButton::B},         {"dpup", eng::PadButton::Up},
+        {"dpdown", eng::PadButton::Down}, {"dpleft", eng::PadButton::Left}, {"dpright", eng::PadButton::Right},
+        {"start", eng::PadButton::Start}, {"back", eng::PadButton::Back}};
+    return names;
+}
+
+const char* const kWindowEvents[] = {"focus-lost", "focus-gained", "minimised", "restored"};
+
+} // namespace
+
+bool scriptKey(const std::string& name, eng::Runtime& rt, bool down) {
+    if (name == "escape") {
+        if (!down) rt.input().backKey(); // as the window: on the key's release
+        return true;
+    }
+    auto it = keyNames().find(name);
+    if (it == keyNames().end()) return false;
+    down ? rt.input().keyDown(it->second) : rt.input().keyUp(it->second);
+    return true;
+}
+
+bool scriptPadButton(const std::string& name, eng::Runtime& rt, bool down) {
+    auto it = padNames().find(name);
+    if (it == padNames().end()) return false;
+    rt.input().padButton(it->second, down);
+    return true;
+}
+
 InputScript InputScript::load(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) throw std::runtime_error(file.string() + ": cannot open the input script");
@@ -53,12 +93,62 @@ InputScript InputScript::parse(const std::string& text, const std::string& shown
         else if (action == "release") ev.action = ScriptEvent::Release;
         else if (action == "tap") ev.action = ScriptEvent::Tap;
         else if (action == "back") ev.action = ScriptEvent::Back;
-        else fail(p + "/action", "expected \"press\", \"move\", \"release\", \"tap\" or \"back\"");
+        else if (action == "key") ev.action = ScriptEvent::Key;
+        else if (action == "keydown") ev.action = ScriptEvent::KeyDown;
+        else if (action == "keyup") ev.action = ScriptEvent::KeyUp;
+        else if (action == "pad") ev.action = ScriptEvent::Pad;
+        else if (action == "paddown") ev.action = ScriptEvent::PadDown;
+        else if (action == "padup") ev.action = ScriptEvent::PadUp;
+        else if (action == "stick") ev.action = ScriptEvent::Stick;
+        else if (action == "window") ev.action = ScriptEvent::Window;
+        else
+            fail(p + "/action", "expected \"press\", \"move\", \"release\", \"tap\", \"back\", \"key\", "
+                                "\"keydown\", \"keyup\", \"pad\", \"paddown\", \"padup\", \"stick\" or \"window\"");
+        auto named = [&](const char* field, auto known, const std::string& expected) {
+            std::string v = e.contains(field) && e[field].is_string() ? e[field].get<std::string>() : "";
+            if (!known(v)) fail(p + "/" + field, expected);
+            ev.name = v;
+        };
+        switch (ev.action) {
+        case ScriptEvent::Key:
+        case ScriptEvent::KeyDown:
+        case ScriptEvent::KeyUp:
+            named(
+                "key", [](const std::string& v) { return v == "escape" || keyNames().count(v); },
+                "expected one of up, down, left, right, tab, shift-tab, enter, space, escape");
+            break;
+        case ScriptEvent::Pad:
+        case ScriptEvent::PadDown:
+        case ScriptEvent::PadUp:
+            named(
+                "button", [](const std::string& v) { return padNames().count(v) != 0; },
+                "expected one of a, b, dpup, dpdown, dpleft, dpright, start, back");
+            break;
+        case ScriptEvent::Window:
+            named(
+                "event",
+                [](const std::string& v) {
+                    return std::find(std::begin(kWindowEvents), std::end(kWindowEvents), v) != std::end(kWindowEvents);
+                },
+                "expected one of focus-lost, focus-gained, minimised, restored");
+            break;
+        case ScriptEvent::Stick: {
+            const json* v = e.contains("stick") ? &e["stick"] : nullptr;
+            if (!v || !v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number() ||
+                !(std::fabs((*v)[0].get<double>()) <= 1) || !(std::fabs((*v)[1].get<double>()) <= 1))
+                fail(p + "/stick", "expected [x, y] from -1 to 1");
+            ev.stick = {(*v)[0].get<float>(), (*v)[1].get<float>()};
+            break;
+        }
+        default: break;
+        }
         if (e.contains("finger")) {
             if (!whole(e["finger"], 0)) fail(p + "/finger", "expected 0 or more");
             ev.finger = e["finger"].get<int>();
         }
-        if (ev.action != ScriptEvent::Back) {
+        const bool pointer = ev.action == ScriptEvent::Press || ev.action == ScriptEvent::Move ||
+                             ev.action == ScriptEvent::Release || ev.action == ScriptEvent::Tap;
+        if (pointer) {
             auto point = [&](const json& v, const std::string& vp) {
                 if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
                     fail(vp, "expected [x, y]");
@@ -85,9 +175,14 @@ InputScript InputScript::parse(const std::string& text, const std::string& shown
     return s;
 }
 
+// A tap, a key and a pad button come down in their frame and up in the next.
+static bool twoFrames(ScriptEvent::Action a) {
+    return a == ScriptEvent::Tap || a == ScriptEvent::Key || a == ScriptEvent::Pad;
+}
+
 int InputScript::lastFrame() const {
     int last = 0;
-    for (auto& e : events) last = std::max(last, e.frame + (e.action == ScriptEvent::Tap ? 1 : 0));
+    for (auto& e : events) last = std::max(last, e.frame + (twoFrames(e.action) ? 1 : 0));
     return last;
 }
 
@@ -143,7 +238,7 @@ void InputScript::apply(eng::Runtime& rt, int frame) const {
         for (std::size_t i = 0; i < events.size(); ++i) byFrame_[events[i].frame].push_back(i);
         // A tap's release comes with the next frame's events, in file order among them.
         for (std::size_t i = 0; i < events.size(); ++i)
-            if (events[i].action == ScriptEvent::Tap) {
+            if (twoFrames(events[i].action)) {
                 auto& at = byFrame_[events[i].frame + 1];
                 at.insert(std::upper_bound(at.begin(), at.end(), i), i);
             }
@@ -153,10 +248,23 @@ void InputScript::apply(eng::Runtime& rt, int frame) const {
     if (found == byFrame_.end()) return;
     for (std::size_t index : found->second) {
         const ScriptEvent& e = events[index];
-        bool tapRelease = e.action == ScriptEvent::Tap && e.frame + 1 == frame;
-        if (e.action == ScriptEvent::Back) {
-            in.backKey();
+        bool tapRelease = twoFrames(e.action) && e.frame + 1 == frame;
+        switch (e.action) {
+        case ScriptEvent::Back: in.backKey(); continue;
+        case ScriptEvent::Key:
+        case ScriptEvent::KeyDown:
+        case ScriptEvent::KeyUp:
+            scriptKey(e.name, rt, e.action == ScriptEvent::KeyDown || (e.action == ScriptEvent::Key && !tapRelease));
             continue;
+        case ScriptEvent::Pad:
+        case ScriptEvent::PadDown:
+        case ScriptEvent::PadUp:
+            scriptPadButton(e.name, rt,
+                            e.action == ScriptEvent::PadDown || (e.action == ScriptEvent::Pad && !tapRelease));
+            continue;
+        case ScriptEvent::Stick: in.padStick(e.stick.x, e.stick.y); continue;
+        case ScriptEvent::Window: rt.setSuspended(e.name == "focus-lost" || e.name == "minimised"); continue;
+        default: break;
         }
         eng::Vec2 p;
         if (!resolveTarget(rt, e.at, p)) continue;

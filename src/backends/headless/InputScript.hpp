@@ -22,9 +22,25 @@ struct ScriptTarget {
 
 struct ScriptEvent {
     int frame = 0; // applied just before this frame runs (frames count from 1)
-    enum Action { Press, Move, Release, Back, Tap } action = Press;
+    enum Action {
+        Press,
+        Move,
+        Release,
+        Back,
+        Tap,
+        Key,
+        KeyDown,
+        KeyUp,
+        Pad,
+        PadDown,
+        PadUp,
+        Stick,
+        Window
+    } action = Press;
     ScriptTarget at;
     int finger = -1; // -1: the mouse; 0 and up: touch fingers
+    std::string name; // Key*, Pad*: the key or button; Window: the event
+    eng::Vec2 stick;  // Stick: x right, y up, -1..1
 };
 
 // A small list of pointer actions at given frames, read from JSON.
@@ -45,6 +61,10 @@ private:
     mutable std::map<int, std::vector<std::size_t>> byFrame_;
     mutable std::size_t indexed_ = 0;
 };
+
+// Keys and gamepad buttons by their script names; false for an unknown name.
+bool scriptKey(const std::string& name, eng::Runtime& runtime, bool down);
+bool scriptPadButton(const std::string& name, eng::Runtime& runtime, bool down);
 
 // The screen point of a target; false (with a log line) when an object path finds nothing.
 bool resolveTarget(eng::Runtime& runtime, const ScriptTarget& target, eng::Vec2& screen);

@@ -196,6 +196,7 @@ void FrameRenderer::draw(eng::Runtime& rt) {
         drawCanvas(rt, *cv, controls[cv]);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    drawFocusRing(rt);
 
     art_.endFrame();
     text_.endFrame();

@@ -37,6 +37,8 @@ public:
     // Clears the target and draws the frame: black bars, the camera's
     // picture, then overlay canvases. Does not present.
     void draw(eng::Runtime& runtime);
+    // The keyboard's focus ring over everything (FocusRingDraw.cpp); part of draw().
+    void drawFocusRing(eng::Runtime& runtime);
     // Collider outlines, the frame time and the object under the pointer (DebugOverlay.cpp).
     void drawDebugOverlay(eng::Runtime& runtime, float frameSeconds);
     // The topmost drawn object at a screen point (controls first), or null.

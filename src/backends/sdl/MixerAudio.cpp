@@ -103,6 +103,13 @@ void MixerAudio::start(int ch, const eng::AudioSource& s, Mix_Chunk* chunk, bool
     channels_[static_cast<std::size_t>(ch)] = {&s, s.gameObject() ? s.gameObject()->id() : 0, own};
     Mix_Volume(ch, mixVolume(s.volume));
     Mix_PlayChannel(ch, chunk, loop ? -1 : 0);
+    if (paused_) Mix_Pause(ch); // a sound asked for while away waits with the others
+}
+
+void MixerAudio::setPaused(bool paused) {
+    paused_ = paused;
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
 }
 
 void MixerAudio::play(const eng::AudioSource& s) {

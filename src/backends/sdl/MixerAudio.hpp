@@ -27,6 +27,7 @@ public:
     void play(const eng::AudioSource& source) override;
     void stop(const eng::AudioSource& source) override;
     void oneShot(const eng::AudioSource& source, const eng::AudioClip& clip) override;
+    void setPaused(bool paused) override;
 
     // Once a frame: silences channels whose source is gone or switched off,
     // and follows volume changes.
@@ -52,6 +53,7 @@ private:
     std::filesystem::path contentDir_;
     std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>> clips_;
     std::vector<Channel> channels_;
+    bool paused_ = false;
 };
 
 // Says nothing, keeps nothing: the output when no device opens.

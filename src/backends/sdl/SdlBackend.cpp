@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <thread>
@@ -25,6 +26,7 @@ namespace sdl {
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 723;
+constexpr const char* kWindowClass = "recycle-workshop";
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr float kLongestFrame = 1.0f / 15; // after a stall the game steps at most this far
 
@@ -47,10 +49,25 @@ private:
     std::optional<bool> online_;
 };
 
+// The window's class, which the desktop entry's StartupWMClass names, so the
+// desktop groups the window under the game's icon. The environment may still choose another.
+void nameWindowClass() {
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Recycle Workshop");
+}
+
 // SDL started for this run, stopped on every way out.
 struct SdlSession {
-    bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    bool ok = start();
     ~SdlSession() { SDL_Quit(); }
+    static bool start() {
+        nameWindowClass(); // read when the video starts
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        // Gamepads are welcome, not needed: without them the keys still play.
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        return true;
+    }
 };
 
 // The player's languages: the environment's (`first`), then those the platform
@@ -105,6 +122,22 @@ struct ScriptedClick {
     std::optional<eng::Vec2> at;
     int stage = 0; // 0 waiting, 1 pressed, 2 done
 };
+
+// The game's icon on the window (the task bar, the window switcher).
+void setWindowIcon(SDL_Window* window, const std::filesystem::path& contentDir) {
+    constexpr int kSize = 128;
+    std::vector<uint8_t> rgba;
+    std::string error;
+    if (!render::svgToBytes()(contentDir / "art" / "app_icon.svg", kSize, kSize, rgba, error)) return;
+    render::SurfacePtr icon(
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_RGBA32));
+    if (icon) SDL_SetWindowIcon(window, icon.get());
+}
+
+void toggleFullscreen(SDL_Window* window) {
+    const bool full = SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
 
 void pushMouse(Uint32 type, eng::Vec2 at) {
     SDL_Event e{};
@@ -166,12 +199,14 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
     // A software renderer's pixels go straight to the display, not through OpenGL again.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
-    Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // High density: the drawing is made at the drawable's own pixel size.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     s->window.reset(
         SDL_CreateWindow("Recycle Workshop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, flags));
     if (!s->window) return nullptr;
     SDL_Window* window = s->window.get();
     SDL_SetWindowMinimumSize(window, 320, 180);
+    setWindowIcon(window, o.contentDir);
     code = 1;
     // The runtime starts, and the first frame's pictures are rasterised, on
     // another thread while the renderer starts here: each takes tens of
@@ -233,6 +268,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
     s->drawing = std::make_unique<render::FrameRenderer>(s->renderer.get(), o.contentDir);
     s->drawing->art().useStore(&s->ahead);
     rt.setService<eng::FrameCapture>(std::make_shared<render::RendererCapture>(*s->drawing));
+    s->events.openGamepads();
     s->last = SDL_GetPerformanceCounter();
     code = 0;
     return std::unique_ptr<WindowGame>(new WindowGame(std::move(s)));
@@ -273,7 +309,9 @@ bool WindowGame::frame() {
     while (SDL_PollEvent(&e)) {
         WindowAction action = s.events.feed(e, rt.input());
         if (action == WindowAction::Quit) s.closed = true;
-        else if (action == WindowAction::ToggleOverlay) s.overlay = !s.overlay;
+        else if (action == WindowAction::ToggleOverlay) s.overlay = s.o.debug && !s.overlay;
+        else if (action == WindowAction::ToggleFullscreen) toggleFullscreen(s.window.get());
+        else if (action == WindowAction::AwayChanged) rt.setSuspended(s.events.away());
     }
     s.events.endEvents();
     if (s.closed) return false;

@@ -7,10 +7,15 @@
 //  [X] Mouse as the primary pointer; touch fingers with ids and phases (mouse
 //      events that SDL makes up from touches are ignored).
 //  [X] Escape and the Android back key as the back key; closing the window quits.
+//  [X] Keys for the focus ring (arrows, Tab, Enter, Space) and gamepads through
+//      SDL's game controller API; F11 and Alt+Enter toggle full screen.
+//  [X] Focus lost or minimised: game time holds and the sound pauses.
+//  [X] High-density windows draw at the drawable's pixel size; the window's
+//      class ("recycle-workshop") and icon.
 //  [X] Sound through SDL_mixer (one channel per source, one-shots overlapping);
 //      silent, with one log line, when there is no audio device.
 //  [X] Links with SDL_OpenURL (no shell); reachability from the system or a flag.
-//  [X] Debug overlay on F1: collider outlines, frame time, object under the pointer.
+//  [X] Debug overlay on F1 with --debug: collider outlines, frame time, object under the pointer.
 //  [X] House adverts when main() passes them (makeAds).
 //  [X] A browser page (WebAssembly): the same loop one frame per browser frame.
 //  [ ] Android packaging (the code paths are SDL's own; not built here).
@@ -36,6 +41,7 @@ struct Options {
     std::filesystem::path contentDir; // the game's content folder (scenes, art, audio); main() chooses it
     std::optional<bool> online;
     bool fullscreen = false;
+    bool debug = false;     // F1 shows the debug overlay
     int fallbackScene = -1; // where a scene that cannot be loaded sends the game
     std::string language;     // --language: this run's language code; empty: the stored one
     std::vector<std::string> systemLocales; // the user's languages (the environment's), for the first start
