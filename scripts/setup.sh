@@ -6,7 +6,8 @@ pkgs=(cmake ninja-build g++ clang pkg-config python3
       libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev zlib1g-dev fonts-dejavu-core nlohmann-json3-dev
       clang-format clang-tidy googletest libgtest-dev libbenchmark-dev libcairo2-dev xvfb xauth x11-utils
       espeak-ng sox libsox-fmt-base opus-tools libfontconfig-dev
-      dpkg-dev debhelper lintian reuse librsvg2-bin desktop-file-utils appstream gettext)
+      dpkg-dev debhelper lintian reuse librsvg2-bin desktop-file-utils appstream gettext
+      libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -246,6 +246,7 @@ int main(int argc, char** argv) {
         o.contentDir = s.content;
         o.online = runs % 2 == 0; // both network states
         o.fallbackScene = 1;
+        o.seed = s.seed + static_cast<std::uint64_t>(runs); // the game's draws replay with the monkey's seed too
         o.frames = std::numeric_limits<int>::max();
         game::resetStatics(); // a new launch of the game
         if (s.scene >= 0) LoadingScene::sceneIndex = s.scene;

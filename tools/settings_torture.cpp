@@ -1,6 +1,7 @@
 // Kills copies of a settings writer at random moments and checks what they
-// leave: the file always reads as a JSON object, and every key a writer had
-// saved before it died is there with its value.
+// leave: the file always reads as a JSON object, every key a writer had
+// saved before it died is there with its value, and the temporary file a
+// killed writer leaves is gone after the next save.
 //
 //   rw_settings_torture [--runs N] [--copies 1|2] [--seed N] [--dir DIR]
 #include "engine/Log.hpp"
@@ -37,6 +38,13 @@ std::string keyOf(int copy, int n) {
     }
 }
 
+int temporaryFiles(const std::filesystem::path& dir) {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        n += entry.path().filename().string().find(".tmp-") != std::string::npos;
+    return n;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -61,7 +69,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path file = dir / "settings.json";
     std::mt19937_64 random(seed);
     std::vector<int> saved(static_cast<std::size_t>(copies), -1); // highest n each copy confirmed
-    int problems = 0;
+    int problems = 0, leftovers = 0;
 
     for (int run = 0; run < runs && problems == 0; ++run) {
         std::vector<pid_t> pids;
@@ -102,9 +110,16 @@ int main(int argc, char** argv) {
                     break;
                 }
             }
+        leftovers += temporaryFiles(dir);
+        after.setInt("checked", run);
+        if (int left = temporaryFiles(dir)) {
+            std::cout << "run " << run << ": " << left << " temporary file(s) still there after a save" << std::endl;
+            ++problems;
+        }
     }
     std::filesystem::remove_all(dir);
-    std::cout << "settings torture: " << problems << (problems == 1 ? " problem" : " problems") << ", keys saved:";
+    std::cout << "settings torture: " << problems << (problems == 1 ? " problem" : " problems") << ", "
+              << leftovers << " temporary files left by kills and cleared, keys saved:";
     for (int n : saved) std::cout << " " << n + 1;
     std::cout << std::endl;
     return problems ? 1 : 0;

@@ -56,28 +56,32 @@ void RateUsScript::HideRateUs() {
 }
 
 void RateUsScript::rateUsButton() {
+    // Where the child pressed: the gate's own buttons are pressed by the time it lets the answer through.
+    const eng::Vec3 at = pressedAt();
     // The prompt stays up, time stopped, until a grown-up has answered.
-    GrownUpGate::ask(*this, [this] {
+    GrownUpGate::ask(*this, [this, at] {
         eng::Runtime& rt = runtime();
         rt.time().timeScale = 1;
         // Stored first: the store may take the player away from the game for good.
         rt.settings().setInt(kRatedKey, 1);
         if (rateUsLink.empty()) rateUsLink = store::loadLinkConfig(rt).applicationId;
         store::openStorePage(rt, rateUsLink, gameObject());
-        answered(4, 1);
+        answered(4, 1, at);
     });
 }
 
 void RateUsScript::WillRateUsLaterButton() {
     runtime().time().timeScale = 1;
-    answered(0, 0);
+    answered(0, 0, pressedAt());
 }
 
-void RateUsScript::answered(int sound, int effect) {
+eng::Vec3 RateUsScript::pressedAt() {
+    eng::GameObject* pressed = runtime().ui().selectedObject();
+    return pressed ? eng::worldPositionOf(*pressed) : eng::worldPositionOf(*gameObject());
+}
+
+void RateUsScript::answered(int sound, int effect, eng::Vec3 at) {
     eng::Runtime& rt = runtime();
-    // Read before the prompt goes: the pressed button is inside it.
-    eng::GameObject* pressed = rt.ui().selectedObject();
-    eng::Vec3 at = pressed ? eng::worldPositionOf(*pressed) : eng::worldPositionOf(*gameObject());
     HideRateUs();
     if (GameManager* gm = GameManager::Instance(rt)) gm->ButtonSound(sound, effect, at);
 }

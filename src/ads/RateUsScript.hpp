@@ -34,7 +34,9 @@ public:
 
 private:
     void HideRateUs();
-    void answered(int sound, int effect);
+    // The button's sound and effect at `at`, where the child pressed, as the prompt closes.
+    void answered(int sound, int effect, eng::Vec3 at);
+    eng::Vec3 pressedAt();
 
     // Shared by every prompt for the run, never stored: a new launch counts from 0.
     static inline int iterationCounter = 0;

@@ -9,11 +9,14 @@
 #include "engine/Settings.hpp"
 #include "engine/Strings.hpp"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +35,7 @@ void usage() {
                  "  --offline / --online   report no network connection / a connection\n"
                  "  --language CODE        speak this language in this run (en, de, fr, ...; not stored)\n"
                  "  --house-ads            headless: show the game's own adverts instead of recording them\n"
+                 "  --seed N               seed the random numbers (headless and scripted: 1 unless given; window: new each start)\n"
                  "  --fullscreen           window: fill the screen (F11 or Alt+Enter toggles it)\n"
                  "  --debug                window: F1 shows the debug overlay\n"
                  "  --quit-after-seconds S window: close after S seconds of game time (scripted runs)\n"
@@ -60,6 +64,18 @@ bool intArg(const char* flag, const char* value, int& out) {
     return true;
 }
 
+bool seedArg(const char* value, std::uint64_t& out) {
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = value && *value != '-' ? std::strtoull(value, &end, 10) : 0;
+    if (!value || *value == '-' || !*value || *end || errno == ERANGE) {
+        std::cerr << "recycle-workshop: --seed needs a whole number from 0 to 18446744073709551615\n";
+        return false;
+    }
+    out = v;
+    return true;
+}
+
 bool secondsArg(const char* value, double& out) {
     char* end = nullptr;
     double v = value ? std::strtod(value, &end) : 0;
@@ -83,8 +99,8 @@ bool pointArg(const char* value, std::optional<eng::Vec2>& out) {
 }
 
 // A window played by an input script, as the headless backend plays it: the same
-// steps, the recording advert service unless --house-ads, and the same report.
-bool scriptedWindow(const std::filesystem::path& file, int frames, sdl::Options& w) {
+// steps and seed, the recording advert service unless --house-ads, and the same report.
+bool scriptedWindow(const std::filesystem::path& file, int frames, std::uint64_t seed, sdl::Options& w) {
     auto script = std::make_shared<headless::InputScript>();
     try {
         *script = headless::InputScript::load(file);
@@ -94,12 +110,13 @@ bool scriptedWindow(const std::filesystem::path& file, int frames, sdl::Options&
     }
     w.fixedSteps = true;
     w.frames = frames;
+    w.seed = seed;
     w.beforeStep = [script](eng::Runtime& rt, long step) { script->apply(rt, static_cast<int>(step)); };
-    w.onEnd = [](eng::Runtime& rt, long steps, bool quit) {
+    w.onEnd = [seed](eng::Runtime& rt, long steps, bool quit) {
         headless::RunEnd end = !rt.fatalError().empty() ? headless::RunEnd::Error
                                : quit                   ? headless::RunEnd::Quit
                                                         : headless::RunEnd::Frames;
-        std::cout << headless::reportLine(rt, static_cast<int>(steps), end) << std::endl;
+        std::cout << headless::reportLine(rt, static_cast<int>(steps), end, seed) << std::endl;
     };
     return true;
 }
@@ -112,6 +129,7 @@ int main(int argc, char** argv) {
     sdl::Options w;
     std::optional<bool> online;
     std::filesystem::path settings = eng::Settings::defaultFile();
+    bool defaultSettings = true;
     std::filesystem::path content, language;
     bool framesGiven = false;
 
@@ -136,9 +154,22 @@ int main(int argc, char** argv) {
         else if (a == "--quit-after-seconds") { if (!secondsArg(next, w.quitAfterSeconds)) return 2; ++i; }
         else if (a == "--click-at") { if (!pointArg(next, w.clickAt)) return 2; ++i; }
         else if (a == "--ready-fd") { if (!intArg("--ready-fd", next, w.readyFd)) return 2; ++i; }
-        else if (a == "--settings") { if (!needs(settings)) return 2; }
+        else if (a == "--settings") { if (!needs(settings)) return 2; defaultSettings = false; }
         else if (a == "--content") { if (!needs(content)) return 2; }
-        else if (a == "--language") { if (!needs(language)) return 2; }
+        else if (a == "--language") {
+            if (!needs(language)) return 2;
+            if (language.empty()) {
+                std::cerr << "recycle-workshop: --language needs a language code (en, de, fr, ...); \"\" is not one\n";
+                return 2;
+            }
+        }
+        else if (a == "--seed") {
+            std::uint64_t seed = 0;
+            if (!seedArg(next, seed)) return 2;
+            h.seed = seed;
+            w.seed = seed;
+            ++i;
+        }
         else if (a == "--offline") online = false;
         else if (a == "--online") online = true;
         else if (a == "--house-ads") h.makeAds = [](eng::Runtime& rt) { return makeHouseAds(rt); };
@@ -164,6 +195,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     content = found.dir;
+    if (std::string problem; defaultSettings && !checkOnly &&
+                             !eng::Settings::makePrivate(settings.parent_path(), problem, ::getuid())) {
+        std::cerr << "recycle-workshop: warning: " << problem << "; the settings are kept for this run only\n";
+        settings.clear();
+    }
     h.settingsFile = w.settingsFile = settings;
     h.contentDir = w.contentDir = content;
     h.online = w.online = online;
@@ -175,7 +211,7 @@ int main(int argc, char** argv) {
     if (checkOnly) return headless::checkContent(content, std::cout);
     if (!isHeadless) {
         if (h.inputScript.empty() || h.makeAds) w.makeAds = [](eng::Runtime& rt) { return makeHouseAds(rt); };
-        if (!h.inputScript.empty() && !scriptedWindow(h.inputScript, framesGiven ? h.frames : 0, w)) return 2;
+        if (!h.inputScript.empty() && !scriptedWindow(h.inputScript, framesGiven ? h.frames : 0, h.seed, w)) return 2;
 #ifdef __EMSCRIPTEN__
         return web::start(w);
 #else

@@ -1,6 +1,8 @@
 #include "canvas/CanvasSetup.hpp"
 
 #include <algorithm>
+#include <limits>
+#include <string>
 
 namespace canvas {
 
@@ -11,6 +13,14 @@ void add(SetupMessages& out, Severity s, bool withObject, std::string text) {
     out.push_back({s, withObject, std::move(text)});
 }
 bool outsideOverrideRange(int v) { return v < 0 || v > 8192; }
+constexpr int kMaxCanvasSide = 4096;
+// Truncated toward zero, held to the int range (not a number: 0).
+int toPixels(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
 } // namespace
 
 void validateStartup(const StartupFacts& f, int& overrideWidth, int& overrideHeight, float& resolutionScaler,
@@ -68,8 +78,16 @@ CanvasSize canvasSizeFromSettings(bool overrideResolution, int overrideWidth, in
             add(out, Severity::Error, false, "overrideWidth or overrideWidth is invalid - clamping to 4 or 4096");
         return {std::clamp(overrideWidth, 4, 4096), std::clamp(overrideHeight, 4, 4096)};
     }
-    CanvasSize s{static_cast<int>(resolutionScaler * static_cast<float>(screenWidth) + adjustX),
-                 static_cast<int>(resolutionScaler * static_cast<float>(screenHeight) + adjustY)};
+    CanvasSize s{toPixels(resolutionScaler * static_cast<float>(screenWidth) + adjustX),
+                 toPixels(resolutionScaler * static_cast<float>(screenHeight) + adjustY)};
+    if (s.width > kMaxCanvasSide || s.height > kMaxCanvasSide) {
+        // canvasSizeAdjust grows at every set-up run; the buffers stay within what a texture can be.
+        add(out, Severity::Error, false,
+            "Canvas size from resolutionScaler and canvasSizeAdjust is larger than " + std::to_string(kMaxCanvasSide) +
+                " pixels, using at most " + std::to_string(kMaxCanvasSide));
+        s.width = std::min(s.width, kMaxCanvasSide);
+        s.height = std::min(s.height, kMaxCanvasSide);
+    }
     if (s.width < 1 || s.height < 1) {
         add(out, Severity::Error, false,
             "Canvas size " + std::to_string(s.width) + "x" + std::to_string(s.height) +

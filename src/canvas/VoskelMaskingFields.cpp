@@ -3,6 +3,8 @@
 #include "engine/SceneLoader.hpp"
 #include "engine/TextureField.hpp"
 
+#include <cmath>
+
 namespace {
 // By name ("ShapeLines") or by number (4), as scenes have written it.
 void readDrawMode(VoskelMasking& v, const eng::Json& j, eng::LoadContext& ctx, const std::string& path) {
@@ -21,6 +23,12 @@ void readDrawMode(VoskelMasking& v, const eng::Json& j, eng::LoadContext& ctx, c
             }
     ctx.fail(path, "expected a draw mode: Default, CustomBrush, FloodFill, Pattern, ShapeLines or Eraser");
 }
+template <class T>
+void readWithin(T& out, T lo, T hi, const char* range, const eng::Json& j, eng::LoadContext& ctx,
+                const std::string& path) {
+    eng::FieldCodec<T>::read(j, out, ctx, path);
+    if (!(out >= lo && out <= hi)) ctx.fail(path, std::string("expected a number from ") + range);
+}
 } // namespace
 
 RW_COMPONENT(VoskelMasking) {
@@ -32,7 +40,10 @@ RW_COMPONENT(VoskelMasking) {
         .field("objectToFollow", &VoskelMasking::objectToFollow)
         .field("connectBrushStokes", &VoskelMasking::connectBrushStokes)
         .field("paintColor", &VoskelMasking::paintColor)
-        .field("brushSize", &VoskelMasking::brushSize)
+        .custom("brushSize",
+                [](VoskelMasking& v, const eng::Json& j, eng::LoadContext& ctx, const std::string& p) {
+                    readWithin(v.brushSize, 1, 999, "1 to 999", j, ctx, p); // as SetBrushSize allows
+                })
         .field("realTimeTexUpdate", &VoskelMasking::realTimeTexUpdate)
         .field("textureUpdateSpeed", &VoskelMasking::textureUpdateSpeed)
         .field("brushAlphaStrength", &VoskelMasking::brushAlphaStrength)
@@ -41,13 +52,21 @@ RW_COMPONENT(VoskelMasking) {
         .field("useMaskLayerOnly", &VoskelMasking::useMaskLayerOnly)
         .field("useThreshold", &VoskelMasking::useThreshold)
         .field("getAreaSize", &VoskelMasking::getAreaSize)
-        .field("canvasSizeAdjust", &VoskelMasking::canvasSizeAdjust)
+        .custom("canvasSizeAdjust",
+                [](VoskelMasking& v, const eng::Json& j, eng::LoadContext& ctx, const std::string& p) {
+                    eng::FieldCodec<eng::Vec2>::read(j, v.canvasSizeAdjust, ctx, p);
+                    if (!(std::abs(v.canvasSizeAdjust.x) <= 4096 && std::abs(v.canvasSizeAdjust.y) <= 4096))
+                        ctx.fail(p, "expected pixels within 4096");
+                })
         .field("customBrushes", &VoskelMasking::customBrushes)
         .field("selectedBrush", &VoskelMasking::selectedBrush)
         .field("previewLineCircle", &VoskelMasking::previewLineCircle)
         .field("snapLinesToGrid", &VoskelMasking::snapLinesToGrid)
         .field("gridResolution", &VoskelMasking::gridResolution)
-        .field("resolutionScaler", &VoskelMasking::resolutionScaler)
+        .custom("resolutionScaler",
+                [](VoskelMasking& v, const eng::Json& j, eng::LoadContext& ctx, const std::string& p) {
+                    readWithin(v.resolutionScaler, 0.01f, 4.0f, "0.01 to 4", j, ctx, p);
+                })
         .field("overrideResolution", &VoskelMasking::overrideResolution)
         .field("overrideWidth", &VoskelMasking::overrideWidth)
         .field("overrideHeight", &VoskelMasking::overrideHeight)

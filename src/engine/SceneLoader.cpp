@@ -89,16 +89,40 @@ namespace {
 const std::set<std::string> kObjectKeys{"name",  "active",     "layer",    "position", "rotation",
                                         "scale", "components", "children", "template", "override"};
 
+// Object levels being built on this thread, across every file and template,
+// and the objects built since the outermost one began.
+thread_local int tNesting = 0;
+thread_local long tBuilt = 0;
+
+struct Nesting {
+    int levels = ++tNesting;
+    long built = levels == 1 ? (tBuilt = 1) : ++tBuilt;
+    Nesting() = default;
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    ~Nesting() { --tNesting; }
+};
+
 class Builder {
 public:
     explicit Builder(LoadContext& ctx) : ctx_(ctx) {}
 
     // Far deeper than any scene needs, and shallow enough for the stack.
     static constexpr int kMaxDepth = 100;
+    static constexpr long kMaxObjects = 200000;
 
     std::unique_ptr<GameObject> object(const json& j, const std::string& path, int depth = 0) {
         if (!j.is_object()) ctx_.fail(path, "expected an object");
         if (depth > kMaxDepth) ctx_.fail(path, "objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+        // A template's objects nest inside the copy that holds them, and its
+        // templates inside those: the stack holds them all at once.
+        Nesting nesting;
+        if (nesting.levels > kMaxDepth)
+            ctx_.fail(path, "objects nest deeper than " + std::to_string(kMaxDepth) +
+                                " levels, counting the templates they copy");
+        // Templates that copy templates several times over multiply.
+        if (nesting.built > kMaxObjects)
+            ctx_.fail(path, "more than " + std::to_string(kMaxObjects) + " objects, counting the templates' copies");
         for (auto& [key, value] : j.items())
             if (!kObjectKeys.count(key)) ctx_.fail(path + "/" + key, "unknown object key '" + key + "'");
 

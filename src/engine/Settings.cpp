@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace eng {
@@ -26,11 +27,12 @@ public:
     FileLock(const std::filesystem::path& file, int operation) {
         std::filesystem::path lock = file;
         lock += ".lock";
-        fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd_ >= 0)
             while (::flock(fd_, operation) != 0 && errno == EINTR) {
             }
     }
+    bool held() const { return fd_ >= 0; }
     ~FileLock() {
         if (fd_ >= 0) ::close(fd_); // closing releases the lock
     }
@@ -70,6 +72,39 @@ bool writeAll(int fd, const std::string& text) {
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Temporary files are "<file>.tmp-XXXXXX"; only a writer holding the lock
+// writes one, so with the lock held every one there is left by a killed copy.
+std::string tempPattern(const std::filesystem::path& file) { return file.string() + ".tmp-XXXXXX"; }
+
+void clearStaleTemps(const std::filesystem::path& file) {
+    const std::string own = file.filename().string();
+    auto ours = [&](const std::string& name) {
+        for (const std::string& prefix : {own + ".tmp-", own + ".bad.tmp-"})
+            if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) return true;
+        return false;
+    };
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(file.parent_path().empty() ? "." : file.parent_path(), ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        struct stat st {};
+        if (ours(it->path().filename().string()) && ::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::getuid())
+            ::unlink(it->path().c_str());
+    }
+}
+
+// Writes `text` to a fresh temporary file beside `target` and renames it into
+// place: a symlink at `target` is replaced, never followed.
+bool replaceFile(const std::filesystem::path& target, const std::string& text, bool sync) {
+    std::string pattern = tempPattern(target);
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    bool ok = fd >= 0 && writeAll(fd, text) && (!sync || ::fsync(fd) == 0);
+    if (fd >= 0) ok = ::close(fd) == 0 && ok;
+    if (ok) ok = ::rename(pattern.c_str(), target.c_str()) == 0;
+    if (!ok && fd >= 0) ::unlink(pattern.c_str());
+    return ok;
 }
 
 // Makes a rename in `folder` survive a power cut.
@@ -119,14 +154,41 @@ void Settings::deleteKey(const std::string& key) {
 }
 
 std::filesystem::path Settings::defaultFile() {
-    std::filesystem::path base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::filesystem::path(home) / ".local" / "share";
-    else
-        base = std::filesystem::temp_directory_path();
-    return base / "recycle-workshop" / "settings.json";
+        return std::filesystem::path(xdg) / "recycle-workshop" / "settings.json";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "recycle-workshop" / "settings.json";
+    // A shared folder: one of this user's own, so two users never meet in it.
+    std::error_code ec;
+    std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+    if (ec) tmp = "/tmp";
+    return tmp / ("recycle-workshop-" + std::to_string(::getuid())) / "settings.json";
+}
+
+bool Settings::makePrivate(const std::filesystem::path& folder, std::string& problem, unsigned owner) {
+    std::error_code ec;
+    if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        problem = "the settings folder " + folder.string() + " cannot be made (" + std::strerror(errno) + ")";
+        return false;
+    }
+    // Opened without following a link, so what is checked is what is used.
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        problem = "the settings folder " + folder.string() + " is not a folder of its own (" + std::strerror(errno) + ")";
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    bool ok = st.st_uid == owner;
+    if (!ok)
+        problem = "the settings folder " + folder.string() + " belongs to someone else (user " +
+                  std::to_string(st.st_uid) + ")";
+    else if ((st.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
+        problem = "the settings folder " + folder.string() + " cannot be made private (" + std::strerror(errno) + ")",
+        ok = false;
+    ::close(fd);
+    return ok;
 }
 
 void Settings::read(std::map<std::string, int>& out, std::map<std::string, std::string>& texts, bool warn) {
@@ -144,7 +206,7 @@ void Settings::read(std::map<std::string, int>& out, std::map<std::string, std::
         // Keep what the player had where a person can still look at it.
         std::filesystem::path bad = file_;
         bad += ".bad";
-        std::filesystem::copy_file(file_, bad, std::filesystem::copy_options::overwrite_existing, ec);
+        replaceFile(bad, text, false);
         if (warn)
             log_.warning("Settings file " + file_.string() + " is not a JSON object; kept as " + bad.string() +
                          ", starting with empty settings");
@@ -183,16 +245,11 @@ void Settings::save() {
         else if (value)
             mergedTexts[key] = std::get<std::string>(*value);
     }
+    if (lock.held()) clearStaleTemps(file_);
     nlohmann::json j(merged);
     for (auto& [key, value] : mergedTexts) j[key] = value;
-    std::string text = j.dump(2) + "\n";
-    std::string pattern = file_.string() + ".XXXXXX";
-    int fd = ::mkstemp(pattern.data());
-    bool ok = fd >= 0 && writeAll(fd, text) && ::fsync(fd) == 0;
-    if (fd >= 0) ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(pattern.c_str(), file_.c_str()) == 0;
-    if (!ok) {
-        if (fd >= 0) ::unlink(pattern.c_str());
+    std::string text = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (!replaceFile(file_, text, true)) {
         log_.error("Could not save settings to " + file_.string());
         return; // keep the changes pending for the next write
     }

@@ -31,8 +31,13 @@ public:
     const std::map<std::string, int>& values() const { return values_; }
     const std::filesystem::path& file() const { return file_; }
 
-    // The user's data folder: $XDG_DATA_HOME/recycle-workshop or ~/.local/share/recycle-workshop.
+    // The user's data folder: $XDG_DATA_HOME/recycle-workshop or ~/.local/share/recycle-workshop
+    // (with neither, recycle-workshop-<uid> in the temporary folder).
     static std::filesystem::path defaultFile();
+    // Makes `folder` (and its parents) if missing and keeps it private: a real
+    // folder, not a link, belonging to `owner`, mode 0700. False, with the
+    // reason in `problem`, when it cannot be.
+    static bool makePrivate(const std::filesystem::path& folder, std::string& problem, unsigned owner);
 
 private:
     // Reads the file into `out`; a bad value drops only its key. A file that is

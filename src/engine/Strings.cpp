@@ -53,6 +53,9 @@ std::map<std::string, std::string> readTable(const std::filesystem::path& dir, c
     std::map<std::string, std::string> table;
     for (auto& [id, value] : j["strings"].items()) {
         if (!value.is_string()) refuse(shown, "/strings/" + id, "expected a text");
+        if (value.get_ref<const std::string&>().size() > Strings::kMaxTextBytes)
+            refuse(shown, "/strings/" + id,
+                   "text '" + id + "' is longer than " + std::to_string(Strings::kMaxTextBytes) + " bytes");
         table[id] = value.get<std::string>();
     }
     return table;
@@ -82,6 +85,8 @@ void Strings::load() {
                 !l.contains("name") || !l["name"].is_string() || l["name"].get<std::string>().empty())
                 refuse(shown, at, "expected {\"code\": \"de\", \"name\": \"Deutsch\"}");
             Language lang{l["code"].get<std::string>(), l["name"].get<std::string>()};
+            if (lang.name.size() > kMaxNameBytes)
+                refuse(shown, at + "/name", "the name is longer than " + std::to_string(kMaxNameBytes) + " bytes");
             if (!isLanguageCode(lang.code)) refuse(shown, at + "/code", "'" + lang.code + "' is not a language code");
             for (const Language& seen : list)
                 if (seen.code == lang.code) refuse(shown, at + "/code", "'" + lang.code + "' is listed twice");
@@ -159,6 +164,15 @@ std::string Strings::text(const std::string& id, const std::map<std::string, std
         if (!s) return id;
     }
     std::string out = *s;
+    for (std::size_t open = s->find('{'); open != std::string::npos; open = s->find('{', open + 1)) {
+        std::size_t close = s->find('}', open);
+        if (close == std::string::npos) break;
+        std::string name = s->substr(open + 1, close - open - 1);
+        bool mark = !name.empty() && name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
+        if (mark && !args.count(name) && warned_.insert({c, id + " {" + name + "}"}).second)
+            log_.warning("text '" + id + "' in strings/" + c + ".json has no value for {" + name +
+                         "}; it is shown as it stands");
+    }
     for (const auto& [name, argId] : args) {
         const std::string mark = "{" + name + "}";
         std::string value = text(argId);

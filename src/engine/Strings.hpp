@@ -28,6 +28,10 @@ public:
     // The settings key of the chosen language: its code (older versions kept
     // its place in the list, read once and rewritten as the code).
     static constexpr const char* kSettingsKey = "Language";
+    // Longest text and language name a table may hold, in bytes: far beyond any
+    // screen's worth, and short enough to draw in a frame.
+    static constexpr std::size_t kMaxTextBytes = 4096;
+    static constexpr std::size_t kMaxNameBytes = 64;
 
     Strings(std::filesystem::path contentDir, Log& log);
 
@@ -46,8 +50,9 @@ public:
     // Whether the reference (English) table has the id.
     bool has(const std::string& id);
     // The id's text in the current language; each "{name}" in it is replaced
-    // by the text of the id args[name]. An id that not even English has gives
-    // the id itself, with a warning.
+    // by the text of the id args[name]; a mark with no argument stays as it
+    // is, with one warning. An id that not even English has gives the id
+    // itself, with a warning.
     std::string text(const std::string& id, const std::map<std::string, std::string>& args = {});
     // The clip to play for `clip` in the current language: "<code>/<clip>"
     // when content/audio/<code>/ holds it, else `clip` itself (the English one).

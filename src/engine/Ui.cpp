@@ -6,6 +6,7 @@
 #include "engine/Strings.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -215,6 +216,9 @@ void FieldCodec<MethodBinding>::read(const Json& j, MethodBinding& out, LoadCont
     });
 }
 
+// Far beyond any screen, and safe to turn into pixels.
+constexpr float kMaxUiSize = 100000;
+
 void registerUiTypes(Registry& r) {
     registerType<Canvas>(r, "Canvas", +[](TypeBuilder<Canvas>& t) {
         t.custom("renderMode",
@@ -232,7 +236,12 @@ void registerUiTypes(Registry& r) {
     registerType<RectTransform>(r, "RectTransform", +[](TypeBuilder<RectTransform>& t) {
         t.field("anchorMin", &RectTransform::anchorMin)
             .field("anchorMax", &RectTransform::anchorMax)
-            .field("sizeDelta", &RectTransform::sizeDelta)
+            .custom("sizeDelta",
+                    [](RectTransform& rt, const Json& j, LoadContext& ctx, const std::string& p) {
+                        FieldCodec<Vec2>::read(j, rt.sizeDelta, ctx, p);
+                        if (!(std::abs(rt.sizeDelta.x) <= kMaxUiSize && std::abs(rt.sizeDelta.y) <= kMaxUiSize))
+                            ctx.fail(p, "expected sizes within " + std::to_string(static_cast<int>(kMaxUiSize)));
+                    })
             .field("pivot", &RectTransform::pivot)
             .custom("anchor", [](RectTransform& rt, const Json& j, LoadContext& ctx, const std::string& p) {
                 Vec2 a;
@@ -250,7 +259,12 @@ void registerUiTypes(Registry& r) {
             .field("border", &Image::border);
     });
     registerType<Text>(r, "Text", +[](TypeBuilder<Text>& t) {
-        t.field("text", &Text::text)
+        t.custom("text",
+                 [](Text& x, const Json& j, LoadContext& ctx, const std::string& p) {
+                     FieldCodec<std::string>::read(j, x.text, ctx, p);
+                     if (x.text.size() > Strings::kMaxTextBytes)
+                         ctx.fail(p, "the text is longer than " + std::to_string(Strings::kMaxTextBytes) + " bytes");
+                 })
             .custom("textId",
                     [](Text& x, const Json& j, LoadContext& ctx, const std::string& p) {
                         readStringId(x.textId, j, ctx, p);

@@ -367,6 +367,8 @@ void checkGun(const GunMaking& g, LoadContext& ctx, const std::string& path) {
     if (self.name == kRobotName && !self.getComponent<eng::Animator>())
         ctx.fail(path, "the robot needs an Animator with the states \"Robot\" and \"RobotJump\"");
     if (g.counter < 0) ctx.fail(path + "/counter", "counter cannot be negative");
+    // Each part needs an entry in the lists, so this is already far more than a scene holds.
+    if (g.counter > 10000) ctx.fail(path + "/counter", "counter cannot be more than 10000");
     int parts = g.counter + 1;
 
     if (!g.gun_Equip.empty()) {

@@ -30,7 +30,6 @@ constexpr Vec3 kHopperLanding{-2.8f, 2, 0};
 constexpr float kFillRate = 0.4f; // box height per second while pouring
 
 constexpr int kSelection = 2;
-constexpr int kGrinderScene = 3;
 
 eng::Animator* animatorOf(const GameObject* o) { return o ? o->getComponent<eng::Animator>() : nullptr; }
 
@@ -316,11 +315,11 @@ void PlasticGrander::setUpScreen(int next) {
 
 void PlasticGrander::beforeLeaving() {
     GameManager::showAds = true;
-    // The chosen level; the grinder itself, or a choice that leads nowhere,
-    // goes back to the selection rather than round again or into a loop.
+    // The chosen level (the grinder itself plays again); a choice that leads
+    // nowhere, or back to the loading screen in a loop, goes to the selection.
     int next = SelectionScript::scene_Id;
     int count = static_cast<int>(runtime().scenes().buildList().size());
-    if (next == kGrinderScene || next <= 0 || next >= count) next = kSelection;
+    if (next <= 0 || next >= count) next = kSelection;
     LoadingScene::sceneIndex = next;
 }
 

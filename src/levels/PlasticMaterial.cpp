@@ -83,12 +83,10 @@ void PlasticMaterial::OnTouchBegin() {
         break;
     }
 
-    // A scroll button takes the whole press, even over a bucket that has slid beneath it.
     if (pressScroll(left, right, isLeft, isRight)) {
         if (GameManager* gm = manager()) gm->AudioSourceLoop(kEngineLoop, true);
         animateTruck(isLeft ? "TruckBack" : "Tires");
         hideHint();
-        return;
     }
 
     for (GameObject* bucket : dust_Bucket) {

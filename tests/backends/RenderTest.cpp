@@ -348,3 +348,26 @@ TEST(Render, ADimBlendsAsTheRenderersFillWould) {
         EXPECT_LE(worst, 2) << int(c.a); // SDL rounds down twice; this rounds once
     }
 }
+
+// A text far longer than any table may hold, set while the game runs, is drawn
+// cut to the longest a table holds, not into a stack overflow.
+TEST(Render, ATextTooLongForATableIsStillDrawn) {
+    GameHarness g;
+    g.startAt(1);
+    g.frames(120);
+    Drawn d(g);
+    eng::Text* text = nullptr;
+    g.rt().forEachObject([&](eng::GameObject& o) {
+        if (auto* t = o.getComponent<eng::Text>(); t && !text && o.activeInHierarchy()) text = t;
+    });
+    ASSERT_NE(text, nullptr);
+    std::string huge;
+    while (huge.size() < (10u << 20)) huge += "Tap the big green button! ";
+    text->text = huge;
+    Shot s = d.shot();
+    text->setEnabled(false);
+    Shot blank = d.shot();
+    int changed = 0;
+    for (std::size_t i = 0; i < s.px.size(); i += 4) changed += s.px[i] != blank.px[i] || s.px[i + 1] != blank.px[i + 1];
+    EXPECT_GT(changed, 2000) << "its letters are drawn";
+}

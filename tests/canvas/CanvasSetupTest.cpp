@@ -1,6 +1,8 @@
 #include "canvas/CanvasLineTool.hpp"
 #include "canvas/CanvasSetup.hpp"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace canvas;
@@ -103,6 +105,28 @@ TEST(CanvasSetup, SizeAdjustScalesAgainOnEveryRun) {
     EXPECT_EQ(y, 80);
     SetupMessages out;
     EXPECT_EQ(canvasSizeFromSettings(false, 0, 0, 1, x, y, 1280, 960, out), (CanvasSize{1320, 1040}));
+
+    // Run after run the adjustment grows past any canvas, and past an int, to infinity.
+    const std::string tooLarge =
+        "Canvas size from resolutionScaler and canvasSizeAdjust is larger than 4096 pixels, using at most 4096";
+    struct Case {
+        float ax, ay;
+        CanvasSize size;
+        SetupMessages messages;
+    } cases[] = {
+        {3000, 0, {4096, 960}, {err(tooLarge)}},
+        {1e30f, 1e30f, {4096, 4096}, {err(tooLarge)}},
+        {std::numeric_limits<float>::infinity(), 0, {4096, 960}, {err(tooLarge)}},
+        {-1280, -1e30f, {1, 1},
+         {err("Canvas size 0x-2147483648 from resolutionScaler and canvasSizeAdjust is empty, using at least 1 pixel")}},
+        {std::numeric_limits<float>::quiet_NaN(), 0, {1, 960},
+         {err("Canvas size 0x960 from resolutionScaler and canvasSizeAdjust is empty, using at least 1 pixel")}},
+    };
+    for (const Case& c : cases) {
+        SetupMessages msgs;
+        EXPECT_EQ(canvasSizeFromSettings(false, 0, 0, 1, c.ax, c.ay, 1280, 960, msgs), c.size) << c.ax << " " << c.ay;
+        EXPECT_EQ(msgs, c.messages) << c.ax << " " << c.ay;
+    }
 }
 
 TEST(CanvasSetup, ObjectAndPictureWarnings) {

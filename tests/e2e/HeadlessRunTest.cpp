@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
+#include <unistd.h>
 #include <sys/wait.h>
 
 using testing_support::TempDir;
@@ -247,4 +249,120 @@ TEST(HeadlessRun, TheHouseAdvertsReportEveryRequestAndOutcomeAndTheRewardIsKept)
     EXPECT_TRUE(has("outcome", "rewarded video watched to the end")) << j["ads"].dump();
     std::ifstream saved(dir.file("s.json"));
     EXPECT_EQ(nlohmann::json::parse(saved)["REWARDED50"], 50);
+}
+
+// A byte that is not UTF-8 in a content file or in a file name ends up in the
+// report's log; it shows as U+FFFD and the report is still written.
+TEST(HeadlessRun, AByteThatIsNotUtf8IsReplacedAndTheReportStillComes) {
+    TempDir dir;
+    std::filesystem::copy(std::string(RW_CONTENT_DIR), dir.file("content"), std::filesystem::copy_options::recursive);
+    std::string selection;
+    {
+        std::ifstream in(dir.file("content/scenes/selection.json"), std::ios::binary);
+        selection.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    selection.insert(selection.find("\"name\": \"") + 9, "\xff");
+    std::ofstream(dir.file("content/scenes/selection.json"), std::ios::binary) << selection;
+    std::ofstream(dir.file("s.json")) << R"({"PRIVACY": 2, "ConsentSet": 1})";
+    std::ofstream(dir.file("in.json")) << R"({"events": [{"frame": 420, "action": "tap", "object": "MenuCanvas/Play"}]})";
+    std::filesystem::create_directories(dir.file("\xff"));
+    std::ofstream(dir.file("\xff/s.json")) << "not json";
+
+    const std::string replaced = "\xef\xbf\xbd"; // U+FFFD
+    struct Case {
+        std::string args, logged;
+    } cases[] = {
+        {"--frames 900 --content " + dir.file("content").string() + " --settings " + dir.file("s.json").string() +
+             " --input " + dir.file("in.json").string(),
+         "Scene 2 not loaded: scenes/selection.json"},
+        {"--frames 10 --settings '" + dir.file("\xff/s.json").string() + "'",
+         "Settings file " + dir.file(replaced + "/s.json").string() + " is not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        GameRun r = runGame("--headless --offline " + c.args);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        std::string log = report(r)["log"].dump();
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_NE(report(r)["log"].dump(-1, ' ', false).find(replaced), std::string::npos) << log;
+    }
+}
+
+// The random numbers (which click sound a lift plays, which number the gate
+// asks for) come from the seed: a run is the same every time.
+TEST(HeadlessRun, ARunIsTheSameEveryTimeAndItsSeedIsInTheReport) {
+    TempDir dir;
+    std::ofstream(dir.file("in.json")) << R"({"events": [
+        {"frame": 420, "action": "tap", "object": "MenuCanvas/Play"},
+        {"frame": 700, "action": "tap", "object": "Canvas/Level5"},
+        {"frame": 1000, "action": "tap", "object": "Grinding/Pieces/WaterBottle"},
+        {"frame": 1010, "action": "tap", "object": "Grinding/Pieces/SodaBottle"},
+        {"frame": 1020, "action": "tap", "object": "Grinding/Pieces/Cup"},
+        {"frame": 1030, "action": "tap", "object": "Grinding/Pieces/Tub"},
+        {"frame": 1040, "action": "tap", "object": "Grinding/Pieces/Duck"},
+        {"frame": 1050, "action": "tap", "object": "Grinding/Pieces/Jug"},
+        {"frame": 1060, "action": "tap", "object": "Grinding/Pieces/Bucket"},
+        {"frame": 1070, "action": "tap", "object": "Grinding/Pieces/Brick"}]})";
+    auto play = [&](const std::string& seed) {
+        std::ofstream(dir.file("s.json")) << R"({"PRIVACY": 2, "ConsentSet": 1})";
+        GameRun r = runGame("--headless --offline --frames 1100 --settings " + dir.file("s.json").string() +
+                            " --input " + dir.file("in.json").string() + seed);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        return report(r);
+    };
+    nlohmann::json first = play(""), again = play("");
+    EXPECT_EQ(first["scenes"], nlohmann::json::parse("[0, 1, 0, 2, 0, 3]"));
+    EXPECT_EQ(first["seed"], 1);
+    EXPECT_EQ(first, again);
+    std::set<std::string> clicks;
+    for (const nlohmann::json& s : first["sounds"])
+        if (s["frame"].get<int>() >= 1000) clicks.insert(s["clip"].get<std::string>());
+    EXPECT_GE(clicks.size(), 2u) << "the lifts draw their sounds: " << first["sounds"].dump();
+    nlohmann::json seven = play(" --seed 7");
+    EXPECT_EQ(seven["seed"], 7);
+    EXPECT_EQ(seven, play(" --seed 7"));
+    for (const char* bad : {" --seed", " --seed -1", " --seed 1x", " --seed 99999999999999999999"})
+        EXPECT_EQ(runGame(std::string("--headless --frames 1") + bad).exitCode, 2) << bad;
+}
+
+TEST(HeadlessRun, AnEmptyLanguageIsNoLanguage) {
+    GameRun r = runGame("--headless --frames 1 --language ''");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.out.find("--language needs a language code"), std::string::npos) << r.out;
+}
+
+// With neither HOME nor XDG_DATA_HOME the settings go to the temporary folder,
+// where anyone can plant a folder or a link first.
+TEST(HeadlessRun, SettingsInASharedFolderAreKeptPrivateOrInMemory) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("tmp"));
+    std::filesystem::create_directories(dir.file("elsewhere"));
+    const std::string own = "recycle-workshop-" + std::to_string(::getuid());
+    for (const char* planted : {"recycle-workshop", own.c_str()})
+        std::filesystem::create_directory_symlink(dir.file("elsewhere"), dir.file("tmp") / planted);
+    const std::string env = "env -u HOME -u XDG_DATA_HOME TMPDIR=" + dir.file("tmp").string() + " ";
+    std::string cmd = env + RW_GAME_BINARY + " --headless --frames 30 --offline 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << out;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("elsewhere"))) << "nothing written through the link";
+    std::size_t first = out.find("warning: the settings folder");
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find("warning:", first + 1), std::string::npos) << "one warning: " << out;
+    EXPECT_NE(out.find("kept for this run only"), std::string::npos) << out;
+
+    // A folder of its own, made private, is used.
+    std::filesystem::remove(dir.file("tmp") / own);
+    cmd = env + RW_GAME_BINARY + " --headless --frames 30 --offline 2>&1";
+    p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    out.clear();
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << out;
+    EXPECT_EQ(out.find("warning:"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("tmp") / own / "settings.json"));
+    EXPECT_EQ(std::filesystem::status(dir.file("tmp") / own).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
 }

@@ -1,3 +1,4 @@
+#include "backends/headless/HeadlessBackend.hpp"
 #include "engine/Collider2D.hpp"
 #include "engine/SceneLoader.hpp"
 #include "engine/Sprite.hpp"
@@ -6,6 +7,7 @@
 #include "support/GameHarness.hpp"
 
 #include <fstream>
+#include <sstream>
 
 using testing_support::GameHarness;
 
@@ -100,6 +102,24 @@ const BrokenScene kBroken[] = {
      "/_MainTex/size: expected a size from 1 to 4096 pixels"},
     {"negativeTexture", R"({"name": "A", "components": [{"type": "MeshRenderer", "material": {"textures": {"_MainTex": {"art": "scrub_dirt", "size": [-9.2e18, 4]}}}}]})",
      "/_MainTex/size: expected a size from 1 to 4096 pixels"},
+    // Numbers that would overflow where they are used.
+    {"hugeBrush", R"({"name": "A", "components": [{"type": "VoskelMasking", "brushSize": 23171}]})",
+     "/objects/0/components/0/brushSize: expected a number from 1 to 999"},
+    {"negativeBrush", R"({"name": "A", "components": [{"type": "VoskelMasking", "brushSize": -2147483647}]})",
+     "/objects/0/components/0/brushSize: expected a number from 1 to 999"},
+    {"hugeScaler", R"({"name": "A", "components": [{"type": "VoskelMasking", "resolutionScaler": 1e30}]})",
+     "/objects/0/components/0/resolutionScaler: expected a number from 0.01 to 4"},
+    {"hugeSizeAdjust", R"({"name": "A", "components": [{"type": "VoskelMasking", "canvasSizeAdjust": [0, 1e30]}]})",
+     "/objects/0/components/0/canvasSizeAdjust: expected pixels within 4096"},
+    {"hugeGunCounter",
+     R"({"name": "A", "components": [{"type": "BoxCollider2D"}, {"type": "GunMaking", "counter": 2147483647}]})",
+     "/objects/0/components/1/counter: counter cannot be more than 10000"},
+    {"hugeSizeDelta", R"({"name": "A", "components": [{"type": "RectTransform", "sizeDelta": [1e30, 10]}]})",
+     "/objects/0/components/0/sizeDelta: expected sizes within 100000"},
+    {"longText", R"({"name": "A", "components": [{"type": "Text", "text": ")" LONG_NAME LONG_NAME LONG_NAME LONG_NAME
+                 LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME
+                 LONG_NAME LONG_NAME LONG_NAME R"("}]})",
+     "/objects/0/components/0/text: the text is longer than 4096 bytes"},
 };
 
 class SceneLoaderErrors : public testing::TestWithParam<BrokenScene> {};
@@ -188,6 +208,101 @@ TEST(SceneLoader, DeepNestingIsRefusedNotACrash) {
     fine += R"({"name": "Leaf"})";
     for (int i = 0; i < 40; ++i) fine += "]}";
     EXPECT_EQ(loadError(g, fine), "");
+}
+
+namespace {
+// A copy of template <stem><n>, or a plain leaf past the last one.
+std::string copyOf(const std::string& stem, int n, int count) {
+    if (n >= count) return R"({"name": "Leaf"})";
+    std::string j = R"({"template": ")";
+    j += stem;
+    j += std::to_string(n);
+    j += "\"}";
+    return j;
+}
+std::string fileOf(const std::string& stem, int n) {
+    std::string f = stem;
+    f += std::to_string(n);
+    f += ".json";
+    return f;
+}
+} // namespace
+
+// Templates whose objects copy templates nest inside each other: every file
+// within the limit, the copies together far beyond it.
+TEST(SceneLoader, NestingIsBoundedAcrossTemplatesInTheLoaderAndTheCheck) {
+    struct Case {
+        int templates, levels;
+        bool refused;
+    } cases[] = {{300, 99, true}, {3000, 1, true}, {8, 5, false}};
+    for (const Case& c : cases) {
+        testing_support::TempDir dir;
+        std::filesystem::create_directories(dir.file("templates"));
+        std::filesystem::create_directories(dir.file("scenes"));
+        for (int t = 0; t < c.templates; ++t) {
+            std::string body = copyOf("T", t + 1, c.templates);
+            for (int l = 0; l < c.levels; ++l) body = R"({"name": "L", "children": [)" + body + "]}";
+            std::ofstream(dir.file("templates") / fileOf("T", t))
+                << R"({"format": 1, "object": )" << body << "}";
+        }
+        std::ofstream(dir.file("build.json")) << R"({"scenes": ["start"]})";
+        const std::string scene = R"({"format": 1, "objects": [{"template": "T0"}]})";
+        std::ofstream(dir.file("scenes/start.json")) << scene;
+
+        eng::RuntimeConfig config;
+        config.contentDir = dir.path;
+        eng::Runtime rt(config);
+        std::string error;
+        try {
+            eng::SceneLoader::parseScene(rt, scene, "scenes/start.json", "start", 0);
+        } catch (const eng::ContentError& e) {
+            error = e.what();
+        }
+        std::ostringstream report;
+        int code = headless::checkContent(dir.path, report);
+        int problems = 0;
+        for (std::size_t at = report.str().find("\ntemplates/"); at != std::string::npos;
+             at = report.str().find("\ntemplates/", at + 1))
+            ++problems;
+        if (!c.refused) {
+            EXPECT_EQ(error, "") << c.templates;
+            EXPECT_EQ(code, 0) << report.str().substr(0, 500);
+            continue;
+        }
+        EXPECT_EQ(code, 1);
+        EXPECT_NE(error.find("scenes/start.json: /objects/0/template: template 'T0' is unusable"), std::string::npos)
+            << error.substr(0, 300);
+        EXPECT_NE(error.find("nest deeper than 100 levels, counting the templates they copy"), std::string::npos)
+            << error.substr(0, 300);
+        // After the scene, every template that copies too deep a chain, each on a line of its own.
+        EXPECT_GT(problems, c.templates / 2) << c.templates;
+        EXPECT_NE(report.str().find("scenes/start.json: /objects/0/template: template 'T0' is unusable"),
+                  std::string::npos)
+            << c.templates;
+    }
+}
+
+// Copies of copies multiply: each level of templates copies the next twice.
+TEST(SceneLoader, TemplatesThatMultiplyAreBounded) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir.file("templates"));
+    for (int t = 0; t < 40; ++t) {
+        std::string child = copyOf("M", t + 1, 40);
+        std::ofstream(dir.file("templates") / fileOf("M", t))
+            << R"({"format": 1, "object": {"name": "M", "children": [)" << child << ", " << child << "]}}";
+    }
+    eng::RuntimeConfig config;
+    config.contentDir = dir.path;
+    eng::Runtime rt(config);
+    std::string error;
+    try {
+        eng::SceneLoader::parseScene(rt, R"({"format": 1, "objects": [{"template": "M0"}]})", "scenes/test.json",
+                                     "test", 0);
+    } catch (const eng::ContentError& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("more than 200000 objects, counting the templates' copies"), std::string::npos)
+        << error.substr(0, 300);
 }
 
 TEST(SceneLoader, ATemplateThatContainsItselfIsRefusedEveryTime) {

@@ -2,7 +2,11 @@
 #include "engine/Settings.hpp"
 #include "support/GameHarness.hpp"
 
+#include <fcntl.h>
 #include <fstream>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,4 +151,99 @@ TEST(Settings, AFileThatCannotBeWrittenIsLoggedNotFatal) {
     s.setInt("PRIVACY", 1);
     EXPECT_EQ(s.getInt("PRIVACY"), 1); // kept for this run
     EXPECT_TRUE(log.contains("Could not save settings to " + dir.file("settings.json").string()));
+}
+
+TEST(Settings, KeepingABrokenFileNeverWritesThroughALink) {
+    TempDir dir;
+    eng::Log log;
+    auto file = dir.file("settings.json");
+    write(dir.file("precious.txt"), "the player's own file");
+    std::filesystem::create_symlink(dir.file("precious.txt"), file.string() + ".bad");
+    std::filesystem::create_symlink(dir.file("made-by-the-lock"), file.string() + ".lock");
+    write(file, "{ broken");
+    eng::Settings s(file, log);
+    s.setInt("PRIVACY", 1);
+    std::ifstream precious(dir.file("precious.txt"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(precious), {}), "the player's own file");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("made-by-the-lock")));
+    EXPECT_FALSE(std::filesystem::is_symlink(file.string() + ".bad")) << "the link itself is replaced";
+    std::ifstream bad(file.string() + ".bad", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bad), {}), "{ broken");
+    EXPECT_EQ(eng::Settings(file, log).getInt("PRIVACY"), 1);
+}
+
+// A copy killed while saving leaves its temporary file; the next save, which
+// holds the lock every writer holds, clears it and nothing else.
+TEST(Settings, StaleTemporaryFilesAreClearedButNeverOneBeingWritten) {
+    TempDir dir;
+    eng::Log log;
+    auto file = dir.file("settings.json");
+    write(file.string() + ".tmp-Ab12Cd", "{\"PRIVACY\": 2, \"Con");
+    write(file.string() + ".bad.tmp-Zz9900", "{ brok");
+    write(file.string() + ".backup", "{}");
+    write(dir.file("other.json.tmp-Ab12Cd"), "{}");
+    eng::Settings s(file, log);
+    s.setInt("PRIVACY", 1);
+    std::set<std::string> left;
+    for (auto& entry : std::filesystem::directory_iterator(dir.path)) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"settings.json", "settings.json.lock", "settings.json.backup",
+                                           "other.json.tmp-Ab12Cd"}));
+
+    // Another copy holds the lock and is writing its temporary file: the save waits for it.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        int lock = ::open((file.string() + ".lock").c_str(), O_RDWR);
+        flock(lock, LOCK_EX);
+        const std::string temp = file.string() + ".tmp-Live01";
+        write(temp, "{\"PRIVACY\": 1, \"REWARDED50\": 50}\n");
+        if (::write(ready[1], "x", 1) != 1) _exit(2);
+        usleep(200000);
+        _exit(::rename(temp.c_str(), file.c_str()) == 0 ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    s.setInt("IsWeRated", 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "its temporary file was still there to rename";
+    eng::Settings after(file, log);
+    EXPECT_EQ(after.getInt("REWARDED50"), 50);
+    EXPECT_EQ(after.getInt("IsWeRated"), 1);
+    close(ready[0]);
+    close(ready[1]);
+}
+
+TEST(Settings, TheSettingsFolderIsKeptPrivate) {
+    TempDir dir;
+    const unsigned me = ::getuid();
+    std::filesystem::create_directories(dir.file("open"));
+    std::filesystem::permissions(dir.file("open"), std::filesystem::perms::all);
+    std::filesystem::create_directories(dir.file("theirs"));
+    std::filesystem::create_directory_symlink(dir.file("theirs"), dir.file("link"));
+    write(dir.file("file"), "");
+    struct Case {
+        const char* folder;
+        unsigned owner;
+        const char* problem; // empty: usable
+    } cases[] = {
+        {"new/recycle-workshop", me, ""},
+        {"open", me, ""},
+        {"theirs", me + 1, "belongs to someone else"},
+        {"link", me, "is not a folder of its own"},
+        {"file", me, "is not a folder of its own"},
+        {"file/below", me, "cannot be made"},
+    };
+    for (const Case& c : cases) {
+        std::string problem;
+        bool ok = eng::Settings::makePrivate(dir.file(c.folder), problem, c.owner);
+        EXPECT_EQ(ok, !*c.problem) << c.folder << ": " << problem;
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << c.folder << ": " << problem;
+        if (ok) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(dir.file(c.folder).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0700u) << c.folder;
+        }
+    }
 }

@@ -73,6 +73,19 @@ TEST(Strings, LooksUpTheCurrentLanguageAndFallsBackToEnglishWithOneWarning) {
     EXPECT_EQ(s.code(), "de") << "an unknown language changes nothing";
 }
 
+TEST(Strings, AMarkWithoutItsArgumentIsShownAsItStandsWithOneWarning) {
+    TinyContent c;
+    eng::Log log;
+    eng::Strings s(c.dir.path, log);
+    EXPECT_EQ(s.text("ask"), "Tap the {number}!");
+    EXPECT_EQ(s.text("ask"), "Tap the {number}!");
+    ASSERT_EQ(warnings(log), 1);
+    EXPECT_NE(log.lines()[0].text.find("'ask'"), std::string::npos) << log.lines()[0].text;
+    EXPECT_NE(log.lines()[0].text.find("{number}"), std::string::npos) << log.lines()[0].text;
+    EXPECT_EQ(s.text("ask", {{"number", "num_3"}}), "Tap the three!");
+    EXPECT_EQ(warnings(log), 1) << "given its argument, the text is whole";
+}
+
 TEST(Strings, VoicesComeFromTheLanguagesFolderWhenItHasThem) {
     TinyContent c;
     eng::Log log;
@@ -170,10 +183,19 @@ TEST(Strings, BadTablesAreNamedWithFilePathAndReason) {
         {"strings/de.json", R"({"format": 1, "strings": {"hello": 5}})", "strings/de.json: /strings/hello: expected a text"},
         {"strings/de.json", R"({"format": 1, "strings": {"hello": "Hallo"})", "strings/de.json: /: syntax error"},
         {"strings/en.json", R"({"format": 2, "strings": {}})", "strings/en.json: /format: expected \"format\": 1"},
+        // Drawn as one text, these once overflowed the window's stack or took minutes a frame.
+        {"strings/de.json", nullptr, "strings/de.json: /strings/hello: text 'hello' is longer than 4096 bytes"},
+        {"strings/languages.json", nullptr, "strings/languages.json: /languages/1/name: the name is longer than 64 bytes"},
     };
+    const std::string huge(10 << 20, 'x'), longName(1400 << 10, 'D');
     for (const Case& k : cases) {
         TinyContent c;
-        write(c.dir.file(k.file), k.text);
+        if (k.text) write(c.dir.file(k.file), k.text);
+        else if (std::string(k.file) == "strings/de.json")
+            write(c.dir.file(k.file), R"({"format": 1, "strings": {"hello": ")" + huge + "\"}}");
+        else
+            write(c.dir.file(k.file), R"({"format": 1, "languages": [{"code": "en", "name": "English"},
+                                           {"code": "de", "name": ")" + longName + "\"}]}");
         eng::Runtime rt(c.config());
         EXPECT_NE(rt.strings().problem().find(k.message), std::string::npos) << "got: " << rt.strings().problem();
         EXPECT_NE(rt.start().find(k.message), std::string::npos) << "a run does not start on bad tables";

@@ -274,6 +274,58 @@ TEST(Grinder, TheLighterComesBackWithoutItsFlameAndWaitsForTheBox) {
     EXPECT_FALSE(r.burner()->child(0)->activeSelf());
 }
 
+// Each step of the pouring starts as the one before ends: 0.5 s up to the
+// bowl, 0.5 s tipping, 3 s pouring, 0.5 s back upright, 0.5 s home, and the
+// lighter's 0.5 s slide before it can be taken.
+TEST(Grinder, ThePouringStepsTakeTheirTimes) {
+    GrinderRig r;
+    r.placeAllPieces();
+    r.grind();
+    r.clickNext();
+    GameObject* box = r.box();
+    GameObject* light = r.lighter();
+    const Vec3 lighterHome = light->localPosition;
+    r.g.pressAt(box->position());
+    for (int i = 1; i <= 20 && GameController::stop; ++i)
+        r.g.moveTo(eng::lerp(box->position(), r.bowl()->position(), i / 20.0f));
+    ASSERT_FALSE(colliderOn(box)) << "on the bowl";
+    r.g.releaseAt(r.bowl()->position());
+    auto tilted = [&] { return std::abs(normalised(box->eulerAngles().z)) > 1e-3f; };
+    const Vec3 up{5.77f, 4.26f, 0};
+    struct Step {
+        const char* what;
+        std::function<bool()> ended;
+        int frames;
+    } steps[] = {
+        {"up to the bowl", tilted, 30},
+        {"tipping", [&] { return box->child(0)->activeSelf(); }, 30},
+        {"pouring", [&] { return !box->child(0)->activeSelf(); }, 180},
+        {"upright", [&] { return !near(box->localPosition, up); }, 30},
+        {"home", [&] { return !near(light->localPosition, lighterHome); }, 30},
+        {"the lighter's slide", [&] { return colliderOn(light); }, 30},
+    };
+    for (const Step& step : steps) {
+        int took = r.waitUntil(step.ended, 400);
+        EXPECT_NEAR(took, step.frames, 2) << step.what;
+    }
+    EXPECT_TRUE(near(light->localPosition, {-1.68f, -2.73f, 0}));
+}
+
+TEST(Grinder, ABoxRisesFourTenthsOfAUnitASecondWhileItFills) {
+    GrinderRig r;
+    r.playToFilling();
+    r.startBelt();
+    PlasticGrander& lv = r.level();
+    r.g.click(r.machine()->path());
+    r.waitUntil([&] { return lv.isFilling; }, 60);
+    r.g.frame();
+    const float before = r.fill(7)->size.y;
+    ASSERT_GT(lv.obj_Size[7] - before, 0.25f);
+    r.g.frames(30);
+    EXPECT_NEAR(r.fill(7)->size.y - before, 0.4f * 30 / 60, 1e-3f);
+    EXPECT_TRUE(lv.isFilling);
+}
+
 TEST(Grinder, ABoxAlreadyFullFinishesInItsFirstFillingFrameAtExactlyItsHeight) {
     GrinderRig r;
     r.playToFilling();
@@ -295,7 +347,7 @@ TEST(Grinder, ABoxAlreadyFullFinishesInItsFirstFillingFrameAtExactlyItsHeight) {
 TEST(Grinder, TheLastNextLeadsToTheChosenLevelOrBackToTheSelection) {
     struct Case {
         int chosen, next;
-    } cases[] = {{5, 5}, {8, 8}, {1, 1}, {3, 2}, {0, 2}, {-4, 2}, {99, 2}};
+    } cases[] = {{5, 5}, {8, 8}, {1, 1}, {3, 3}, {0, 2}, {-4, 2}, {99, 2}};
     for (const Case& c : cases) {
         GrinderRig r(c.chosen);
         PlasticGrander& lv = r.level();

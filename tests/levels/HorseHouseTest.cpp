@@ -1,5 +1,8 @@
 #include "levels/HorseRig.hpp"
 
+#include "engine/Particles.hpp"
+#include "engine/Ui.hpp"
+
 #include <cmath>
 
 using eng::GameObject;
@@ -108,6 +111,48 @@ INSTANTIATE_TEST_SUITE_P(Roads, HorseHouseRoad,
                          testing::Values(Road{"RatedThenHome", true, true, 1},
                                          Road{"LaterThenReplay", false, false, 2}),
                          [](const testing::TestParamInfo<Road>& i) { return i.param.name; });
+
+// The prompt is the scene's opening, not the schedule's: it opens when the
+// game was rated long ago, and with no network.
+TEST(HorseHouse, ThePromptOpensTheSceneEvenWhenRatedOrOffline) {
+    for (bool rated : {true, false}) {
+        testing_support::GameHarness g;
+        GameObject* gm = g.rt().scenes().instantiate(g.rt().scenes().sceneTemplate("GameManager"));
+        g.rt().scenes().keepAcrossScenes(gm);
+        LoadingScene::is_Create = true;
+        if (rated) g.rt().settings().setInt(RateUsScript::kRatedKey, 1);
+        else g.setOnline(false);
+        g.startAt(7);
+        g.frame();
+        horse_rig::HorseMoves m(g);
+        EXPECT_TRUE(m.promptOpen()) << rated;
+        EXPECT_EQ(g.rt().time().timeScale, 0) << rated;
+        EXPECT_FALSE(GameController::isRate_US) << rated;
+        m.answer(false);
+        EXPECT_FALSE(m.promptOpen()) << rated;
+        EXPECT_TRUE(GameController::isRate_US) << rated;
+    }
+}
+
+// Each exit clicks (sound 1, effect 0) where it was pressed.
+TEST(HorseHouse, AnExitClicksAtThePressedButton) {
+    for (const char* exit : {"Canvas/Home", "Canvas/Replay"}) {
+        HorseRig r;
+        r.answer(false);
+        r.level().home_Btn->setActive(true);
+        r.level().reply_Btn->setActive(true);
+        int blips = 0;
+        for (auto& e : r.g.audio().events) blips += e.action == "oneShot" && e.clip == "btn_1";
+        const Vec3 pressed = eng::worldPositionOf(*r.g.find(exit));
+        r.g.click(exit);
+        int after = 0;
+        for (auto& e : r.g.audio().events) after += e.action == "oneShot" && e.clip == "btn_1";
+        EXPECT_EQ(after, blips + 1) << exit;
+        eng::ParticleSystem* effect = GameManager::Instance(r.g.rt())->paricleSystem.at(0);
+        EXPECT_TRUE(effect->isPlaying()) << exit;
+        EXPECT_LT(eng::distance(effect->gameObject()->position(), pressed), 1e-3f) << exit;
+    }
+}
 
 TEST(HorseHouse, APressInBothArrowsHoldsOnlyTheLeftAndAnyReleaseLetsGoOfBoth) {
     HorseRig r;

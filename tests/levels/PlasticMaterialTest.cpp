@@ -344,6 +344,24 @@ TEST(PlasticMaterial, ReleasingAScrollButtonPointsTheHandAtTheCurrentBucket) {
     EXPECT_TRUE(r.handAt(r.place()->position(), 0));
 }
 
+// The bucket walk follows the scroll test: a press that holds both a scroll
+// button and the current bucket drives the truck and lifts the bucket.
+TEST(PlasticMaterial, APressOnAScrollButtonStillReachesABucketBeneathIt) {
+    PlasticRig r;
+    toTheTruck(r);
+    PlasticMaterial& lv = r.level();
+    Vec3 button = lv.right->position();
+    r.bucket(0)->setPosition(button);
+    r.g.pressAt(button);
+    EXPECT_TRUE(lv.scrollingRight());
+    EXPECT_EQ(lv.heldItem(), r.bucket(0));
+    EXPECT_TRUE(r.handAt(r.place()->position(), 0));
+    r.g.releaseAt(button);
+    EXPECT_FALSE(lv.scrollingRight());
+    EXPECT_EQ(lv.heldItem(), nullptr);
+    EXPECT_TRUE(PlasticRig::near(r.bucket(0)->position(), button));
+}
+
 TEST(PlasticMaterial, ScrollButtonsIgnorePressesWhileABucketFlies) {
     PlasticRig r;
     toTheTruck(r);

@@ -180,6 +180,27 @@ TEST(ToolDragRoles, ABoxOnTheBeltIsCarriedAndArmsTheNextBox) {
     EXPECT_FALSE(GameController::stop);
 }
 
+// The belt stopped mid-turn after a box; for the next box its rollers start
+// again from their first pose.
+TEST(ToolDragRoles, TheBeltStartsEachBoxFromItsFirstPose) {
+    RolesRig r;
+    r.g.click("Buttons");
+    r.dragTo(r.box(0), {-2, -0.8f, 0});
+    ASSERT_TRUE(r.untilLogged("GameController.Counter 0", 40));
+    r.g.releaseAt({-2, -0.8f, 0});
+    for (int i = 0; i < 80 && !colliderOn(r.box(1)); ++i) r.g.frame();
+    ASSERT_FALSE(r.rollersRunning());
+    GameObject* roller = r.g.find("Belt/Roller0");
+    roller->localEulerAngles.z = 123; // where it stopped
+    r.dragTo(r.box(1), {-2, -0.8f, 0});
+    ASSERT_TRUE(r.untilLogged("GameController.Counter 1", 40));
+    EXPECT_TRUE(r.rollersRunning());
+    EXPECT_LE(r.g.component<eng::Animator>("Belt/Roller0")->stateTime(), 1.0f / 60 + 1e-4f);
+    const float turned = normalised(roller->localEulerAngles.z);
+    EXPECT_LE(std::min(turned, 360 - turned), 360.0f / 60 + 0.01f) << "one frame from its first pose";
+    r.g.releaseAt({-2, -0.8f, 0});
+}
+
 TEST(ToolDragRoles, ABoxLetGoAwayFromTheBeltComesBackAndDisarmsItsNextObject) {
     RolesRig r;
     r.g.click("Buttons");

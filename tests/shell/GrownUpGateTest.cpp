@@ -7,6 +7,7 @@
 #include "shell/GrownUpGate.hpp"
 #include "shell/LoadingScene.hpp"
 #include "shell/MainScript.hpp"
+#include "engine/Particles.hpp"
 #include "support/GameHarness.hpp"
 #include "support/GateSupport.hpp"
 
@@ -255,7 +256,12 @@ TEST(GrownUpGate, TheRatePromptWaitsWithTimeStoppedUntilAGrownUpAnswers) {
     EXPECT_TRUE(g.app().urls.empty());
 
     g.click("RateUs/PopUp/Card/Rate");
+    const eng::Vec3 rate = eng::worldPositionOf(*g.find("RateUs/PopUp/Card/Rate"));
     ASSERT_TRUE(testing_support::answerGate(g));
+    // The Rate button's effect plays where the child pressed it, not at the grown-up's number.
+    eng::ParticleSystem* effect = GameManager::Instance(g.rt())->paricleSystem.at(1);
+    EXPECT_TRUE(effect->isPlaying());
+    EXPECT_LT(eng::distance(effect->gameObject()->position(), rate), 1e-3f);
     EXPECT_EQ(g.app().urls, (std::vector<std::string>{"market://details?id=org.recycleworkshop.game"}));
     EXPECT_EQ(g.rt().settings().getInt(RateUsScript::kRatedKey), 1);
     EXPECT_FALSE(prompt.rateUsPopUp->activeInHierarchy());

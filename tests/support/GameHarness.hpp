@@ -5,6 +5,8 @@
 #include "engine/Camera.hpp"
 #include "engine/Collider2D.hpp"
 #include "engine/Runtime.hpp"
+
+#include <cstdlib>
 #include "engine/Ui.hpp"
 #include "game/Statics.hpp"
 
@@ -32,6 +34,9 @@ public:
         auto audio = std::make_unique<eng::AudioRecorder>(&frameCounter_);
         audio_ = audio.get();
         rt_.setAudio(std::move(audio));
+        // Repeatable, as headless runs are; RW_TEST_SEED=N tries other draws.
+        const char* seed = std::getenv("RW_TEST_SEED");
+        rt_.random().seed(seed ? std::strtoull(seed, nullptr, 10) : 1);
     }
     ~GameHarness() { game::resetStatics(); }
 

@@ -12,9 +12,10 @@
 
 namespace headless {
 
-std::string reportLine(eng::Runtime& rt, int frames, RunEnd end) {
+std::string reportLine(eng::Runtime& rt, int frames, RunEnd end, std::uint64_t seed) {
     nlohmann::json j;
     j["frames"] = frames;
+    j["seed"] = seed;
     j["scenes"] = rt.scenes().entered();
     j["finalScene"] = rt.scenes().activeBuildIndex();
     nlohmann::json log = nlohmann::json::array();
@@ -55,7 +56,7 @@ std::string reportLine(eng::Runtime& rt, int frames, RunEnd end) {
     static const char* const kEnds[] = {"frames", "quit", "error"};
     j["end"] = kEnds[static_cast<int>(end)];
     if (!rt.fatalError().empty()) j["error"] = rt.fatalError();
-    return j.dump();
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
@@ -110,6 +111,7 @@ int run(const Options& o, std::ostream& report, const FrameHook& onFrame) {
     config.language = o.language;
     config.systemLocales = o.systemLocales;
     eng::Runtime rt(config);
+    rt.random().seed(o.seed);
     rt.setApp(std::make_unique<HeadlessAppServices>(rt, o.online));
     if (o.makeAds) rt.setAds(o.makeAds(rt));
     long frameNumber = 0;
@@ -143,7 +145,7 @@ int run(const Options& o, std::ostream& report, const FrameHook& onFrame) {
     }
     rt.notifyQuit();
     RunEnd end = !rt.fatalError().empty() ? RunEnd::Error : rt.quitRequested() ? RunEnd::Quit : RunEnd::Frames;
-    report << reportLine(rt, frame, end) << "\n";
+    report << reportLine(rt, frame, end, o.seed) << "\n";
     if (end == RunEnd::Error) {
         std::cerr << "recycle-workshop: " << rt.fatalError() << "\n";
         return 1;

@@ -10,6 +10,7 @@
 #include "engine/AppServices.hpp"
 #include "engine/Runtime.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -29,6 +30,7 @@ struct Options {
     int fallbackScene = -1; // where a scene that cannot be loaded sends the game
     std::string language;     // --language: this run's language code; empty: the stored one
     std::vector<std::string> systemLocales; // the user's languages, for the first start
+    std::uint64_t seed = 1;   // the random numbers', so that a run is the same every time
     // The ad service to use; unset: a recorder that shows nothing.
     std::function<std::unique_ptr<eng::AdService>(eng::Runtime&)> makeAds;
 };
@@ -68,8 +70,9 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out);
 // How a run ended, for the report.
 enum class RunEnd { Frames, Quit, Error };
 
-// The JSON line: frames, scenes entered, final scene, log lines, links, advert
-// requests and outcomes, sounds and how the run ended.
-std::string reportLine(eng::Runtime& runtime, int frames, RunEnd end = RunEnd::Frames);
+// The JSON line: frames, the seed, scenes entered, final scene, log lines,
+// links, advert requests and outcomes, sounds and how the run ended. A byte
+// that is not UTF-8 (from a file name or a content file) shows as U+FFFD.
+std::string reportLine(eng::Runtime& runtime, int frames, RunEnd end = RunEnd::Frames, std::uint64_t seed = 1);
 
 } // namespace headless

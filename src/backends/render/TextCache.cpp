@@ -1,5 +1,7 @@
 #include "backends/render/TextCache.hpp"
 
+#include "engine/Strings.hpp"
+
 #include <algorithm>
 #include <string>
 
@@ -23,6 +25,13 @@ int widestWord(TTF_Font* f, const std::string& text) {
         start = end + 1;
     }
     return widest;
+}
+// Content holds no longer text; one made at run time is cut (at a character's
+// start), since the wrapping costs more than linear time and stack in its length.
+std::string bounded(const std::string& text) {
+    std::size_t end = eng::Strings::kMaxTextBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
 }
 } // namespace
 
@@ -77,8 +86,10 @@ TTF_Font* TextCache::font(int pixelSize, bool bold, const std::string& text) {
     return other ? other : f;
 }
 
-TextCache::Entry TextCache::get(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align) {
-    if (text.empty() || !available()) return {};
+TextCache::Entry TextCache::get(const std::string& whole, int pixelSize, bool bold, int wrapWidth, Align align) {
+    if (whole.empty() || !available()) return {};
+    std::string cut;
+    const std::string& text = whole.size() <= eng::Strings::kMaxTextBytes ? whole : (cut = bounded(whole));
     pixelSize = std::clamp(pixelSize, 4, 512);
     auto key = std::make_tuple(text, pixelSize, bold, wrapWidth, static_cast<int>(align));
     auto it = entries_.find(key);

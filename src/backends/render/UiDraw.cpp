@@ -99,7 +99,9 @@ void FrameRenderer::drawControl(const eng::Canvas& canvas, eng::GameObject& o) {
         auto align = txt->align == eng::Text::Align::Left    ? TextCache::Align::Left
                      : txt->align == eng::Text::Align::Right ? TextCache::Align::Right
                                                              : TextCache::Align::Center;
-        int wrap = std::max(1, static_cast<int>(rect.w * target_.sx));
+        // Content keeps sizes in range; a rectangle grown from its parents is held to one a texture can be.
+        float wide = rect.w * target_.sx;
+        int wrap = wide >= 1e6f ? 1000000 : wide > 1 ? static_cast<int>(wide) : 1;
         int box = static_cast<int>(std::lround(rect.h * target_.sy));
         int smallest = static_cast<int>(std::lround(px * txt->minFontScale));
         TextCache::Fitted fitted = text_.fit(txt->text, px, smallest, txt->bold, wrap, box, align);

@@ -317,6 +317,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
     config.screenSize = {static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)};
     s->rt = std::make_unique<eng::Runtime>(config);
     eng::Runtime& rt = *s->rt;
+    if (o.seed) rt.random().seed(*o.seed);
     rt.log().setSink([](const eng::LogLine& l) {
         if (l.level != eng::LogLevel::Info) std::cerr << "recycle-workshop: " << eng::toString(l.level) << ": " << l.text << "\n";
     });
@@ -501,7 +502,7 @@ int WindowGame::finish() {
         for (eng::Vec2 p : s.presses) j["presses"].push_back({p.x, p.y});
         j["screen"] = {rt.screenSize().x, rt.screenSize().y};
         j["audio"] = s.mixer ? "mixer" : "silent";
-        std::cout << j.dump() << "\n";
+        std::cout << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     }
     return code;
 }

@@ -22,6 +22,7 @@
 #include "engine/AdService.hpp"
 #include "engine/Math.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -44,6 +45,7 @@ struct Options {
     int fallbackScene = -1; // where a scene that cannot be loaded sends the game
     std::string language;     // --language: this run's language code; empty: the stored one
     std::vector<std::string> systemLocales; // the user's languages (the environment's), for the first start
+    std::optional<std::uint64_t> seed; // unset: a new one every start
     // For scripted runs (the window smoke test):
     double quitAfterSeconds = 0;          // seconds of game time; 0: run until the window closes
     std::optional<eng::Vec2> clickAt;     // window pixels, origin top left; clicked after one second of game time
