@@ -15,7 +15,6 @@
 
 Needs gettext (msgmerge, msgcat, msgfmt; scripts/setup.sh installs it).
 """
-import itertools
 import json
 import re
 import shutil
@@ -164,8 +163,7 @@ def import_tables():
         wanted = json.loads(table.read_text(encoding="utf-8"))["strings"]
         po = po_files.PO_DIR / f"{code}.po"
         if po.is_file():
-            # The file's own comment lines are the ones before its header entry.
-            lines = list(itertools.takewhile(lambda l: l.startswith("# "), po.read_text(encoding="utf-8").splitlines()))
+            lines = []  # the file's own comments are read as its header entry's
             entries = po_files.read(po)
             head, body = entries[0], entries[1:]
         else:
