@@ -3,10 +3,12 @@
 // look at; otherwise each stage is only drawn.
 #include "ads/AdsScript.hpp"
 #include "ads/HouseAds.hpp"
+#include "ads/RewardedAds.hpp"
 #include "backends/render/Offscreen.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
 #include "support/GameHarness.hpp"
+#include "support/GateSupport.hpp"
 
 #include <cstdlib>
 
@@ -56,7 +58,7 @@ TEST(AdvertScreens, EveryStageCanBeDrawn) {
         shots.take(g, "selection-locked");
         g.click("Canvas/Level9");
         shots.take(g, "offer");
-        g.click("RewardedOffer/Offer/Card/Yes");
+        testing_support::clickPastGate(g, "RewardedOffer/Offer/Card/Yes");
         for (int at : {20, 70, 100, 80, 50, 40}) {
             g.frames(at);
             shots.take(g, "video-" + std::to_string(static_cast<int>(ads.videoSecondsLeft() * 10)));
@@ -70,9 +72,10 @@ TEST(AdvertScreens, EveryStageCanBeDrawn) {
         shots.take(g, "interstitial-menu");
         g.click("HouseAds/Interstitial/Card/Close");
         shots.take(g, "menu-locked");
+        // The house video plays offline; another service's failure offline shows this.
         g.setOnline(false);
         g.click("MenuCanvas/CarWash");
-        g.click("RewardedOffer/Offer/Card/Yes");
+        g.component<RewardedAds>("RewardedOffer")->RewardFailed();
         shots.take(g, "failure-offline");
         g.click("RewardedOffer/NoVideo/Card/Ok");
         g.setOnline(true);
@@ -80,7 +83,7 @@ TEST(AdvertScreens, EveryStageCanBeDrawn) {
         g.frames(30);
         g.click("HouseAds/Video/Frame/Close"); // the next one is still loading
         g.click("MenuCanvas/CarWash");
-        g.click("RewardedOffer/Offer/Card/Yes");
+        testing_support::clickPastGate(g, "RewardedOffer/Offer/Card/Yes");
         shots.take(g, "failure-unavailable");
     }
     {

@@ -149,9 +149,11 @@ TEST(HeadlessRun, KeysAndAGamepadPlayAndAnAwayWindowHoldsTimeAndSound) {
     std::ofstream(dir.file("away.json")) << R"({"events": [
         {"frame": 20, "action": "window", "event": "focus-lost"},
         {"frame": 320, "action": "window", "event": "focus-gained"}]})";
+    // The consent is behind the grown-ups' gate, whose question a script cannot answer.
+    const std::string content = testing_support::contentWithGate(dir, false).string();
     auto run = [&](const char* script, const char* settings, int frames) {
         GameRun r =
-            runGame("--headless --offline --frames " + std::to_string(frames) + " --settings " +
+            runGame("--headless --offline --content " + content + " --frames " + std::to_string(frames) + " --settings " +
                     dir.file(settings).string() + (script ? std::string(" --input ") + dir.file(script).string() : ""));
         EXPECT_EQ(r.exitCode, 0) << r.out;
         return report(r);

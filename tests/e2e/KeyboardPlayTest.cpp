@@ -119,6 +119,11 @@ void wholeRoad(GameHarness& g, KeyPlay& k) {
     ASSERT_TRUE(g.runUntilScene(1));
     k.shotBeforeNextAct("consent");
     k.actWhenShown("PanelCanvas/StartPrivacy/Card/OkButton");
+    // Consent is a grown-up's: the gate's numbers, with keys too.
+    if (testing_support::gateOpen(g)) {
+        const auto asked = GrownUpGate::find(g.rt())->asked();
+        for (int n : asked) k.act(testing_support::kGatePath + "/Card/Pad/N" + std::to_string(n));
+    }
     EXPECT_EQ(g.rt().settings().getInt("PRIVACY"), 1);
     k.shotBeforeNextAct("menu");
     k.actWhenShown("MenuCanvas/Play");
@@ -227,7 +232,15 @@ TEST(KeyboardPlay, TheExitPanelTheSettingsAndTheGateWithKeys) {
     k.shots = &shots;
     g.launch();
     ASSERT_TRUE(g.runUntilScene(1));
+    // The grown-up's numbers, tapped with keys.
+    auto answer = [&] {
+        const auto asked = GrownUpGate::find(g.rt())->asked();
+        for (int n : asked) k.act(testing_support::kGatePath + "/Card/Pad/N" + std::to_string(n));
+    };
     k.actWhenShown("PanelCanvas/StartPrivacy/Card/OkButton");
+    ASSERT_TRUE(testing_support::gateOpen(g)) << "consent is a grown-up's to give";
+    answer();
+    EXPECT_EQ(g.rt().settings().getInt("ConsentSet"), 1);
     g.frames(4 * 60);
 
     g.back();
@@ -251,9 +264,8 @@ TEST(KeyboardPlay, TheExitPanelTheSettingsAndTheGateWithKeys) {
 
     k.act("MenuCanvas/RateUs");
     ASSERT_TRUE(testing_support::gateOpen(g));
-    GrownUpGate* gate = GrownUpGate::find(g.rt());
     k.shotBeforeNextAct("gate");
-    k.act(testing_support::kGatePath + "/Card/N" + std::to_string(gate->asked()));
+    answer();
     EXPECT_FALSE(testing_support::gateOpen(g));
     EXPECT_EQ(g.app().urls.size(), 1u) << "the grown-up's answer, given with keys, opened the store page";
 }
@@ -263,6 +275,9 @@ TEST(KeyboardPlay, TheExitPanelTheSettingsAndTheGateWithKeys) {
 TEST(KeyboardPlay, RandomKeysAndFingersBreakNothing) {
     testing_support::TempDir dir;
     GameHarness g(dir.file("settings.json"));
+    // A grown-up gave consent earlier: random keys cannot get past the gate to give it.
+    g.rt().settings().setInt("PRIVACY", 2);
+    g.rt().settings().setInt("ConsentSet", 1);
     g.launch();
     std::mt19937 random(2512);
     const eng::Key keys[] = {eng::Key::Up, eng::Key::Down, eng::Key::Left, eng::Key::Right,
