@@ -26,8 +26,8 @@ inline std::filesystem::path roadScript() {
             std::filesystem::temp_directory_path() / ("rw_bench_road_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         const std::filesystem::path road = dir / "road.json";
-        const std::string command = "RW_WHOLE_GAME_SCRIPT='" + road.string() + "' '" RW_TESTS_BINARY
-                                    "' --gtest_filter='WholeGame.From*' >/dev/null 2>&1";
+        const std::string command = "RW_WHOLE_GAME_SCRIPT='" + road.string() +
+                                    "' '" RW_TESTS_BINARY "' --gtest_filter='WholeGame.From*' >/dev/null 2>&1";
         return std::system(command.c_str()) == 0 && std::filesystem::exists(road) ? road : std::filesystem::path{};
     }();
     return file;

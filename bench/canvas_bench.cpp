@@ -56,7 +56,8 @@ uint64_t sumWords(const Bytes& b, std::size_t& i) {
         s3 = _mm_add_epi64(s3, _mm_add_epi64(at(3), at(7)));
     }
     const __m128i s = _mm_add_epi64(_mm_add_epi64(s0, s1), _mm_add_epi64(s2, s3));
-    total = static_cast<uint64_t>(_mm_cvtsi128_si64(s)) + static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(s, s)));
+    total = static_cast<uint64_t>(_mm_cvtsi128_si64(s)) +
+            static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(s, s)));
 #endif
     return total;
 }
@@ -73,7 +74,8 @@ __attribute__((target("avx2"))) uint64_t sumWordsAvx2(const Bytes& b, std::size_
     }
     const __m256i s = _mm256_add_epi64(_mm256_add_epi64(s0, s1), _mm256_add_epi64(s2, s3));
     const __m128i h = _mm_add_epi64(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
-    return static_cast<uint64_t>(_mm_cvtsi128_si64(h)) + static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(h, h)));
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(h)) +
+           static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(h, h)));
 }
 #endif
 
@@ -207,8 +209,7 @@ BENCHMARK(stampVsCairo)->Arg(24)->Arg(64)->UseManualTime();
 // that are not in the cache. The points are those the game stamps.
 struct MovingStroke {
     explicit MovingStroke(int radius) : brush(BrushSize::of(radius)) {}
-    template <class Stamp>
-    void next(Stamp&& stamp) {
+    template <class Stamp> void next(Stamp&& stamp) {
         int nx = x + dir * 160, ny = y;
         if (nx < 100 || nx > 1180) nx = x, ny = y + 90 > 620 ? 100 : y + 90, dir = -dir;
         stepStroke(x, y, nx, ny, brush.div4, stamp);
@@ -299,7 +300,8 @@ void rubbingFrame(benchmark::State& state) {
 void rubbingVsUpload(benchmark::State& state) {
     Rubbing rubbing;
     Bytes other = makePixels(kW, kH);
-    bench::paired(state, 1, "frame", [&] { rubbing.frame(); }, "upload", [&] { upload(rubbing.pixels, other); });
+    bench::paired(
+        state, 1, "frame", [&] { rubbing.frame(); }, "upload", [&] { upload(rubbing.pixels, other); });
 }
 
 } // namespace

@@ -106,7 +106,8 @@ void modalDim(benchmark::State& state) {
         drawing.draw(rt);
         SDL_RenderPresent(target.renderer());
     };
-    bench::paired(state, 1, "with", [&] { frame(true); }, "without", [&] { frame(false); });
+    bench::paired(
+        state, 1, "with", [&] { frame(true); }, "without", [&] { frame(false); });
     state.counters["dim_ms"] = (state.counters["with_ns"] - state.counters["without_ns"]) / 1e6;
 }
 

@@ -46,7 +46,8 @@ void roadFrames(benchmark::State& state) {
         int lastScene = -1, sinceChange = 0;
         std::ostringstream report;
         const int code = headless::run(o, report, [&](eng::Runtime& rt, int frameNo, bool) {
-            const int w = static_cast<int>(std::lround(rt.screenSize().x)), h = static_cast<int>(std::lround(rt.screenSize().y));
+            const int w = static_cast<int>(std::lround(rt.screenSize().x)),
+                      h = static_cast<int>(std::lround(rt.screenSize().y));
             if (!target) {
                 target = std::make_unique<render::SoftwareTarget>(w, h);
                 drawing = std::make_unique<render::FrameRenderer>(target->renderer(), RW_CONTENT_DIR);

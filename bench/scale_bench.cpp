@@ -28,7 +28,8 @@ std::string piecesScene(int n) {
          "{\"name\": \"Main Camera\", \"position\": [0, 0, -10], \"components\": [{\"type\": \"Camera\", "
          "\"orthographicSize\": 5}]}";
     for (int i = 0; i < n; ++i) {
-        const float x = -8.5f + 17.0f * static_cast<float>(i % 97) / 97, y = -4.5f + 9.0f * static_cast<float>(i % 89) / 89;
+        const float x = -8.5f + 17.0f * static_cast<float>(i % 97) / 97,
+                    y = -4.5f + 9.0f * static_cast<float>(i % 89) / 89;
         s << ",\n{\"name\": \"Piece " << i << "\", \"position\": [" << x << ", " << y << "], \"components\": ["
           << "{\"type\": \"SpriteRenderer\", \"sprite\": \"icon_star\", \"size\": [0.2, 0.2], \"sortingOrder\": "
           << i % 7 << "}, {\"type\": \"BoxCollider2D\", \"size\": [0.2, 0.2]}]}";

@@ -89,7 +89,7 @@ std::filesystem::path settingsFile() {
 }
 
 std::vector<std::string> game(double seconds) {
-    return {RW_GAME_BINARY, "--offline", "--settings", settingsFile().string(), "--quit-after-seconds",
+    return {RW_GAME_BINARY,         "--offline", "--settings", settingsFile().string(), "--quit-after-seconds",
             std::to_string(seconds)};
 }
 
@@ -220,6 +220,18 @@ void headlessWholeGame(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(windowStart)->Arg(Software)->Arg(OpenGl)->UseManualTime()->Iterations(3)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(windowMemory)->Arg(Software)->Arg(OpenGl)->UseManualTime()->Iterations(1)->Repetitions(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(windowStart)
+    ->Arg(Software)
+    ->Arg(OpenGl)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(windowMemory)
+    ->Arg(Software)
+    ->Arg(OpenGl)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(headlessWholeGame)->UseManualTime()->Iterations(1)->Repetitions(2)->Unit(benchmark::kMillisecond);

@@ -213,7 +213,8 @@ std::atomic<long> progress{0};
 int main(int argc, char** argv) {
     Settings s;
     if (!parse(argc, argv, s)) {
-        std::cerr << "usage: rw_monkey [--seed N] [--events N] [--scene INDEX | --whole-game] [--content DIR] [--child]\n";
+        std::cerr
+            << "usage: rw_monkey [--seed N] [--events N] [--scene INDEX | --whole-game] [--content DIR] [--child]\n";
         return 2;
     }
     std::cout << "monkey: seed " << s.seed << ", " << s.events << " events, "

@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
         }
     }
     std::filesystem::remove_all(dir);
-    std::cout << "settings torture: " << problems << (problems == 1 ? " problem" : " problems") << ", "
-              << leftovers << " temporary files left by kills and cleared, keys saved:";
+    std::cout << "settings torture: " << problems << (problems == 1 ? " problem" : " problems") << ", " << leftovers
+              << " temporary files left by kills and cleared, keys saved:";
     for (int n : saved) std::cout << " " << n + 1;
     std::cout << std::endl;
     return problems ? 1 : 0;

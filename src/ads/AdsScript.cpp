@@ -103,6 +103,4 @@ void AdsScript::onDestroy() {
         canvas->worldCamera = nullptr;
 }
 
-RW_COMPONENT(AdsScript) {
-    t.field("is_Banner", &AdsScript::is_Banner).field("ads_ID", &AdsScript::ads_ID);
-}
+RW_COMPONENT(AdsScript) { t.field("is_Banner", &AdsScript::is_Banner).field("ads_ID", &AdsScript::ads_ID); }

@@ -13,8 +13,8 @@ class Image;
 // the prompt for good.
 class RateUsScript : public eng::Component {
 public:
-    std::string rateUsLink;               // application id; content/config.json's when left empty
-    eng::Image* blackTexture = nullptr;   // full-screen dimmer that catches touches while the prompt is up
+    std::string rateUsLink;             // application id; content/config.json's when left empty
+    eng::Image* blackTexture = nullptr; // full-screen dimmer that catches touches while the prompt is up
     eng::GameObject* rateUsCanvas = nullptr;
     eng::GameObject* rateUsPopUp = nullptr; // the window with its two buttons
     bool isCounterBased = false;

@@ -21,36 +21,37 @@
 namespace {
 
 void usage() {
-    std::cout << "usage: recycle-workshop [options]\n"
-                 "  --headless             run without a window (60 frames per second of game time)\n"
-                 "  --frames N             stop after N frames (headless: default 600; a window: with --input)\n"
-                 "  --input FILE           replay a pointer script (docs/headless.md); in a window the game\n"
-                 "                         then steps 1/60 s a frame and prints the headless report at the end\n"
-                 "  --steps-per-frame N    window with --input: game frames run for each frame shown (default 1)\n"
-                 "  --screenshot-dir DIR   write PNG screenshots there (window: the last frame)\n"
-                 "  --screenshot-every N   headless: a screenshot every N frames (and one at exit)\n"
-                 "  --settings FILE        keep the stored settings in FILE\n"
-                 "  --content DIR          read the game's content from DIR (default: $RECYCLE_WORKSHOP_CONTENT,\n"
-                 "                         else the installed content beside the program)\n"
-                 "  --offline / --online   report no network connection / a connection\n"
-                 "  --language CODE        speak this language in this run (en, de, fr, ...; not stored)\n"
-                 "  --house-ads            headless: show the game's own adverts instead of recording them\n"
-                 "  --seed N               seed the random numbers (headless and scripted: 1 unless given; window: new each start)\n"
-                 "  --fullscreen           window: fill the screen (F11 or Alt+Enter toggles it)\n"
-                 "  --debug                window: F1 shows the debug overlay\n"
-                 "  --quit-after-seconds S window: close after S seconds of game time (scripted runs)\n"
-                 "  --click-at X,Y         window: click at window pixel X,Y (from the top left) after 1 s\n"
-                 "  --ready-fd N           window: write one byte to file descriptor N once the first frame is shown\n"
-                 "  --check-content        read every scene and template, report problems and exit\n"
-                 "  --version              print the version and exit\n"
-                 "  --help                 list the options and exit\n"
-                 "\n"
-                 "Playing without a mouse or a touch screen: the arrow keys and Tab move a yellow\n"
-                 "ring over what can be touched, Enter or Space acts on it (a thing picked up is\n"
-                 "then put where the ring goes next, green), Escape goes back and closes popups.\n"
-                 "A gamepad's d-pad or stick, A and B do the same. For one switch, the settings\n"
-                 "file's \"Scanning\": 1000, 1500, 2000 or 3000 moves the ring by itself every that many\n"
-                 "milliseconds (any other number above 0: 1500), and Space, Enter or A acts.\n";
+    std::cout
+        << "usage: recycle-workshop [options]\n"
+           "  --headless             run without a window (60 frames per second of game time)\n"
+           "  --frames N             stop after N frames (headless: default 600; a window: with --input)\n"
+           "  --input FILE           replay a pointer script (docs/headless.md); in a window the game\n"
+           "                         then steps 1/60 s a frame and prints the headless report at the end\n"
+           "  --steps-per-frame N    window with --input: game frames run for each frame shown (default 1)\n"
+           "  --screenshot-dir DIR   write PNG screenshots there (window: the last frame)\n"
+           "  --screenshot-every N   headless: a screenshot every N frames (and one at exit)\n"
+           "  --settings FILE        keep the stored settings in FILE\n"
+           "  --content DIR          read the game's content from DIR (default: $RECYCLE_WORKSHOP_CONTENT,\n"
+           "                         else the installed content beside the program)\n"
+           "  --offline / --online   report no network connection / a connection\n"
+           "  --language CODE        speak this language in this run (en, de, fr, ...; not stored)\n"
+           "  --house-ads            headless: show the game's own adverts instead of recording them\n"
+           "  --seed N               seed the random numbers (headless and scripted: 1 unless given; window: new each start)\n"
+           "  --fullscreen           window: fill the screen (F11 or Alt+Enter toggles it)\n"
+           "  --debug                window: F1 shows the debug overlay\n"
+           "  --quit-after-seconds S window: close after S seconds of game time (scripted runs)\n"
+           "  --click-at X,Y         window: click at window pixel X,Y (from the top left) after 1 s\n"
+           "  --ready-fd N           window: write one byte to file descriptor N once the first frame is shown\n"
+           "  --check-content        read every scene and template, report problems and exit\n"
+           "  --version              print the version and exit\n"
+           "  --help                 list the options and exit\n"
+           "\n"
+           "Playing without a mouse or a touch screen: the arrow keys and Tab move a yellow\n"
+           "ring over what can be touched, Enter or Space acts on it (a thing picked up is\n"
+           "then put where the ring goes next, green), Escape goes back and closes popups.\n"
+           "A gamepad's d-pad or stick, A and B do the same. For one switch, the settings\n"
+           "file's \"Scanning\": 1000, 1500, 2000 or 3000 moves the ring by itself every that many\n"
+           "milliseconds (any other number above 0: 1500), and Space, Enter or A acts.\n";
 }
 
 bool intArg(const char* flag, const char* value, int& out) {
@@ -146,39 +147,59 @@ int main(int argc, char** argv) {
             return true;
         };
         if (a == "--headless") isHeadless = true;
-        else if (a == "--frames") { if (!intArg("--frames", next, h.frames)) return 2; ++i, framesGiven = true; }
-        else if (a == "--steps-per-frame") { if (!intArg("--steps-per-frame", next, w.stepsPerFrame)) return 2; ++i; }
-        else if (a == "--screenshot-every") { if (!intArg("--screenshot-every", next, h.screenshotEvery)) return 2; ++i; }
-        else if (a == "--input") { if (!needs(h.inputScript)) return 2; }
-        else if (a == "--screenshot-dir") { if (!needs(h.screenshotDir)) return 2; w.screenshotDir = h.screenshotDir; }
-        else if (a == "--quit-after-seconds") { if (!secondsArg(next, w.quitAfterSeconds)) return 2; ++i; }
-        else if (a == "--click-at") { if (!pointArg(next, w.clickAt)) return 2; ++i; }
-        else if (a == "--ready-fd") { if (!intArg("--ready-fd", next, w.readyFd)) return 2; ++i; }
-        else if (a == "--settings") { if (!needs(settings)) return 2; defaultSettings = false; }
-        else if (a == "--content") { if (!needs(content)) return 2; }
-        else if (a == "--language") {
+        else if (a == "--frames") {
+            if (!intArg("--frames", next, h.frames)) return 2;
+            ++i, framesGiven = true;
+        } else if (a == "--steps-per-frame") {
+            if (!intArg("--steps-per-frame", next, w.stepsPerFrame)) return 2;
+            ++i;
+        } else if (a == "--screenshot-every") {
+            if (!intArg("--screenshot-every", next, h.screenshotEvery)) return 2;
+            ++i;
+        } else if (a == "--input") {
+            if (!needs(h.inputScript)) return 2;
+        } else if (a == "--screenshot-dir") {
+            if (!needs(h.screenshotDir)) return 2;
+            w.screenshotDir = h.screenshotDir;
+        } else if (a == "--quit-after-seconds") {
+            if (!secondsArg(next, w.quitAfterSeconds)) return 2;
+            ++i;
+        } else if (a == "--click-at") {
+            if (!pointArg(next, w.clickAt)) return 2;
+            ++i;
+        } else if (a == "--ready-fd") {
+            if (!intArg("--ready-fd", next, w.readyFd)) return 2;
+            ++i;
+        } else if (a == "--settings") {
+            if (!needs(settings)) return 2;
+            defaultSettings = false;
+        } else if (a == "--content") {
+            if (!needs(content)) return 2;
+        } else if (a == "--language") {
             if (!needs(language)) return 2;
             if (language.empty()) {
                 std::cerr << "recycle-workshop: --language needs a language code (en, de, fr, ...); \"\" is not one\n";
                 return 2;
             }
-        }
-        else if (a == "--seed") {
+        } else if (a == "--seed") {
             std::uint64_t seed = 0;
             if (!seedArg(next, seed)) return 2;
             h.seed = seed;
             w.seed = seed;
             ++i;
-        }
-        else if (a == "--offline") online = false;
+        } else if (a == "--offline") online = false;
         else if (a == "--online") online = true;
         else if (a == "--house-ads") h.makeAds = [](eng::Runtime& rt) { return makeHouseAds(rt); };
         else if (a == "--fullscreen") w.fullscreen = true;
         else if (a == "--debug") w.debug = true;
         else if (a == "--check-content") checkOnly = true;
-        else if (a == "--help" || a == "-h") { usage(); return 0; }
-        else if (a == "--version") { std::cout << "recycle-workshop " RW_VERSION "\n"; return 0; }
-        else {
+        else if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
+        } else if (a == "--version") {
+            std::cout << "recycle-workshop " RW_VERSION "\n";
+            return 0;
+        } else {
             std::cerr << "recycle-workshop: unknown option " << a << "\n";
             usage();
             return 2;
@@ -195,8 +216,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     content = found.dir;
-    if (std::string problem; defaultSettings && !checkOnly &&
-                             !eng::Settings::makePrivate(settings.parent_path(), problem, ::getuid())) {
+    if (std::string problem;
+        defaultSettings && !checkOnly && !eng::Settings::makePrivate(settings.parent_path(), problem, ::getuid())) {
         std::cerr << "recycle-workshop: warning: " << problem << "; the settings are kept for this run only\n";
         settings.clear();
     }

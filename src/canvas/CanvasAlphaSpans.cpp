@@ -45,7 +45,9 @@ void restoreWords(uint8_t* d, const uint8_t* s, int count) {
 
 inline __m128i load4(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void store4(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-inline __m128i painted4(const uint8_t* d, __m128i keep, __m128i a) { return _mm_or_si128(_mm_and_si128(load4(d), keep), a); }
+inline __m128i painted4(const uint8_t* d, __m128i keep, __m128i a) {
+    return _mm_or_si128(_mm_and_si128(load4(d), keep), a);
+}
 inline __m128i restored4(const uint8_t* d, const uint8_t* s, __m128i keep) {
     return _mm_or_si128(_mm_and_si128(load4(d), keep), _mm_andnot_si128(keep, load4(s)));
 }
@@ -139,9 +141,7 @@ RW_AVX2 void restoreAvx2(const AlphaSpan* spans, std::size_t n) {
 constexpr unsigned long long kAlphaBytes = 0x8888888888888888ull; // byte 3 of every pixel
 
 // The bytes of the first `pixels` (1 to 16) pixels of a 64-byte vector.
-inline __mmask64 firstPixels(int pixels) {
-    return pixels >= 16 ? ~0ull : (1ull << (pixels * 4)) - 1;
-}
+inline __mmask64 firstPixels(int pixels) { return pixels >= 16 ? ~0ull : (1ull << (pixels * 4)) - 1; }
 
 RW_AVX512 void paintAvx512(const AlphaSpan* spans, std::size_t n, uint8_t alpha) {
     const __m512i a = _mm512_set1_epi8(static_cast<char>(alpha));
@@ -160,8 +160,7 @@ RW_AVX512 void restoreAvx512(const AlphaSpan* spans, std::size_t n) {
         const uint8_t* s = spans[k].src;
         const int count = spans[k].count;
         int i = 0;
-        for (; i + 16 <= count; i += 16)
-            _mm512_mask_storeu_epi8(d + i * 4, kAlphaBytes, _mm512_loadu_si512(s + i * 4));
+        for (; i + 16 <= count; i += 16) _mm512_mask_storeu_epi8(d + i * 4, kAlphaBytes, _mm512_loadu_si512(s + i * 4));
         if (i < count) {
             // Masked, so nothing past the span's last pixel is read or written.
             const __mmask64 m = kAlphaBytes & firstPixels(count - i);

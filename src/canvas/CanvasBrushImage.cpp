@@ -14,14 +14,10 @@ BrushImageView brushPlacement(int width, int height, int texWidth, int texHeight
 
 BrushOrigin brushImageOrigin(const BrushImageView& brush, int px, int py, int canvasWidth, int canvasHeight) {
     BrushOrigin o{px - brush.widthHalf, py - brush.widthHalf};
-    if (o.x < 0)
-        o.x = 0;
-    else if (o.x + brush.width >= canvasWidth)
-        o.x = brush.texWidthMinusWidth;
-    if (o.y < 1)
-        o.y = 1;
-    else if (o.y + brush.height >= canvasHeight)
-        o.y = brush.texHeightMinusHeight;
+    if (o.x < 0) o.x = 0;
+    else if (o.x + brush.width >= canvasWidth) o.x = brush.texWidthMinusWidth;
+    if (o.y < 1) o.y = 1;
+    else if (o.y + brush.height >= canvasHeight) o.y = brush.texHeightMinusHeight;
     return o;
 }
 
@@ -32,8 +28,7 @@ uint8_t blendAlpha(float strength, uint8_t brushAlpha, uint8_t target, uint8_t c
     return static_cast<uint8_t>(static_cast<long long>(v));
 }
 
-void stampBrushImage(CanvasView canvas, const BrushImageView& brush, const BrushImageBlend& blend, int px,
-                     int py) {
+void stampBrushImage(CanvasView canvas, const BrushImageView& brush, const BrushImageBlend& blend, int px, int py) {
     if (!canvas.pixels || !brush.bytes || brush.width <= 0 || brush.height <= 0) return;
     const bool restore = blend.paintAlpha == 255;
     if (restore && !canvas.clearPixels) return;

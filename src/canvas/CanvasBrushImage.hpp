@@ -19,8 +19,8 @@ struct BrushImageView {
 BrushImageView brushPlacement(int width, int height, int texWidth, int texHeight);
 
 struct BrushImageBlend {
-    float strength = 0.01f;     // brushAlphaStrength
-    uint8_t paintAlpha = 0;     // 255 blends back towards the clearing image
+    float strength = 0.01f; // brushAlphaStrength
+    uint8_t paintAlpha = 0; // 255 blends back towards the clearing image
     // With the lock on, only pixels whose first mask byte is 1 change; a
     // missing mask then opens nothing.
     bool useLockArea = false;
@@ -42,7 +42,6 @@ uint8_t blendAlpha(float strength, uint8_t brushAlpha, uint8_t target, uint8_t c
 // The brush-image stamp. Pixels that would fall outside the canvas (a brush
 // larger than the canvas, or stale offsets) are skipped. Restoring on a canvas
 // without a clearing image changes nothing.
-void stampBrushImage(CanvasView canvas, const BrushImageView& brush, const BrushImageBlend& blend, int px,
-                     int py);
+void stampBrushImage(CanvasView canvas, const BrushImageView& brush, const BrushImageBlend& blend, int px, int py);
 
 } // namespace canvas

@@ -35,8 +35,7 @@ const DiscRows& keptRows(const BrushSize& b) {
 }
 
 // Calls span(y, xFirst, xLast) as forEachDiscSpan does, from the kept rows.
-template <class Span>
-void forEachStampSpan(int cx, int cy, const BrushSize& b, int width, int height, Span&& span) {
+template <class Span> void forEachStampSpan(int cx, int cy, const BrushSize& b, int width, int height, Span&& span) {
     if (b.x1 > 0 && b.x4 / b.x1 >= kMostKeptRows) return forEachDiscSpan(cx, cy, b, width, height, span);
     const DiscRows& kept = keptRows(b);
     for (const DiscRow& r : kept.rows) {
@@ -70,7 +69,8 @@ bool forEachNewSpan(int x, int y, int px, int py, const BrushSize& b, int width,
             continue;
         }
         const DiscRow& old = kept.rows[static_cast<std::size_t>(k)];
-        const long long oldFirst = static_cast<long long>(old.dxFirst) + px, oldLast = static_cast<long long>(old.dxLast) + px;
+        const long long oldFirst = static_cast<long long>(old.dxFirst) + px,
+                        oldLast = static_cast<long long>(old.dxLast) + px;
         if (oldFirst > last || oldLast < first) {
             span(static_cast<int>(row), static_cast<int>(first), static_cast<int>(last));
             continue;

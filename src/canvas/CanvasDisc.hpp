@@ -12,8 +12,7 @@ namespace canvas {
 // dx = k % x1 - size, dy = k / x1 - size, kept where dx^2 + dy^2 <= xSize.
 // So the disc leaves out column +size and row +size. Walking rows instead of
 // every k gives the same pixels without testing the empty corners.
-template <class Row>
-void forEachDiscRow(const BrushSize& b, Row&& row) {
+template <class Row> void forEachDiscRow(const BrushSize& b, Row&& row) {
     if (b.x1 <= 0 || b.x4 <= 0) return;
     const int fullRows = b.x4 / b.x1;
     const int partialColumns = b.x4 % b.x1;
@@ -36,8 +35,7 @@ void forEachDiscRow(const BrushSize& b, Row&& row) {
 
 // Visits the disc a brush covers at (cx, cy) as one span of columns per row,
 // clipped to a width x height canvas: calls span(y, xFirst, xLast) inclusive.
-template <class Span>
-void forEachDiscSpan(int cx, int cy, const BrushSize& b, int width, int height, Span&& span) {
+template <class Span> void forEachDiscSpan(int cx, int cy, const BrushSize& b, int width, int height, Span&& span) {
     forEachDiscRow(b, [&](int dy, int dxFirst, int dxLast) {
         const long long y = static_cast<long long>(cy) + dy;
         if (y < 0 || y >= height) return;

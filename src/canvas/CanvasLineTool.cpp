@@ -10,8 +10,7 @@ int gridCellSize(int width, int resolution) { return resolution != 0 ? width / r
 
 int snapToGrid(int value, int gridSize) { return gridSize != 0 ? value / gridSize * gridSize : value; }
 
-LineEnds mouseLineEnds(int firstX, int firstY, float releaseX, float releaseY, int brushSize, bool snap,
-                       int gridSize) {
+LineEnds mouseLineEnds(int firstX, int firstY, float releaseX, float releaseY, int brushSize, bool snap, int gridSize) {
     float dx = releaseX - static_cast<float>(firstX);
     float dy = releaseY - static_cast<float>(firstY);
     const float length = std::sqrt(dx * dx + dy * dy);

@@ -18,8 +18,7 @@ struct LineEnds {
 // The mouse's committed line: it reaches a quarter of the brush radius past
 // both the start and the release point, each term truncated on its own. With
 // snapping only the end is put on the grid.
-LineEnds mouseLineEnds(int firstX, int firstY, float releaseX, float releaseY, int brushSize, bool snap,
-                       int gridSize);
+LineEnds mouseLineEnds(int firstX, int firstY, float releaseX, float releaseY, int brushSize, bool snap, int gridSize);
 
 // The touch line runs exactly from the start to the last finger position.
 LineEnds touchLineEnds(int firstX, int firstY, float lastX, float lastY, bool snap, int gridSize);

@@ -25,9 +25,7 @@ inline std::size_t pixelIndex(int x, int y, int width) {
 }
 
 // Pixel (x, y) lies on a width x height canvas.
-inline bool insideCanvas(int x, int y, int width, int height) {
-    return x >= 0 && y >= 0 && x < width && y < height;
-}
+inline bool insideCanvas(int x, int y, int width, int height) { return x >= 0 && y >= 0 && x < width && y < height; }
 
 // A zeroed buffer of width x height pixels; sizes below 1 give an empty buffer.
 Bytes makePixels(int width, int height);

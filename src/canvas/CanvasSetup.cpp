@@ -26,8 +26,7 @@ int toPixels(float v) {
 void validateStartup(const StartupFacts& f, int& overrideWidth, int& overrideHeight, float& resolutionScaler,
                      SetupMessages& out) {
     if (!f.hasMainCamera)
-        add(out, Severity::Error, true,
-            "MainCamera not founded, you must have 1 camera active & tagged as MainCamera");
+        add(out, Severity::Error, true, "MainCamera not founded, you must have 1 camera active & tagged as MainCamera");
     if (!f.hasTargetProperty)
         add(out, Severity::Error, true,
             "Fatal error: Current shader doesn't have a property: '" + f.targetProperty + "'");

@@ -7,8 +7,7 @@ namespace canvas {
 // counting the start as the first. Neighbouring stamps overlap almost fully, so
 // spacing is a quarter of the brush radius; the end point is stamped only when
 // the count happens to land on it.
-template <class Stamp>
-void stepStroke(int x0, int y0, int x1, int y1, int spacing, Stamp&& stamp) {
+template <class Stamp> void stepStroke(int x0, int y0, int x1, int y1, int spacing, Stamp&& stamp) {
     const int dx = x1 > x0 ? x1 - x0 : x0 - x1;
     const int sx = x1 > x0 ? 1 : -1;
     const int dy = -(y1 > y0 ? y1 - y0 : y0 - y1);

@@ -27,7 +27,7 @@ public:
     // The Next button: leaves through the loading screen for build index nextScene.
     void Next();
 
-    bool done() const { return done_; }     // the goal was reached
+    bool done() const { return done_; }      // the goal was reached
     float latest() const { return latest_; } // the last share reported, on the canvas's scale
 
 private:

@@ -49,6 +49,4 @@ void ScrubSponge::focusTargets(std::vector<eng::FocusTarget>& out) {
     out.push_back(t);
 }
 
-RW_COMPONENT(ScrubSponge) {
-    t.field("returnSpeed", &ScrubSponge::returnSpeed).field("canvas", &ScrubSponge::canvas);
-}
+RW_COMPONENT(ScrubSponge) { t.field("returnSpeed", &ScrubSponge::returnSpeed).field("canvas", &ScrubSponge::canvas); }

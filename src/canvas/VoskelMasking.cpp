@@ -21,10 +21,8 @@ const eng::Vec3 kOutOfView{99999, 99999, 99999};
 void logAll(eng::Log& log, const canvas::SetupMessages& messages, const eng::GameObject* object) {
     for (const canvas::SetupMessage& m : messages) {
         const eng::GameObject* context = m.withObject ? object : nullptr;
-        if (m.severity == canvas::Severity::Error)
-            log.error(m.text, context);
-        else
-            log.warning(m.text, context);
+        if (m.severity == canvas::Severity::Error) log.error(m.text, context);
+        else log.warning(m.text, context);
     }
 }
 
@@ -51,10 +49,8 @@ void VoskelMasking::start() {
     cam = runtime().mainCamera();
     myRenderer = gameObject()->getComponent<eng::MeshRenderer>();
     eng::GameObject* es = runtime().scenes().find("EventSystem");
-    if (!es)
-        runtime().log().error(canvas::kEventSystemMissing, gameObject());
-    else
-        eventSystem = es->getComponent<eng::EventSystem>();
+    if (!es) runtime().log().error(canvas::kEventSystemMissing, gameObject());
+    else eventSystem = es->getComponent<eng::EventSystem>();
     StartupValidation();
     InitializeEverything();
 }
@@ -113,8 +109,8 @@ void VoskelMasking::InitializeEverything() {
     texWidth = size.width;
     texHeight = size.height;
 
-    eng::TexturePtr picture = myRenderer && myRenderer->material ? myRenderer->material->getTexture(targetTexture)
-                                                                 : nullptr;
+    eng::TexturePtr picture =
+        myRenderer && myRenderer->material ? myRenderer->material->getTexture(targetTexture) : nullptr;
     if (picture || usingClearingImage) {
         usingClearingImage = true;
         canvas::pictureSizeWarning(overrideResolution, out);
@@ -164,8 +160,8 @@ void VoskelMasking::makeTextures(bool withPicture, const eng::TexturePtr& pictur
 
 void VoskelMasking::ReadClearingImage() {
     clearPixels = canvas::makePixels(texWidth, texHeight);
-    eng::TexturePtr picture = myRenderer && myRenderer->material ? myRenderer->material->getTexture(targetTexture)
-                                                                 : nullptr;
+    eng::TexturePtr picture =
+        myRenderer && myRenderer->material ? myRenderer->material->getTexture(targetTexture) : nullptr;
     if (!picture || !drawingTexture) return;
     if (!picture->isReadable) {
         runtime().log().error("The picture '" + picture->name + "' cannot be read on the CPU, the canvas starts empty",
@@ -216,14 +212,11 @@ void VoskelMasking::ReadCurrentCustomBrush() {
     const int count = static_cast<int>(customBrushes.size());
     eng::TexturePtr brush = selectedBrush >= 0 && selectedBrush < count ? customBrushes[selectedBrush] : nullptr;
     if (!brush || brush->destroyed() || !brush->isReadable) {
-        const std::string why = count == 0                                  ? "customBrushes is empty"
-                                : selectedBrush < 0 || selectedBrush >= count ? "selectedBrush " +
-                                                                                  std::to_string(selectedBrush) +
-                                                                                  " is outside customBrushes (0.." +
-                                                                                  std::to_string(count - 1) + ")"
-                                                                            : "the brush image " +
-                                                                                  std::to_string(selectedBrush) +
-                                                                                  " cannot be read";
+        const std::string why = count == 0 ? "customBrushes is empty"
+                                : selectedBrush < 0 || selectedBrush >= count
+                                    ? "selectedBrush " + std::to_string(selectedBrush) +
+                                          " is outside customBrushes (0.." + std::to_string(count - 1) + ")"
+                                    : "the brush image " + std::to_string(selectedBrush) + " cannot be read";
         runtime().log().error(why + ", the brush image draws nothing", gameObject());
         customBrushBytes.clear();
         customBrushWidth = customBrushHeight = customBrushWidthHalf = 0;
@@ -232,8 +225,7 @@ void VoskelMasking::ReadCurrentCustomBrush() {
     customBrushWidth = brush->width();
     customBrushHeight = brush->height();
     customBrushBytes = bytesOf(brush->getPixels32());
-    const canvas::BrushImageView v =
-        canvas::brushPlacement(customBrushWidth, customBrushHeight, texWidth, texHeight);
+    const canvas::BrushImageView v = canvas::brushPlacement(customBrushWidth, customBrushHeight, texWidth, texHeight);
     customBrushWidthHalf = v.widthHalf;
     texWidthMinusCustomBrushWidth = v.texWidthMinusWidth;
     texHeightMinusCustomBrushHeight = v.texHeightMinusHeight;
@@ -276,8 +268,7 @@ eng::TexturePtr VoskelMasking::GetScreenshot() {
     const int w = static_cast<int>(p2.x - p0.x), h = static_cast<int>(p2.y - p3.y);
     auto tex = eng::makeTexture(w, h, eng::TextureFormat::ARGB32);
     if (capture && w > 0 && h > 0) {
-        const std::vector<uint8_t> rgba =
-            capture->readScreen(static_cast<int>(p0.x), static_cast<int>(p0.y), w, h);
+        const std::vector<uint8_t> rgba = capture->readScreen(static_cast<int>(p0.x), static_cast<int>(p0.y), w, h);
         if (rgba.size() == static_cast<std::size_t>(w) * h * 4) tex->writeRgbaBlock(rgba.data(), w, h, 0, 0);
     } else if (!capture) {
         runtime().log().warning("No frame capture installed, the screenshot is blank", gameObject());

@@ -30,8 +30,8 @@ public:
     static constexpr float BASE_HEIGHT = 480.0f;
     static constexpr int kFingers = 20;
 
-    using AreaWasPainted = canvas::Event<int /*fullArea*/, int /*filledArea*/, float /*percentageFilled*/,
-                                         eng::Vec3 /*point*/>;
+    using AreaWasPainted =
+        canvas::Event<int /*fullArea*/, int /*filledArea*/, float /*percentageFilled*/, eng::Vec3 /*point*/>;
     using onAlphaChange = canvas::Event<float /*precentage*/>;
 
     // Mouse or Touch

@@ -15,10 +15,8 @@ bool validFinger(int f) { return f >= 0 && f < VoskelMasking::kFingers; }
 
 void VoskelMasking::update() {
     if (stopTouch) return;
-    if (enableTouch)
-        TouchPaint();
-    else
-        MousePaint();
+    if (enableTouch) TouchPaint();
+    else MousePaint();
     const double now = runtime().time().time();
     if (textureNeedsUpdate && (realTimeTexUpdate || now > nextTextureUpdate)) {
         nextTextureUpdate = now + textureUpdateSpeed;
@@ -42,10 +40,8 @@ void VoskelMasking::applyTool(eng::Vec2 at) {
     case DrawMode::Default: DrawCircle(x, y); break;
     case DrawMode::CustomBrush: DrawCustomBrush(x, y); break;
     case DrawMode::ShapeLines:
-        if (snapLinesToGrid)
-            DrawShapeLinePreview(SnapToGrid(x), SnapToGrid(y));
-        else
-            DrawShapeLinePreview(x, y);
+        if (snapLinesToGrid) DrawShapeLinePreview(SnapToGrid(x), SnapToGrid(y));
+        else DrawShapeLinePreview(x, y);
         break;
     default: break;
     }
@@ -54,10 +50,8 @@ void VoskelMasking::applyTool(eng::Vec2 at) {
 
 void VoskelMasking::joinStroke(eng::Vec2& from, eng::Vec2 to) {
     if (!connectBrushStokes || !textureNeedsUpdate) return;
-    if (drawMode == DrawMode::Default)
-        DrawLine(from, to);
-    else if (drawMode == DrawMode::CustomBrush)
-        DrawLineWithBrush(from, to);
+    if (drawMode == DrawMode::Default) DrawLine(from, to);
+    else if (drawMode == DrawMode::CustomBrush) DrawLineWithBrush(from, to);
     textureNeedsUpdate = true;
     from = to;
 }
@@ -120,8 +114,8 @@ void VoskelMasking::TouchPaint() {
 void VoskelMasking::MousePaint() {
     const eng::Input& in = runtime().input();
     if (eventSystem && (eventSystem->isPointerOverUi() || eventSystem->selectedObject())) return;
-    const eng::Vec2 screen = isFollowObject && objectToFollow && cam ? cam->worldToScreen(objectToFollow->position())
-                                                                     : in.mousePosition();
+    const eng::Vec2 screen =
+        isFollowObject && objectToFollow && cam ? cam->worldToScreen(objectToFollow->position()) : in.mousePosition();
     if (in.mouseButtonDown() && useLockArea && !castRay(screen)) return;
     if (in.mouseButton()) {
         if (!castRay(screen)) {
@@ -143,8 +137,8 @@ void VoskelMasking::MousePaint() {
     joinStroke(pixelUVOld, pixelUV);
     if (in.mouseButtonUp() && drawMode == DrawMode::ShapeLines) {
         hideLinePreview();
-        const canvas::LineEnds e = canvas::mouseLineEnds(firstClickX, firstClickY, pixelUV.x, pixelUV.y, brushSize,
-                                                         snapLinesToGrid, gridSize);
+        const canvas::LineEnds e =
+            canvas::mouseLineEnds(firstClickX, firstClickY, pixelUV.x, pixelUV.y, brushSize, snapLinesToGrid, gridSize);
         DrawLine(e.startX, e.startY, e.endX, e.endY);
         textureNeedsUpdate = true;
     }

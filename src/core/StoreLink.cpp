@@ -51,7 +51,8 @@ bool isWebAddress(const std::string& url) {
     const std::string scheme = "https://";
     if (url.compare(0, scheme.size(), scheme) != 0) return false;
     std::size_t hostEnd = url.find_first_of("/?#", scheme.size());
-    std::string host = url.substr(scheme.size(), hostEnd == std::string::npos ? std::string::npos : hostEnd - scheme.size());
+    std::string host =
+        url.substr(scheme.size(), hostEnd == std::string::npos ? std::string::npos : hostEnd - scheme.size());
     if (host.empty() || host.front() == '.' || host.front() == '-') return false;
     for (char c : host)
         if (!isLetter(c) && !isDigit(c) && c != '.' && c != '-') return false;

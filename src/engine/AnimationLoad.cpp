@@ -47,9 +47,8 @@ void readValue(AnimTrack& track, AnimKey& key, const Json& v, bool first, LoadCo
         key.vec = {0, 0, detail::readFloat(v, ctx, path)};
     } else {
         if (!v.is_array() || v.size() < 2 || v.size() > 3)
-            ctx.fail(path, track.property == AnimProperty::Rotation
-                               ? "expected an angle about z or [x, y, z] degrees"
-                               : "expected [x, y] or [x, y, z]");
+            ctx.fail(path, track.property == AnimProperty::Rotation ? "expected an angle about z or [x, y, z] degrees"
+                                                                    : "expected [x, y] or [x, y, z]");
         n = static_cast<int>(v.size());
         float c[3] = {0, 0, 0};
         for (int i = 0; i < n; ++i) c[i] = detail::readFloat(v[i], ctx, path + "/" + std::to_string(i));
@@ -127,8 +126,7 @@ AnimState readState(const Json& j, LoadContext& ctx, const std::string& path, st
             const TypeInfo* info = Registry::instance().find(p.type);
             if (!info) ctx.fail(ep + "/component", "unknown component type '" + p.type + "'");
             auto m = info->methods.find(p.method);
-            if (m == info->methods.end())
-                ctx.fail(ep + "/method", "'" + p.type + "' has no method '" + p.method + "'");
+            if (m == info->methods.end()) ctx.fail(ep + "/method", "'" + p.type + "' has no method '" + p.method + "'");
             e.call.method = &m->second;
             bool hasArg = es[i].contains("arg");
             const Json& arg = hasArg ? es[i]["arg"] : Json();
@@ -203,19 +201,20 @@ void readStates(Animator& a, const Json& j, LoadContext& ctx, const std::string&
 } // namespace
 
 void registerAnimatorType(Registry& r) {
-    registerType<Animator>(r, "Animator", +[](TypeBuilder<Animator>& t) {
-        t.custom("states", readStates)
-            .custom("defaultState",
-                    [](Animator& a, const Json& j, LoadContext& ctx, const std::string& p) {
-                        FieldCodec<std::string>::read(j, a.defaultState, ctx, p);
-                        ctx.defer([&a, &ctx, p] {
-                            if (!a.defaultState.empty() && !a.findState(a.defaultState))
-                                ctx.fail(p, "no state named '" + a.defaultState + "'");
-                        });
-                    })
-            .field("speed", &Animator::speed)
-            .field("unscaledTime", &Animator::unscaledTime);
-    });
+    registerType<Animator>(
+        r, "Animator", +[](TypeBuilder<Animator>& t) {
+            t.custom("states", readStates)
+                .custom("defaultState",
+                        [](Animator& a, const Json& j, LoadContext& ctx, const std::string& p) {
+                            FieldCodec<std::string>::read(j, a.defaultState, ctx, p);
+                            ctx.defer([&a, &ctx, p] {
+                                if (!a.defaultState.empty() && !a.findState(a.defaultState))
+                                    ctx.fail(p, "no state named '" + a.defaultState + "'");
+                            });
+                        })
+                .field("speed", &Animator::speed)
+                .field("unscaledTime", &Animator::unscaledTime);
+        });
 }
 
 } // namespace eng

@@ -201,15 +201,16 @@ void FieldCodec<AudioClip>::read(const Json& j, AudioClip& out, LoadContext& ctx
 }
 
 void registerAudioTypes(Registry& r) {
-    registerType<AudioSource>(r, "AudioSource", +[](TypeBuilder<AudioSource>& t) {
-        t.field("clip", &AudioSource::clip)
-            .field("loop", &AudioSource::loop)
-            .field("playOnAwake", &AudioSource::playOnAwake)
-            .field("volume", &AudioSource::volume)
-            .field("voice", &AudioSource::voice)
-            .field("voiceGap", &AudioSource::voiceGap)
-            .field("praiseWait", &AudioSource::praiseWait);
-    });
+    registerType<AudioSource>(
+        r, "AudioSource", +[](TypeBuilder<AudioSource>& t) {
+            t.field("clip", &AudioSource::clip)
+                .field("loop", &AudioSource::loop)
+                .field("playOnAwake", &AudioSource::playOnAwake)
+                .field("volume", &AudioSource::volume)
+                .field("voice", &AudioSource::voice)
+                .field("voiceGap", &AudioSource::voiceGap)
+                .field("praiseWait", &AudioSource::praiseWait);
+        });
 }
 
 } // namespace eng

@@ -37,12 +37,13 @@ Vec2 Camera::worldToScreen(Vec3 w) const {
 }
 
 void registerCameraType(Registry& r) {
-    registerType<Camera>(r, "Camera", +[](TypeBuilder<Camera>& t) {
-        t.field("orthographicSize", &Camera::orthographicSize)
-            .field("aspect", &Camera::aspect)
-            .field("isMain", &Camera::isMain)
-            .field("background", &Camera::background);
-    });
+    registerType<Camera>(
+        r, "Camera", +[](TypeBuilder<Camera>& t) {
+            t.field("orthographicSize", &Camera::orthographicSize)
+                .field("aspect", &Camera::aspect)
+                .field("isMain", &Camera::isMain)
+                .field("background", &Camera::background);
+        });
 }
 
 } // namespace eng

@@ -59,13 +59,9 @@ Vec3 GameObject::inverseTransformPoint(Vec3 world) const {
 
 Vec3 GameObject::position() const { return parent_ ? parent_->transformPoint(localPosition) : localPosition; }
 
-void GameObject::setPosition(Vec3 world) {
-    localPosition = parent_ ? parent_->inverseTransformPoint(world) : world;
-}
+void GameObject::setPosition(Vec3 world) { localPosition = parent_ ? parent_->inverseTransformPoint(world) : world; }
 
-Vec3 GameObject::eulerAngles() const {
-    return {localEulerAngles.x, localEulerAngles.y, worldRotationZ()};
-}
+Vec3 GameObject::eulerAngles() const { return {localEulerAngles.x, localEulerAngles.y, worldRotationZ()}; }
 
 void GameObject::setEulerAngles(Vec3 world) {
     float parentZ = parent_ ? parent_->worldRotationZ() : 0;
@@ -135,10 +131,8 @@ void GameObject::setParent(GameObject* newParent) {
     Vec3 euler = eulerAngles();
     std::unique_ptr<GameObject> self = parent_ ? parent_->releaseChild(this) : scene_->releaseRoot(this);
     assert(self);
-    if (newParent)
-        newParent->adoptChild(std::move(self));
-    else
-        scene_->adoptRoot(std::move(self));
+    if (newParent) newParent->adoptChild(std::move(self));
+    else scene_->adoptRoot(std::move(self));
     setPosition(world);
     setEulerAngles(euler);
 }
@@ -159,10 +153,8 @@ void Component::setEnabled(bool on) {
     enabled_ = on;
     // Before its start the component has nothing to resume or pause; start sets it up.
     if (!started_) return;
-    if (on)
-        onEnable();
-    else
-        onDisable();
+    if (on) onEnable();
+    else onDisable();
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }

@@ -99,10 +99,10 @@ void Input::beginFrame() {
         t.fingerId = f.id;
         t.position = f.position;
         t.deltaPosition = f.position - f.last;
-        t.phase = f.began ? TouchPhase::Began
-                  : f.ended ? TouchPhase::Ended
+        t.phase = f.began                                              ? TouchPhase::Began
+                  : f.ended                                            ? TouchPhase::Ended
                   : (t.deltaPosition.x != 0 || t.deltaPosition.y != 0) ? TouchPhase::Moved
-                                                                        : TouchPhase::Stationary;
+                                                                       : TouchPhase::Stationary;
         touches_.push_back(t);
     }
 

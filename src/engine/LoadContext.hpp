@@ -50,8 +50,8 @@ public:
 
     // Fails unless content/<folder>/<name><extension> exists; a name that is
     // empty, absolute or climbs out of its folder is refused without a look.
-    void requireContentFile(const char* folder, const std::string& name, const char* extension,
-                            const char* what, const std::string& jsonPath) const;
+    void requireContentFile(const char* folder, const std::string& name, const char* extension, const char* what,
+                            const std::string& jsonPath) const;
 
 private:
     Runtime& runtime_;

@@ -59,12 +59,9 @@ struct Bounds {
     Vec2 center() const { return {(min.x + max.x) / 2, (min.y + max.y) / 2}; }
     Vec2 size() const { return {max.x - min.x, max.y - min.y}; }
     // Touching edges count as inside and as overlapping.
-    bool contains(Vec2 p) const {
-        return !empty && p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
-    }
+    bool contains(Vec2 p) const { return !empty && p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
     bool intersects(const Bounds& o) const {
-        return !empty && !o.empty && min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y &&
-               max.y >= o.min.y;
+        return !empty && !o.empty && min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y;
     }
 };
 

@@ -65,7 +65,8 @@ bool raycastFromScreen(Runtime& runtime, const Camera& camera, Vec2 screen, uint
 }
 
 void registerMeshColliderType(Registry& r) {
-    registerType<MeshCollider>(r, "MeshCollider", +[](TypeBuilder<MeshCollider>&) {});
+    registerType<MeshCollider>(
+        r, "MeshCollider", +[](TypeBuilder<MeshCollider>&) {});
 }
 
 } // namespace eng

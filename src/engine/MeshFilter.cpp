@@ -25,7 +25,8 @@ void readMesh(MeshFilter& f, const Json& j, LoadContext& ctx, const std::string&
 } // namespace
 
 void registerMeshFilterType(Registry& r) {
-    registerType<MeshFilter>(r, "MeshFilter", +[](TypeBuilder<MeshFilter>& t) { t.custom("mesh", readMesh); });
+    registerType<MeshFilter>(
+        r, "MeshFilter", +[](TypeBuilder<MeshFilter>& t) { t.custom("mesh", readMesh); });
 }
 
 } // namespace eng

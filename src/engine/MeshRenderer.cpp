@@ -74,7 +74,8 @@ void readMaterial(MeshRenderer& r, const Json& j, LoadContext& ctx, const std::s
         const std::string p = path + "/" + key;
         if (key == "name") FieldCodec<std::string>::read(*it, m->name, ctx, p);
         else if (key == "shader") FieldCodec<std::string>::read(*it, m->shader, ctx, p);
-        else if (key == "textureProperties") FieldCodec<std::vector<std::string>>::read(*it, m->textureProperties, ctx, p);
+        else if (key == "textureProperties")
+            FieldCodec<std::vector<std::string>>::read(*it, m->textureProperties, ctx, p);
         else if (key == "color") FieldCodec<Color>::read(*it, m->color, ctx, p);
         else if (key == "textures") {
             if (!it->is_object()) detail::typeMismatch(ctx, p, "an object of property names", *it);
@@ -83,8 +84,7 @@ void readMaterial(MeshRenderer& r, const Json& j, LoadContext& ctx, const std::s
                 FieldCodec<TexturePtr>::read(*t, tex, ctx, p + "/" + t.key());
                 m->setTexture(t.key(), std::move(tex));
             }
-        } else
-            ctx.fail(p, "unknown material key");
+        } else ctx.fail(p, "unknown material key");
     }
     r.material = std::move(m);
 }
@@ -92,14 +92,13 @@ void readMaterial(MeshRenderer& r, const Json& j, LoadContext& ctx, const std::s
 } // namespace
 
 void registerMeshRendererType(Registry& r) {
-    registerType<MeshRenderer>(r, "MeshRenderer", +[](TypeBuilder<MeshRenderer>& t) {
-        t.custom("material", readMaterial)
-            .custom("sortingLayer",
-                    [](MeshRenderer& m, const Json& j, LoadContext& ctx, const std::string& p) {
-                        readSortingLayer(m.sortingLayer, j, ctx, p);
-                    })
-            .field("sortingOrder", &MeshRenderer::sortingOrder);
-    });
+    registerType<MeshRenderer>(
+        r, "MeshRenderer", +[](TypeBuilder<MeshRenderer>& t) {
+            t.custom("material", readMaterial)
+                .custom("sortingLayer", [](MeshRenderer& m, const Json& j, LoadContext& ctx,
+                                           const std::string& p) { readSortingLayer(m.sortingLayer, j, ctx, p); })
+                .field("sortingOrder", &MeshRenderer::sortingOrder);
+        });
 }
 
 } // namespace eng

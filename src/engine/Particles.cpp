@@ -113,8 +113,7 @@ std::vector<ParticleSprite> collectParticleSprites(Runtime& rt) {
             float w = p.size * lerp(1.0f, s->endSize, t);
             Color c{p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b, p.color.a * tint.a};
             if (s->fade && t > 0.6f) c.a *= (1 - t) / 0.4f;
-            out.push_back({s->sprite, p.position, {w, w * s->aspect}, p.rotation, c, s->sortingLayer,
-                           s->sortingOrder});
+            out.push_back({s->sprite, p.position, {w, w * s->aspect}, p.rotation, c, s->sortingLayer, s->sortingOrder});
         }
     }
     return out;
@@ -143,10 +142,8 @@ RW_COMPONENT(ParticleSystem) {
         .field("aspect", &ParticleSystem::aspect)
         .field("endSize", &ParticleSystem::endSize)
         .field("startColors", &ParticleSystem::startColors)
-        .custom("sprite",
-                [](ParticleSystem& s, const Json& j, LoadContext& ctx, const std::string& p) {
-                    readArtName(s.sprite, j, ctx, p);
-                })
+        .custom("sprite", [](ParticleSystem& s, const Json& j, LoadContext& ctx,
+                             const std::string& p) { readArtName(s.sprite, j, ctx, p); })
         .field("direction", &ParticleSystem::direction)
         .field("spread", &ParticleSystem::spread)
         .field("radius", &ParticleSystem::radius)

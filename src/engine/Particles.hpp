@@ -16,9 +16,9 @@ struct Particle {
     Vec3 position;
     Vec2 velocity;
     float age = 0, lifetime = 1;
-    float size = 0.3f;   // width at birth
-    float rotation = 0;  // degrees about z
-    float spin = 0;      // degrees per second
+    float size = 0.3f;  // width at birth
+    float rotation = 0; // degrees about z
+    float spin = 0;     // degrees per second
     Color color;
 };
 
@@ -38,15 +38,15 @@ public:
     float endSize = 0.4f;           // size at death, as a share of the birth size
     std::vector<Color> startColors; // one picked per particle; white when empty
     std::string sprite = "star_particle";
-    float direction = 90;           // degrees, 0 = right, 90 = up
-    float spread = 360;             // degrees around `direction`
-    float radius = 0;               // birth points lie within this distance of the centre
-    Vec2 spin{-180, 180};           // degrees per second
-    bool fade = true;               // alpha falls to 0 over the last part of life
-    bool looping = false;           // keep emitting `rate` a second after the burst
+    float direction = 90; // degrees, 0 = right, 90 = up
+    float spread = 360;   // degrees around `direction`
+    float radius = 0;     // birth points lie within this distance of the centre
+    Vec2 spin{-180, 180}; // degrees per second
+    bool fade = true;     // alpha falls to 0 over the last part of life
+    bool looping = false; // keep emitting `rate` a second after the burst
     float rate = 10;
     bool playOnAwake = false;
-    bool unscaledTime = false;      // keeps moving while the game is paused
+    bool unscaledTime = false; // keeps moving while the game is paused
     int maxParticles = 400;
     MaterialPtr material = std::make_shared<Material>(); // its colour tints every particle
     SortingLayer sortingLayer = SortingLayer::Top;

@@ -101,7 +101,10 @@ static bool parseHex(const std::string& s, float out[4]) {
         int v = 0;
         for (std::size_t d = i; d < i + 2; ++d) {
             char c = s[d];
-            int n = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int n = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
             if (n < 0) return false;
             v = v * 16 + n;
         }
@@ -125,9 +128,9 @@ void FieldCodec<Color32>::read(const Json& j, Color32& out, LoadContext& ctx, co
     if (!j.is_array() || j.size() != 4) detail::typeMismatch(ctx, path, "an array of 4 bytes", j);
     uint8_t b[4];
     for (int i = 0; i < 4; ++i) {
-        if (!j[i].is_number_integer() || (j[i].is_number_unsigned() ? j[i].get<std::uint64_t>() > 255
-                                                                     : j[i].get<std::int64_t>() < 0 ||
-                                                                           j[i].get<std::int64_t>() > 255))
+        if (!j[i].is_number_integer() ||
+            (j[i].is_number_unsigned() ? j[i].get<std::uint64_t>() > 255
+                                       : j[i].get<std::int64_t>() < 0 || j[i].get<std::int64_t>() > 255))
             ctx.fail(path + "/" + std::to_string(i), "expected an integer from 0 to 255");
         b[i] = static_cast<uint8_t>(j[i].get<int>());
     }

@@ -146,8 +146,7 @@ public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class T> TypeBuilder& field(const std::string& name, T C::*member) {
-        info_.fields[name].read = [member](Component& c, const Json& j, LoadContext& ctx,
-                                           const std::string& path) {
+        info_.fields[name].read = [member](Component& c, const Json& j, LoadContext& ctx, const std::string& path) {
             FieldCodec<T>::read(j, static_cast<C&>(c).*member, ctx, path);
         };
         return *this;
@@ -172,8 +171,7 @@ public:
         return *this;
     }
     TypeBuilder& method(const std::string& name, void (C::*fn)(bool)) {
-        info_.methods[name] = {ArgKind::Bool,
-                               [fn](Component& c, int v) { (static_cast<C&>(c).*fn)(v != 0); }};
+        info_.methods[name] = {ArgKind::Bool, [fn](Component& c, int v) { (static_cast<C&>(c).*fn)(v != 0); }};
         return *this;
     }
     TypeBuilder& method(const std::string& name, void (C::*fn)(int)) {
@@ -185,8 +183,7 @@ private:
     TypeInfo& info_;
 };
 
-template <class C>
-void registerType(Registry& registry, const std::string& name, void (*describe)(TypeBuilder<C>&)) {
+template <class C> void registerType(Registry& registry, const std::string& name, void (*describe)(TypeBuilder<C>&)) {
     TypeInfo& info = registry.add(name);
     info.create = [] { return std::make_unique<C>(); };
     info.isInstance = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
@@ -204,7 +201,7 @@ template <class C> struct Registrar {
 
 // Registers a component type under its class name; the block describes fields and methods:
 //   RW_COMPONENT(LoadingScene) { t.field("FillingBar", &LoadingScene::FillingBar); }
-#define RW_COMPONENT(Type)                                                                                   \
-    static void rwDescribe_##Type(::eng::TypeBuilder<Type>& t);                                              \
-    static const ::eng::Registrar<Type> rwRegistrar_##Type(#Type, rwDescribe_##Type);                        \
+#define RW_COMPONENT(Type)                                                                                             \
+    static void rwDescribe_##Type(::eng::TypeBuilder<Type>& t);                                                        \
+    static const ::eng::Registrar<Type> rwRegistrar_##Type(#Type, rwDescribe_##Type);                                  \
     static void rwDescribe_##Type([[maybe_unused]] ::eng::TypeBuilder<Type>& t)

@@ -28,10 +28,8 @@ void Routines::stopOwnedBy(const Component* owner) {
     for (auto& r : running_) {
         if (!r || r->owner != owner || !r->routine.handle_) continue;
         r->owner = nullptr;
-        if (r->resuming)
-            r->stopped = true;
-        else
-            r->routine.handle_.destroy(), r->routine.handle_ = nullptr;
+        if (r->resuming) r->stopped = true;
+        else r->routine.handle_.destroy(), r->routine.handle_ = nullptr;
     }
 }
 

@@ -9,9 +9,8 @@ namespace eng {
 
 Runtime::Runtime(RuntimeConfig config)
     : config_(std::move(config)), settings_(std::make_unique<Settings>(config_.settingsFile, log_)),
-      strings_(config_.contentDir, log_),
-      app_(std::make_unique<RecordingAppServices>()), ads_(std::make_unique<RecordingAdService>()),
-      audio_(std::make_unique<AudioRecorder>()), scenes_(*this) {
+      strings_(config_.contentDir, log_), app_(std::make_unique<RecordingAppServices>()),
+      ads_(std::make_unique<RecordingAdService>()), audio_(std::make_unique<AudioRecorder>()), scenes_(*this) {
     ads_->setClock(&time_);
     addSystem(std::make_unique<AnimationSystem>());
     addSystem(std::make_unique<ParticleSimulation>());
@@ -157,10 +156,8 @@ void Runtime::step(float unscaledDelta) {
         if (!o) continue;
         retireTree(*o);
         Scene* s = o->scene();
-        if (o->parent())
-            TreeAccess::release(*o->parent(), o);
-        else if (s)
-            s->releaseRoot(o);
+        if (o->parent()) TreeAccess::release(*o->parent(), o);
+        else if (s) s->releaseRoot(o);
     }
     doomed_.clear();
     scenes_.applyPending();

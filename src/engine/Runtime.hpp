@@ -27,7 +27,7 @@ namespace eng {
 class Camera;
 
 struct RuntimeConfig {
-    std::filesystem::path contentDir; // the game's content folder (scenes, art, audio); main() chooses it
+    std::filesystem::path contentDir;   // the game's content folder (scenes, art, audio); main() chooses it
     std::filesystem::path settingsFile; // empty: settings live in memory only
     Vec2 screenSize{1280, 723};
     // Where the game goes when a scene cannot be loaded; -1 stays where it is.

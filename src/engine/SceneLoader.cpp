@@ -51,7 +51,8 @@ void LoadContext::requireContentFile(const char* folder, const std::string& name
                                      const char* what, const std::string& jsonPath) const {
     std::string shown = std::string(folder) + "/" + name + extension;
     if (!isContentName(name)) fail(jsonPath, "'" + name + "' is not a name inside " + folder + "/");
-    if (!fileExists(runtime_.contentDir() / folder / (name + extension))) fail(jsonPath, std::string("no ") + what + " " + shown);
+    if (!fileExists(runtime_.contentDir() / folder / (name + extension)))
+        fail(jsonPath, std::string("no ") + what + " " + shown);
 }
 
 const SceneTemplate& LoadContext::loadTemplate(const std::string& name, const std::string& jsonPath) {
@@ -62,7 +63,8 @@ const SceneTemplate& LoadContext::loadTemplate(const std::string& name, const st
     }
 }
 
-void FieldCodec<const SceneTemplate*>::read(const Json& j, const SceneTemplate*& out, LoadContext& ctx, const std::string& path) {
+void FieldCodec<const SceneTemplate*>::read(const Json& j, const SceneTemplate*& out, LoadContext& ctx,
+                                            const std::string& path) {
     out = nullptr;
     if (j.is_null()) return;
     if (!j.is_object() || j.size() != 1 || !j.contains("template") || !j["template"].is_string())
@@ -133,7 +135,8 @@ public:
             const SceneTemplate& sceneTemplate = ctx_.loadTemplate(t, path + "/template");
             o = SceneLoader::instantiate(ctx_.runtime(), sceneTemplate);
             if (j.contains("components") || j.contains("children"))
-                ctx_.fail(path, "a template copy takes only name, active, layer, position, rotation, scale and override");
+                ctx_.fail(path,
+                          "a template copy takes only name, active, layer, position, rotation, scale and override");
             if (j.contains("override")) overrides(*o, j["override"], path + "/override", t);
         } else {
             if (!j.contains("name")) ctx_.fail(path, "an object needs a \"name\"");
@@ -296,11 +299,12 @@ std::unique_ptr<Scene> SceneLoader::loadScene(Runtime& runtime, const std::files
 }
 
 std::unique_ptr<SceneTemplate> SceneLoader::readTemplate(Runtime& runtime, const std::filesystem::path& file,
-                                                const std::string& name) {
+                                                         const std::string& name) {
     std::string shown = "templates/" + file.filename().string();
     json j = readJsonFile(file, shown);
     LoadContext ctx(runtime, shown);
-    if (!j.is_object() || !j.contains("object")) ctx.fail("", "a template file is an object with \"format\" and \"object\"");
+    if (!j.is_object() || !j.contains("object"))
+        ctx.fail("", "a template file is an object with \"format\" and \"object\"");
     if (!j.contains("format") || j["format"] != kFormat)
         ctx.fail("/format", "expected \"format\": " + std::to_string(kFormat));
     auto sceneTemplate = std::make_unique<SceneTemplate>(SceneTemplate{name, shown, j["object"]});

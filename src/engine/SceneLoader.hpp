@@ -31,7 +31,7 @@ public:
     static std::unique_ptr<Scene> parseScene(Runtime& runtime, const std::string& text, const std::string& file,
                                              const std::string& name, int buildIndex);
     static std::unique_ptr<SceneTemplate> readTemplate(Runtime& runtime, const std::filesystem::path& file,
-                                              const std::string& name);
+                                                       const std::string& name);
     static std::unique_ptr<GameObject> instantiate(Runtime& runtime, const SceneTemplate& sceneTemplate);
 };
 

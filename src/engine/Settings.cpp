@@ -176,7 +176,8 @@ bool Settings::makePrivate(const std::filesystem::path& folder, std::string& pro
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) {
-        problem = "the settings folder " + folder.string() + " is not a folder of its own (" + std::strerror(errno) + ")";
+        problem =
+            "the settings folder " + folder.string() + " is not a folder of its own (" + std::strerror(errno) + ")";
         if (fd >= 0) ::close(fd);
         return false;
     }
@@ -215,16 +216,15 @@ void Settings::read(std::map<std::string, int>& out, std::map<std::string, std::
     for (auto& [key, value] : j.items()) {
         // Read unsigned apart: a value past the signed range would wrap to a small one.
         bool fits = value.is_number_integer() &&
-                    (value.is_number_unsigned() ? value.get<std::uint64_t>() <= INT32_MAX
-                                                : value.get<std::int64_t>() >= INT32_MIN &&
-                                                      value.get<std::int64_t>() <= INT32_MAX);
-        if (fits)
-            out[key] = value.get<int>();
+                    (value.is_number_unsigned()
+                         ? value.get<std::uint64_t>() <= INT32_MAX
+                         : value.get<std::int64_t>() >= INT32_MIN && value.get<std::int64_t>() <= INT32_MAX);
+        if (fits) out[key] = value.get<int>();
         else if (value.is_string() && value.get_ref<const std::string&>().size() <= kLongestText)
             texts[key] = value.get<std::string>();
         else if (warn)
-            log_.warning("Settings file " + file_.string() + ": dropped \"" + key + "\", whose value " +
-                         value.dump() + " is neither a 32-bit integer nor a short text");
+            log_.warning("Settings file " + file_.string() + ": dropped \"" + key + "\", whose value " + value.dump() +
+                         " is neither a 32-bit integer nor a short text");
     }
 }
 
@@ -240,10 +240,8 @@ void Settings::save() {
     for (auto& [key, value] : pending_) {
         merged.erase(key);
         mergedTexts.erase(key);
-        if (value && std::holds_alternative<int>(*value))
-            merged[key] = std::get<int>(*value);
-        else if (value)
-            mergedTexts[key] = std::get<std::string>(*value);
+        if (value && std::holds_alternative<int>(*value)) merged[key] = std::get<int>(*value);
+        else if (value) mergedTexts[key] = std::get<std::string>(*value);
     }
     if (lock.held()) clearStaleTemps(file_);
     nlohmann::json j(merged);

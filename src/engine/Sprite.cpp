@@ -74,24 +74,25 @@ void readArtName(std::string& out, const Json& j, LoadContext& ctx, const std::s
 }
 
 void registerSpriteTypes(Registry& r) {
-    registerType<SpriteRenderer>(r, "SpriteRenderer", +[](TypeBuilder<SpriteRenderer>& t) {
-        t.custom("sprite", [](SpriteRenderer& s, const Json& j, LoadContext& ctx, const std::string& p) {
-             readArtName(s.sprite, j, ctx, p);
-         })
-            .field("color", &SpriteRenderer::color)
-            .field("size", &SpriteRenderer::size)
-            .field("pivot", &SpriteRenderer::pivot)
-            .field("drawMode", &SpriteRenderer::drawMode)
-            .field("border", &SpriteRenderer::border)
-            .field("flipX", &SpriteRenderer::flipX)
-            .field("flipY", &SpriteRenderer::flipY)
-            .field("sortingLayer", &SpriteRenderer::sortingLayer)
-            .field("sortingOrder", &SpriteRenderer::sortingOrder)
-            .field("material", &SpriteRenderer::material);
-    });
-    registerType<BoxCollider2D>(r, "BoxCollider2D", +[](TypeBuilder<BoxCollider2D>& t) {
-        t.field("size", &BoxCollider2D::size).field("offset", &BoxCollider2D::offset);
-    });
+    registerType<SpriteRenderer>(
+        r, "SpriteRenderer", +[](TypeBuilder<SpriteRenderer>& t) {
+            t.custom("sprite", [](SpriteRenderer& s, const Json& j, LoadContext& ctx,
+                                  const std::string& p) { readArtName(s.sprite, j, ctx, p); })
+                .field("color", &SpriteRenderer::color)
+                .field("size", &SpriteRenderer::size)
+                .field("pivot", &SpriteRenderer::pivot)
+                .field("drawMode", &SpriteRenderer::drawMode)
+                .field("border", &SpriteRenderer::border)
+                .field("flipX", &SpriteRenderer::flipX)
+                .field("flipY", &SpriteRenderer::flipY)
+                .field("sortingLayer", &SpriteRenderer::sortingLayer)
+                .field("sortingOrder", &SpriteRenderer::sortingOrder)
+                .field("material", &SpriteRenderer::material);
+        });
+    registerType<BoxCollider2D>(
+        r, "BoxCollider2D", +[](TypeBuilder<BoxCollider2D>& t) {
+            t.field("size", &BoxCollider2D::size).field("offset", &BoxCollider2D::offset);
+        });
 }
 
 } // namespace eng

@@ -49,7 +49,8 @@ std::map<std::string, std::string> readTable(const std::filesystem::path& dir, c
     json j = readJsonFile(dir / (code + ".json"), shown);
     if (!j.is_object()) refuse(shown, "", "a string table is an object with \"format\" and \"strings\"");
     checkKeys(j, shown, {"format", "strings", "comment", "notes"});
-    if (!j.contains("strings") || !j["strings"].is_object()) refuse(shown, "/strings", "expected an object of texts by id");
+    if (!j.contains("strings") || !j["strings"].is_object())
+        refuse(shown, "/strings", "expected an object of texts by id");
     std::map<std::string, std::string> table;
     for (auto& [id, value] : j["strings"].items()) {
         if (!value.is_string()) refuse(shown, "/strings/" + id, "expected a text");
@@ -168,7 +169,8 @@ std::string Strings::text(const std::string& id, const std::map<std::string, std
         std::size_t close = s->find('}', open);
         if (close == std::string::npos) break;
         std::string name = s->substr(open + 1, close - open - 1);
-        bool mark = !name.empty() && name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
+        bool mark =
+            !name.empty() && name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
         if (mark && !args.count(name) && warned_.insert({c, id + " {" + name + "}"}).second)
             log_.warning("text '" + id + "' in strings/" + c + ".json has no value for {" + name +
                          "}; it is shown as it stands");

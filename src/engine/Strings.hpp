@@ -69,7 +69,7 @@ private:
     std::map<std::string, std::map<std::string, std::string>> tables_; // by code, then id
     int current_ = 0;
     std::set<std::pair<std::string, std::string>> warned_; // (code, id)
-    std::map<std::string, bool> voices_;                    // "<code>/<clip>" -> it exists
+    std::map<std::string, bool> voices_;                   // "<code>/<clip>" -> it exists
 };
 
 // The language part of a POSIX locale name: "pt_BR.UTF-8" -> "pt"; empty for

@@ -36,7 +36,9 @@ public:
     // Copies raw bytes in the texture's own format over the whole storage.
     // Data of any other length is refused (false) and nothing is written.
     bool loadRawTextureData(const uint8_t* bytes, std::size_t size);
-    bool loadRawTextureData(const std::vector<uint8_t>& bytes) { return loadRawTextureData(bytes.data(), bytes.size()); }
+    bool loadRawTextureData(const std::vector<uint8_t>& bytes) {
+        return loadRawTextureData(bytes.data(), bytes.size());
+    }
     const std::vector<uint8_t>& rawTextureData() const { return data_; }
 
     // All pixels as colours, row 0 first; empty once destroyed.

@@ -10,9 +10,7 @@
 
 namespace eng {
 
-static Camera* cameraFor(const Canvas& c) {
-    return c.worldCamera ? c.worldCamera : c.runtime().mainCamera();
-}
+static Camera* cameraFor(const Canvas& c) { return c.worldCamera ? c.worldCamera : c.runtime().mainCamera(); }
 
 ScreenRect Canvas::screenRect() const {
     if (Camera* cam = cameraFor(*this)) return cam->viewport();
@@ -20,9 +18,7 @@ ScreenRect Canvas::screenRect() const {
     return fitAspect(s.x, s.y, 85.0f / 48.0f);
 }
 
-float Canvas::scaleFactor() const {
-    return referenceResolution.y > 0 ? screenRect().h / referenceResolution.y : 1;
-}
+float Canvas::scaleFactor() const { return referenceResolution.y > 0 ? screenRect().h / referenceResolution.y : 1; }
 
 Canvas* canvasOf(const GameObject& o) {
     for (const GameObject* p = &o; p; p = p->parent())
@@ -73,9 +69,7 @@ Vec3 worldPositionOf(const GameObject& o) {
     return w;
 }
 
-GameObject* UiEvents::selectedObject() const {
-    return runtime_ ? runtime_->findObject(selected_) : nullptr;
-}
+GameObject* UiEvents::selectedObject() const { return runtime_ ? runtime_->findObject(selected_) : nullptr; }
 
 void UiEvents::setSelected(GameObject* o) { selected_ = o ? o->id() : 0; }
 
@@ -220,85 +214,91 @@ void FieldCodec<MethodBinding>::read(const Json& j, MethodBinding& out, LoadCont
 constexpr float kMaxUiSize = 100000;
 
 void registerUiTypes(Registry& r) {
-    registerType<Canvas>(r, "Canvas", +[](TypeBuilder<Canvas>& t) {
-        t.custom("renderMode",
-                 [](Canvas& c, const Json& j, LoadContext& ctx, const std::string& p) {
-                     std::string m = j.is_string() ? j.get<std::string>() : "";
-                     if (m == "overlay") c.renderMode = Canvas::RenderMode::ScreenSpaceOverlay;
-                     else if (m == "camera") c.renderMode = Canvas::RenderMode::ScreenSpaceCamera;
-                     else ctx.fail(p, "expected \"overlay\" or \"camera\"");
-                 })
-            .field("worldCamera", &Canvas::worldCamera)
-            .field("sortingLayer", &Canvas::sortingLayer)
-            .field("sortingOrder", &Canvas::sortingOrder)
-            .field("referenceResolution", &Canvas::referenceResolution);
-    });
-    registerType<RectTransform>(r, "RectTransform", +[](TypeBuilder<RectTransform>& t) {
-        t.field("anchorMin", &RectTransform::anchorMin)
-            .field("anchorMax", &RectTransform::anchorMax)
-            .custom("sizeDelta",
-                    [](RectTransform& rt, const Json& j, LoadContext& ctx, const std::string& p) {
-                        FieldCodec<Vec2>::read(j, rt.sizeDelta, ctx, p);
-                        if (!(std::abs(rt.sizeDelta.x) <= kMaxUiSize && std::abs(rt.sizeDelta.y) <= kMaxUiSize))
-                            ctx.fail(p, "expected sizes within " + std::to_string(static_cast<int>(kMaxUiSize)));
-                    })
-            .field("pivot", &RectTransform::pivot)
-            .custom("anchor", [](RectTransform& rt, const Json& j, LoadContext& ctx, const std::string& p) {
-                Vec2 a;
-                FieldCodec<Vec2>::read(j, a, ctx, p);
-                rt.anchorMin = rt.anchorMax = a;
-            });
-    });
-    registerType<Image>(r, "Image", +[](TypeBuilder<Image>& t) {
-        t.custom("sprite", [](Image& i, const Json& j, LoadContext& ctx, const std::string& p) {
-             readArtName(i.sprite, j, ctx, p);
-         })
-            .field("color", &Image::color)
-            .field("raycastTarget", &Image::raycastTarget)
-            .field("drawMode", &Image::drawMode)
-            .field("border", &Image::border);
-    });
-    registerType<Text>(r, "Text", +[](TypeBuilder<Text>& t) {
-        t.custom("text",
-                 [](Text& x, const Json& j, LoadContext& ctx, const std::string& p) {
-                     FieldCodec<std::string>::read(j, x.text, ctx, p);
-                     if (x.text.size() > Strings::kMaxTextBytes)
-                         ctx.fail(p, "the text is longer than " + std::to_string(Strings::kMaxTextBytes) + " bytes");
-                 })
-            .custom("textId",
-                    [](Text& x, const Json& j, LoadContext& ctx, const std::string& p) {
-                        readStringId(x.textId, j, ctx, p);
-                        x.relabel();
-                    })
-            .custom("textArgs",
-                    [](Text& x, const Json& j, LoadContext& ctx, const std::string& p) {
-                        if (!j.is_object()) ctx.fail(p, "expected {\"name\": \"string id\"}");
-                        x.textArgs.clear();
-                        for (auto& [name, id] : j.items()) readStringId(x.textArgs[name], id, ctx, p + "/" + name);
-                        x.relabel();
-                    })
-            .field("fontSize", &Text::fontSize)
-            .custom("minFontScale",
-                    [](Text& x, const Json& j, LoadContext& ctx, const std::string& p) {
-                        FieldCodec<float>::read(j, x.minFontScale, ctx, p);
-                        if (!(x.minFontScale > 0 && x.minFontScale <= 1)) ctx.fail(p, "expected a share above 0, at most 1");
-                    })
-            .field("color", &Text::color)
-            .field("bold", &Text::bold)
-            .field("raycastTarget", &Text::raycastTarget)
-            .custom("align", [](Text& x, const Json& j, LoadContext& ctx, const std::string& p) {
-                std::string m = j.is_string() ? j.get<std::string>() : "";
-                if (m == "left") x.align = Text::Align::Left;
-                else if (m == "center") x.align = Text::Align::Center;
-                else if (m == "right") x.align = Text::Align::Right;
-                else ctx.fail(p, "expected \"left\", \"center\" or \"right\"");
-            });
-    });
-    registerType<Button>(r, "Button", +[](TypeBuilder<Button>& t) {
-        t.field("interactable", &Button::interactable)
-            .field("back", &Button::back)
-            .field("onClick", &Button::onClick);
-    });
+    registerType<Canvas>(
+        r, "Canvas", +[](TypeBuilder<Canvas>& t) {
+            t.custom("renderMode",
+                     [](Canvas& c, const Json& j, LoadContext& ctx, const std::string& p) {
+                         std::string m = j.is_string() ? j.get<std::string>() : "";
+                         if (m == "overlay") c.renderMode = Canvas::RenderMode::ScreenSpaceOverlay;
+                         else if (m == "camera") c.renderMode = Canvas::RenderMode::ScreenSpaceCamera;
+                         else ctx.fail(p, "expected \"overlay\" or \"camera\"");
+                     })
+                .field("worldCamera", &Canvas::worldCamera)
+                .field("sortingLayer", &Canvas::sortingLayer)
+                .field("sortingOrder", &Canvas::sortingOrder)
+                .field("referenceResolution", &Canvas::referenceResolution);
+        });
+    registerType<RectTransform>(
+        r, "RectTransform", +[](TypeBuilder<RectTransform>& t) {
+            t.field("anchorMin", &RectTransform::anchorMin)
+                .field("anchorMax", &RectTransform::anchorMax)
+                .custom("sizeDelta",
+                        [](RectTransform& rt, const Json& j, LoadContext& ctx, const std::string& p) {
+                            FieldCodec<Vec2>::read(j, rt.sizeDelta, ctx, p);
+                            if (!(std::abs(rt.sizeDelta.x) <= kMaxUiSize && std::abs(rt.sizeDelta.y) <= kMaxUiSize))
+                                ctx.fail(p, "expected sizes within " + std::to_string(static_cast<int>(kMaxUiSize)));
+                        })
+                .field("pivot", &RectTransform::pivot)
+                .custom("anchor", [](RectTransform& rt, const Json& j, LoadContext& ctx, const std::string& p) {
+                    Vec2 a;
+                    FieldCodec<Vec2>::read(j, a, ctx, p);
+                    rt.anchorMin = rt.anchorMax = a;
+                });
+        });
+    registerType<Image>(
+        r, "Image", +[](TypeBuilder<Image>& t) {
+            t.custom("sprite", [](Image& i, const Json& j, LoadContext& ctx,
+                                  const std::string& p) { readArtName(i.sprite, j, ctx, p); })
+                .field("color", &Image::color)
+                .field("raycastTarget", &Image::raycastTarget)
+                .field("drawMode", &Image::drawMode)
+                .field("border", &Image::border);
+        });
+    registerType<Text>(
+        r, "Text", +[](TypeBuilder<Text>& t) {
+            t.custom("text",
+                     [](Text& x, const Json& j, LoadContext& ctx, const std::string& p) {
+                         FieldCodec<std::string>::read(j, x.text, ctx, p);
+                         if (x.text.size() > Strings::kMaxTextBytes)
+                             ctx.fail(p,
+                                      "the text is longer than " + std::to_string(Strings::kMaxTextBytes) + " bytes");
+                     })
+                .custom("textId",
+                        [](Text& x, const Json& j, LoadContext& ctx, const std::string& p) {
+                            readStringId(x.textId, j, ctx, p);
+                            x.relabel();
+                        })
+                .custom("textArgs",
+                        [](Text& x, const Json& j, LoadContext& ctx, const std::string& p) {
+                            if (!j.is_object()) ctx.fail(p, "expected {\"name\": \"string id\"}");
+                            x.textArgs.clear();
+                            for (auto& [name, id] : j.items()) readStringId(x.textArgs[name], id, ctx, p + "/" + name);
+                            x.relabel();
+                        })
+                .field("fontSize", &Text::fontSize)
+                .custom("minFontScale",
+                        [](Text& x, const Json& j, LoadContext& ctx, const std::string& p) {
+                            FieldCodec<float>::read(j, x.minFontScale, ctx, p);
+                            if (!(x.minFontScale > 0 && x.minFontScale <= 1))
+                                ctx.fail(p, "expected a share above 0, at most 1");
+                        })
+                .field("color", &Text::color)
+                .field("bold", &Text::bold)
+                .field("raycastTarget", &Text::raycastTarget)
+                .custom("align", [](Text& x, const Json& j, LoadContext& ctx, const std::string& p) {
+                    std::string m = j.is_string() ? j.get<std::string>() : "";
+                    if (m == "left") x.align = Text::Align::Left;
+                    else if (m == "center") x.align = Text::Align::Center;
+                    else if (m == "right") x.align = Text::Align::Right;
+                    else ctx.fail(p, "expected \"left\", \"center\" or \"right\"");
+                });
+        });
+    registerType<Button>(
+        r, "Button", +[](TypeBuilder<Button>& t) {
+            t.field("interactable", &Button::interactable)
+                .field("back", &Button::back)
+                .field("onClick", &Button::onClick);
+        });
 }
 
 } // namespace eng

@@ -47,13 +47,9 @@ void DragKit::CommonDownMethod(GameObject* obj, GameObject* other, Vec3 rot, eng
     if (settings_.tweenLiftScale) {
         liftTweenRunning_ = true;
         unsigned generation = ++liftGeneration_;
-        runtime()
-            .tweens()
-            .scale(obj, lifted, 0.1f)
-            .setEase(eng::Ease::Linear)
-            .onComplete([this, generation] {
-                if (generation == liftGeneration_) liftTweenRunning_ = false;
-            });
+        runtime().tweens().scale(obj, lifted, 0.1f).setEase(eng::Ease::Linear).onComplete([this, generation] {
+            if (generation == liftGeneration_) liftTweenRunning_ = false;
+        });
     } else {
         obj->localScale = lifted;
     }
@@ -92,9 +88,7 @@ void DragKit::DragCollision(GameObject* obj, GameObject* other, bool isTrue) {
             setSortingLayer(obj, eng::SortingLayer::Default);
         }
         break;
-    case Accept::Once:
-        DragCollision(obj, other);
-        return;
+    case Accept::Once: DragCollision(obj, other); return;
     }
     hideHint();
     GameController::stop = false;

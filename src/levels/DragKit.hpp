@@ -67,7 +67,7 @@ protected:
 
     struct Settings {
         Remember remember = Remember::World;
-        bool tweenLiftScale = true;    // 0.1 s linear, or set at once
+        bool tweenLiftScale = true; // 0.1 s linear, or set at once
         Accept accept = Accept::Once;
         ReleaseHides releaseHides = ReleaseHides::Hand;
         std::string unmovedItem = "Bursh"; // the finger does not carry an item of this name
@@ -162,7 +162,7 @@ protected:
 
 private:
     Settings settings_;
-    eng::Vec3 liftedFrom_; // world position at the lift, whatever the level remembers
+    eng::Vec3 liftedFrom_;            // world position at the lift, whatever the level remembers
     eng::ObjectId liftedTowards_ = 0; // the target of the last lift
     bool liftTweenRunning_ = false;
     unsigned liftGeneration_ = 0;

@@ -77,8 +77,8 @@ void GunMaking::OnTouchBegin() {
     }
 
     if (pipe && touched(pipe)) {
-        auto current = std::find_if(coloring_Parts.begin(), coloring_Parts.end(),
-                                    [](GameObject* p) { return colliderOn(p); });
+        auto current =
+            std::find_if(coloring_Parts.begin(), coloring_Parts.end(), [](GameObject* p) { return colliderOn(p); });
         if (current != coloring_Parts.end()) {
             CommonDownMethod(pipe, *current, {0, 0, 0}, {1, 1});
             show(pipe->child(0), true);
@@ -100,16 +100,12 @@ void GunMaking::OnTouchBegin() {
 
 void GunMaking::turnHandle(GameObject* handle, GameObject* layer, bool second) {
     if (GameManager* gm = manager()) gm->ButtonSound(7, 0, location);
-    runtime()
-        .tweens()
-        .rotate(handle, {0, 0, -180}, 1.0f)
-        .setEase(eng::Ease::Linear)
-        .onComplete([this, layer, second] {
-            if (GameManager* gm = manager()) gm->AudioSourceLoop(kSprayLoop, true);
-            water_Sprite = layer;
-            if (second) gun_Id = 1;
-            isGun2 = true;
-        });
+    runtime().tweens().rotate(handle, {0, 0, -180}, 1.0f).setEase(eng::Ease::Linear).onComplete([this, layer, second] {
+        if (GameManager* gm = manager()) gm->AudioSourceLoop(kSprayLoop, true);
+        water_Sprite = layer;
+        if (second) gun_Id = 1;
+        isGun2 = true;
+    });
     setCollider(handle, false);
     hideHint();
 }
@@ -375,10 +371,10 @@ void checkGun(const GunMaking& g, LoadContext& ctx, const std::string& path) {
         needList(g.gun_Equip, parts, ctx, path + "/gun_Equip", "gun_Equip");
         if (!g.gun_Col) ctx.fail(path + "/gun_Col", "the parts need gun_Col, the parent of their slots");
         if (static_cast<int>(g.gun_Col->childCount()) < parts)
-            ctx.fail(path + "/gun_Col", "gun_Col needs a slot child for each of the " + std::to_string(parts) +
-                                            " parts");
-        for (int i = 0; i < parts; ++i) needCollider(g.gun_Col->child(static_cast<std::size_t>(i)), ctx,
-                                                     path + "/gun_Col", "slot");
+            ctx.fail(path + "/gun_Col",
+                     "gun_Col needs a slot child for each of the " + std::to_string(parts) + " parts");
+        for (int i = 0; i < parts; ++i)
+            needCollider(g.gun_Col->child(static_cast<std::size_t>(i)), ctx, path + "/gun_Col", "slot");
         if (g.coloring_Parts.empty()) ctx.fail(path + "/coloring_Parts", "a built gun needs parts to spray");
         if (!g.next_Btn) ctx.fail(path + "/next_Btn", "the level needs its Next button");
         if (g.screens.size() < 2 || !g.screens[0] || !g.screens[1])
@@ -393,8 +389,8 @@ void checkGun(const GunMaking& g, LoadContext& ctx, const std::string& path) {
                          "a part to spray needs a child 0 with the colour sprite");
         }
         if (static_cast<int>(g.colors_Mats.size()) < parts)
-            ctx.fail(path + "/colors_Mats", "colors_Mats needs an entry for each of the " + std::to_string(parts) +
-                                                " parts to spray");
+            ctx.fail(path + "/colors_Mats",
+                     "colors_Mats needs an entry for each of the " + std::to_string(parts) + " parts to spray");
         if (!g.pipe) ctx.fail(path + "/pipe", "parts to spray need the spray pipe");
     }
     if (g.pipe) {

@@ -14,8 +14,8 @@ public:
     eng::GameObject* home_Btn = nullptr;  // hidden until the bar completes
     eng::GameObject* reply_Btn = nullptr; // likewise
 
-    static constexpr float kPanSpeed = 2;      // world units a second
-    static constexpr float kPanLimit = 6.52f;  // camera x either way
+    static constexpr float kPanSpeed = 2;     // world units a second
+    static constexpr float kPanLimit = 6.52f; // camera x either way
     static constexpr float kCameraDepth = -10;
 
     void start() override;

@@ -30,5 +30,8 @@ void checkExit(const LevelExit& e, eng::LoadContext& ctx, const std::string& pat
 } // namespace
 
 RW_COMPONENT(LevelExit) {
-    t.field("scene", &LevelExit::scene).field("showAds", &LevelExit::showAds).method("Leave", &LevelExit::Leave).check(checkExit);
+    t.field("scene", &LevelExit::scene)
+        .field("showAds", &LevelExit::showAds)
+        .method("Leave", &LevelExit::Leave)
+        .check(checkExit);
 }

@@ -345,8 +345,7 @@ void needCollider(const GameObject* o, LoadContext& ctx, const std::string& path
 
 void needChild(const GameObject* o, std::size_t i, LoadContext& ctx, const std::string& path, const std::string& what) {
     if (!o) ctx.fail(path, "is missing (" + what + ")");
-    if (!o->child(i))
-        ctx.fail(path, "'" + o->name + "' needs a child " + std::to_string(i) + " (" + what + ")");
+    if (!o->child(i)) ctx.fail(path, "'" + o->name + "' needs a child " + std::to_string(i) + " (" + what + ")");
 }
 
 void checkGrinder(const PlasticGrander& p, LoadContext& ctx, const std::string& path) {
@@ -371,8 +370,8 @@ void checkGrinder(const PlasticGrander& p, LoadContext& ctx, const std::string& 
         const GameObject* piece = p.grander_Equip[i];
         needCollider(piece, ctx, at(path + "/grander_Equip", i), "a waste piece");
         if (!names.insert(piece->name).second)
-            ctx.fail(at(path + "/grander_Equip", i), "two waste pieces are named '" + piece->name +
-                                                          "'; each needs a slot of its own name");
+            ctx.fail(at(path + "/grander_Equip", i),
+                     "two waste pieces are named '" + piece->name + "'; each needs a slot of its own name");
         if (!content->findChild(piece->name))
             ctx.fail(at(path + "/grander_Equip", i), "the hopper content has no slot named '" + piece->name + "'");
     }
@@ -380,7 +379,8 @@ void checkGrinder(const PlasticGrander& p, LoadContext& ctx, const std::string& 
 
     // Melting.
     needCollider(p.kchra_Box, ctx, path + "/kchra_Box", "the box of ground plastic");
-    if (p.kchra_Box->name != kBoxName) ctx.fail(path + "/kchra_Box", "the box of ground plastic must be named \"KachraBox\"");
+    if (p.kchra_Box->name != kBoxName)
+        ctx.fail(path + "/kchra_Box", "the box of ground plastic must be named \"KachraBox\"");
     needChild(p.kchra_Box, 1, ctx, path + "/kchra_Box", "child 0 the stream, child 1 the content");
     needCollider(p.lighter, ctx, path + "/lighter", "the lighter");
     if (p.lighter->name != kLighterName) ctx.fail(path + "/lighter", "the lighter must be named \"Lighter\"");
@@ -395,8 +395,8 @@ void checkGrinder(const PlasticGrander& p, LoadContext& ctx, const std::string& 
 
     // Filling: eight boxes with their full heights, seven camera stops.
     if (p.boxes.size() < kBoxes)
-        ctx.fail(path + "/boxes", "the belt needs " + std::to_string(kBoxes) + " boxes (index 7 is filled first), has " +
-                                      std::to_string(p.boxes.size()));
+        ctx.fail(path + "/boxes", "the belt needs " + std::to_string(kBoxes) +
+                                      " boxes (index 7 is filled first), has " + std::to_string(p.boxes.size()));
     for (std::size_t i = 0; i < p.boxes.size(); ++i) {
         if (!p.boxes[i]) ctx.fail(at(path + "/boxes", i), "a box cannot be null");
         if (!p.boxes[i]->getComponent<eng::SpriteRenderer>())

@@ -32,7 +32,7 @@ constexpr Compartment kCompartments[] = {
     {"Item2", {-5.7f, -0.8f, 0}, -5.74f, -1.86f},
 };
 constexpr float kJumpY = -0.69f;
-constexpr int kLastItem = 30; // Counter before the increment: the 31st item ends the task
+constexpr int kLastItem = 30;  // Counter before the increment: the 31st item ends the task
 constexpr int kLastBucket = 3; // likewise: the fifth bucket
 constexpr std::size_t kTruck = 4;
 constexpr int kBuckets = 5;
@@ -161,11 +161,9 @@ void PlasticMaterial::bucketOnTruck(GameObject* bucket) {
     DragCollision(bucket, dustpin_Pos, false);
     if (GameManager* gm = manager()) gm->OtherSound(kLandSound);
     Vec3 t = dustpin_Pos->position();
-    runtime()
-        .tweens()
-        .move(bucket, {t.x, t.y - 1.5f, 0}, 0.5f)
-        .setEase(eng::Ease::Linear)
-        .onComplete([this, bucket] { bucketLoaded(bucket); });
+    runtime().tweens().move(bucket, {t.x, t.y - 1.5f, 0}, 0.5f).setEase(eng::Ease::Linear).onComplete([this, bucket] {
+        bucketLoaded(bucket);
+    });
     runtime().log().info("GameController.Counter " + std::to_string(GameController::Counter));
 }
 
@@ -285,7 +283,7 @@ void PlasticMaterial::animateTruck(const char* state) {
 GameObject* PlasticMaterial::currentBucket() const {
     int k = GameController::Counter;
     return k >= 0 && static_cast<std::size_t>(k) < dust_Bucket.size() ? dust_Bucket[static_cast<std::size_t>(k)]
-                                                                       : nullptr;
+                                                                      : nullptr;
 }
 
 void PlasticMaterial::focusThings(std::vector<eng::FocusTarget>& out) {
@@ -352,9 +350,11 @@ void checkPlastic(const PlasticMaterial& p, LoadContext& ctx, const std::string&
     auto scrollButton = [&](const GameObject* b, const char* field, const char* name) {
         std::string at = path + "/" + field;
         needCollider(b, ctx, at, std::string("the scroll button ") + field);
-        if (b->name != name) ctx.fail(at, std::string("the scroll button ") + field + " must be named \"" + name + "\"");
+        if (b->name != name)
+            ctx.fail(at, std::string("the scroll button ") + field + " must be named \"" + name + "\"");
         // Not touchable while sorting, so a release cannot put a sorted item back there.
-        if (!below(b, p.screens[1])) ctx.fail(at, std::string("the scroll button ") + field + " must lie under screens[1]");
+        if (!below(b, p.screens[1]))
+            ctx.fail(at, std::string("the scroll button ") + field + " must lie under screens[1]");
     };
     scrollButton(p.left, "left", "Left");
     scrollButton(p.right, "right", "Right");

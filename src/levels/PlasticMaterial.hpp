@@ -25,7 +25,7 @@ public:
     std::vector<eng::Vec2> pos;                // entry 4: where the truck stops (local)
     std::vector<float> time;                   // entry 4: how long it takes to get there
     eng::GameObject* dustbin = nullptr;
-    eng::GameObject* dustpin_Pos = nullptr; // the loading place on the truck
+    eng::GameObject* dustpin_Pos = nullptr;   // the loading place on the truck
     std::vector<eng::GameObject*> motors_Car; // entry 4: the truck; its child 0 animates it
 
     // A press takes an item or the current bucket, or starts a scroll button.

@@ -176,20 +176,14 @@ bool ToolDrag::dropTests(GameObject* item) {
 void ToolDrag::boxSequence(GameObject* box) {
     DragCollision(box, col_Obj);
     isDrag = false;
-    runtime()
-        .tweens()
-        .localMove(box, Vec3{pos.x, pos.y, 0}, 0.5f)
-        .setEase(eng::Ease::Linear)
-        .onComplete([this, box] {
-            setBeltRunning(true, true);
-            if (GameManager* gm = manager()) gm->AudioSourceLoop(kBeltLoop, true);
-            runtime()
-                .tweens()
-                .localMove(box, Vec3{pos1.x, pos1.y, 0}, time)
-                .setEase(eng::Ease::Linear)
-                .onComplete([this] { boxArrived(); });
-            logCounter();
+    runtime().tweens().localMove(box, Vec3{pos.x, pos.y, 0}, 0.5f).setEase(eng::Ease::Linear).onComplete([this, box] {
+        setBeltRunning(true, true);
+        if (GameManager* gm = manager()) gm->AudioSourceLoop(kBeltLoop, true);
+        runtime().tweens().localMove(box, Vec3{pos1.x, pos1.y, 0}, time).setEase(eng::Ease::Linear).onComplete([this] {
+            boxArrived();
         });
+        logCounter();
+    });
 }
 
 void ToolDrag::boxArrived() {
@@ -212,11 +206,9 @@ void ToolDrag::binSequence(GameObject* bin) {
     GameObject* place = col_Obj;
     runtime().tweens().move(bin, place->position(), 0.5f).setEase(eng::Ease::Linear).onComplete([this, bin, place] {
         Vec3 t = place->position();
-        runtime()
-            .tweens()
-            .move(bin, {t.x, t.y - 1.5f, 0}, 1.0f)
-            .setEase(eng::Ease::Linear)
-            .onComplete([this, bin] { binDropped(bin); });
+        runtime().tweens().move(bin, {t.x, t.y - 1.5f, 0}, 1.0f).setEase(eng::Ease::Linear).onComplete([this, bin] {
+            binDropped(bin);
+        });
         logCounter();
     });
 }
@@ -300,8 +292,8 @@ void checkTool(const ToolDrag& t, LoadContext& ctx, const std::string& path) {
     } else if (role == kBody) {
         eng::Animator* a = animatorOf(self.parent());
         if (!a || !a->hasState(t.death_Anim))
-            ctx.fail(path + "/death_Anim", "a \"Body\" needs a parent with an Animator that has the state '" +
-                                               t.death_Anim + "'");
+            ctx.fail(path + "/death_Anim",
+                     "a \"Body\" needs a parent with an Animator that has the state '" + t.death_Anim + "'");
         if (t.fill_Bar && !t.fill_Bar->getComponent<eng::SpriteRenderer>())
             ctx.fail(path + "/fill_Bar", "the bar needs a SpriteRenderer whose size is its fill");
     }

@@ -30,13 +30,14 @@ void GameManager::awake() {
                                 loop_Audio, fireLoop_Audio, waterLoop_Audio})
         if (c) ownVolumes_.push_back({c, c->volume});
     applyVolumes();
-    if (std::optional<int> full = parents::chosen(runtime(), parents::kFullScreen)) runtime().app().setFullScreen(*full != 0);
+    if (std::optional<int> full = parents::chosen(runtime(), parents::kFullScreen))
+        runtime().app().setFullScreen(*full != 0);
 }
 
 void GameManager::applyVolumes() {
     eng::Runtime& rt = runtime();
     for (auto& [channel, own] : ownVolumes_) {
-        const std::string& key = channel == musicChannel()    ? parents::kMusic
+        const std::string& key = channel == musicChannel()  ? parents::kMusic
                                  : channel == goodJob_Audio ? parents::kVoice
                                                             : parents::kEffects;
         channel->volume = own * parents::volume(rt, key);
@@ -49,8 +50,8 @@ static void setShown(eng::GameObject* o, bool shown) {
 
 const eng::AudioClip* GameManager::clipAt(const std::vector<eng::AudioClip>& list, const char* listName, int index) {
     if (index >= 0 && index < static_cast<int>(list.size())) return &list[static_cast<std::size_t>(index)];
-    runtime().log().error("GameManager: no " + std::string(listName) + "[" + std::to_string(index) + "] (the list has " +
-                              std::to_string(list.size()) + " entries); that sound is skipped",
+    runtime().log().error("GameManager: no " + std::string(listName) + "[" + std::to_string(index) +
+                              "] (the list has " + std::to_string(list.size()) + " entries); that sound is skipped",
                           gameObject());
     return nullptr;
 }

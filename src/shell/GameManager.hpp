@@ -117,8 +117,7 @@ private:
     // gives nullptr, so the caller skips just that sound or effect.
     const eng::AudioClip* clipAt(const std::vector<eng::AudioClip>& list, const char* listName, int index);
     void playEffect(int id, eng::Vec3 pos);
-    void playOnce(eng::AudioSource* channel, const std::vector<eng::AudioClip>& list, const char* listName,
-                  int index);
+    void playOnce(eng::AudioSource* channel, const std::vector<eng::AudioClip>& list, const char* listName, int index);
     void startOrStopLoop(eng::AudioSource* channel, int index, bool isActive);
     // Where the button just pressed is, in the world; the origin without one.
     eng::Vec3 pressedPosition() const;

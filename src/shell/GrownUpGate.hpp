@@ -27,9 +27,9 @@ class GrownUpGate : public eng::Component {
 public:
     eng::GameObject* panel = nullptr; // shown while a question is asked; catches every touch under it
     eng::Text* question = nullptr;
-    eng::GameObject* pad = nullptr;   // the number buttons: hidden while the gate makes one wait
-    eng::GameObject* waitSign = nullptr; // shown instead of them
-    std::vector<eng::Image*> dots;    // one per number: lit as it is tapped right
+    eng::GameObject* pad = nullptr;                  // the number buttons: hidden while the gate makes one wait
+    eng::GameObject* waitSign = nullptr;             // shown instead of them
+    std::vector<eng::Image*> dots;                   // one per number: lit as it is tapped right
     eng::Color dotColor{0.55f, 0.57f, 0.62f, 0.55f}; // tints the dot's picture
     eng::Color dotDoneColor{1, 1, 1, 1};
     // A string id whose "{first}", "{second}", "{third}" and "{fourth}" are the words for
@@ -84,8 +84,8 @@ private:
     bool waiting_ = false;
     std::array<int, kAsked> asked_{};
     int step_ = 0;
-    int misses_ = 0;          // since the last right answer, in this run
-    double waitUntil_ = 0;    // real time
+    int misses_ = 0;       // since the last right answer, in this run
+    double waitUntil_ = 0; // real time
     std::function<void()> pass_;
     eng::ObjectId requester_ = 0;
 };

@@ -112,11 +112,9 @@ RW_COMPONENT(LanguageRow) {
         .field("gap", &LanguageRow::gap)
         .field("padding", &LanguageRow::padding)
         .field("maxHeight", &LanguageRow::maxHeight)
-        .custom("chosenSprite", [](LanguageRow& r, const eng::Json& j, eng::LoadContext& ctx, const std::string& p) {
-            eng::readArtName(r.chosenSprite, j, ctx, p);
-        })
-        .custom("otherSprite", [](LanguageRow& r, const eng::Json& j, eng::LoadContext& ctx, const std::string& p) {
-            eng::readArtName(r.otherSprite, j, ctx, p);
-        })
+        .custom("chosenSprite", [](LanguageRow& r, const eng::Json& j, eng::LoadContext& ctx,
+                                   const std::string& p) { eng::readArtName(r.chosenSprite, j, ctx, p); })
+        .custom("otherSprite", [](LanguageRow& r, const eng::Json& j, eng::LoadContext& ctx,
+                                  const std::string& p) { eng::readArtName(r.otherSprite, j, ctx, p); })
         .method("Choose", &LanguageRow::Choose);
 }

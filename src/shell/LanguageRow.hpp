@@ -19,12 +19,12 @@ struct SceneTemplate;
 // the chosen language's button wears `chosenSprite`.
 class LanguageRow : public eng::Component {
 public:
-    eng::GameObject* area = nullptr;   // the card the buttons sit on
+    eng::GameObject* area = nullptr;                    // the card the buttons sit on
     const eng::SceneTemplate* buttonTemplate = nullptr; // an Image and a Button, with a child "Label" with a Text
-    eng::Vec2 buttonSize{200, 84};     // the largest a button grows
-    float gap = 12;                    // between buttons
-    float padding = 20;                // between the card's edge and the buttons
-    float maxHeight = 300;             // the card's tallest
+    eng::Vec2 buttonSize{200, 84};                      // the largest a button grows
+    float gap = 12;                                     // between buttons
+    float padding = 20;                                 // between the card's edge and the buttons
+    float maxHeight = 300;                              // the card's tallest
     std::string chosenSprite;
     std::string otherSprite;
     std::vector<eng::GameObject*> buttons; // made at wake, in the list's order
@@ -34,8 +34,8 @@ public:
 
     struct Layout {
         int columns = 0, rows = 0;
-        eng::Vec2 button;  // each button's size
-        float height = 0;  // the card's
+        eng::Vec2 button; // each button's size
+        float height = 0; // the card's
     };
     // The rows for `count` buttons on a card `width` wide; no columns when
     // they cannot be at least kMinButton in both directions.

@@ -10,12 +10,12 @@
 // first launch, the links, the exit prompt on the back key.
 class MainScript : public eng::Component {
 public:
-    std::vector<eng::GameObject*> Items; // animated in order 0 to 5
-    std::vector<eng::Vec2> Pos;          // where each item slides to (local)
+    std::vector<eng::GameObject*> Items;       // animated in order 0 to 5
+    std::vector<eng::Vec2> Pos;                // where each item slides to (local)
     eng::GameObject* exit_Panel = nullptr;     // its parent carries its canvas
     eng::GameObject* start_Privacy = nullptr;  // first-launch consent panel
     eng::GameObject* privacy_Policy = nullptr; // in-game privacy text
-    std::string rateUsLink; // application id; taken from content/config.json when left empty
+    std::string rateUsLink;                    // application id; taken from content/config.json when left empty
     const std::string PRIVACY = "PRIVACY";
 
     static constexpr int kItems = 6;

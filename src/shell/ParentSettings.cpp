@@ -36,7 +36,8 @@ const Configured& configured(eng::Runtime& rt) {
         if (value.is_number_integer() && value.get<long long>() >= 0 && value.get<long long>() <= 100000)
             c->values[key] = value.get<int>();
         else
-            rt.log().error("config.json: /parentsCorner/" + key + ": expected a whole number from 0 to 100000; "
+            rt.log().error("config.json: /parentsCorner/" + key +
+                           ": expected a whole number from 0 to 100000; "
                            "its built-in default stays");
     }
     return *c;
@@ -46,8 +47,8 @@ const Configured& configured(eng::Runtime& rt) {
 
 const std::map<std::string, int>& builtInDefaults() {
     static const std::map<std::string, int> defaults = {
-        {kAdverts, 1}, {kRateUs, 1}, {kMusic, 100}, {kVoice, 100},  {kEffects, 100},
-        {kPlayTime, 0}, {kFullScreen, 0}, {kHideExit, 0},
+        {kAdverts, 1},   {kRateUs, 1},   {kMusic, 100},    {kVoice, 100},
+        {kEffects, 100}, {kPlayTime, 0}, {kFullScreen, 0}, {kHideExit, 0},
     };
     return defaults;
 }

@@ -13,14 +13,14 @@ class Runtime;
 // else the built-in default is how the game behaves without the corner.
 namespace parents {
 
-inline const std::string kAdverts = "Adverts";          // 1 banner, interstitials and the rewarded offer; 0 none
-inline const std::string kRateUs = "RateUsPrompts";     // 1 the rate-us prompt may ask; 0 never
-inline const std::string kMusic = "MusicVolume";        // percent of the music's own loudness
-inline const std::string kVoice = "VoiceVolume";        // percent, the spoken praise and instructions
-inline const std::string kEffects = "EffectsVolume";    // percent, every other sound
-inline const std::string kPlayTime = "PlayTimeLimit";   // minutes of play before a break; 0 no limit
-inline const std::string kFullScreen = "FullScreen";    // 1 full screen, 0 a window
-inline const std::string kHideExit = "HideExit";        // 1 the menu shows no Exit button
+inline const std::string kAdverts = "Adverts";        // 1 banner, interstitials and the rewarded offer; 0 none
+inline const std::string kRateUs = "RateUsPrompts";   // 1 the rate-us prompt may ask; 0 never
+inline const std::string kMusic = "MusicVolume";      // percent of the music's own loudness
+inline const std::string kVoice = "VoiceVolume";      // percent, the spoken praise and instructions
+inline const std::string kEffects = "EffectsVolume";  // percent, every other sound
+inline const std::string kPlayTime = "PlayTimeLimit"; // minutes of play before a break; 0 no limit
+inline const std::string kFullScreen = "FullScreen";  // 1 full screen, 0 a window
+inline const std::string kHideExit = "HideExit";      // 1 the menu shows no Exit button
 
 // The built-in defaults, by key. A key not listed defaults to 0.
 const std::map<std::string, int>& builtInDefaults();

@@ -137,7 +137,8 @@ void readRows(ParentsCorner& c, const eng::Json& j, eng::LoadContext& ctx, const
     auto stringId = [&](const eng::Json& v, const std::string& p) {
         if (!v.is_string()) ctx.fail(p, "expected a string id");
         std::string id = v.get<std::string>();
-        if (!strings.has(id)) ctx.fail(p, "no text '" + id + "' in strings/" + std::string(eng::Strings::kFallback) + ".json");
+        if (!strings.has(id))
+            ctx.fail(p, "no text '" + id + "' in strings/" + std::string(eng::Strings::kFallback) + ".json");
         return id;
     };
     for (std::size_t i = 0; i < j.size(); ++i) {

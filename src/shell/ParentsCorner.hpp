@@ -39,10 +39,10 @@ class ParentsCorner : public eng::Component {
 public:
     struct Row {
         std::string key;
-        std::string label;               // a string id
-        std::vector<int> values;         // stepped through in this order
-        std::vector<std::string> names;  // a string id per value
-        std::string show;                // "language": only shows the current language
+        std::string label;              // a string id
+        std::vector<int> values;        // stepped through in this order
+        std::vector<std::string> names; // a string id per value
+        std::string show;               // "language": only shows the current language
     };
 
     eng::GameObject* panel = nullptr;

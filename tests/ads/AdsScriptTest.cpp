@@ -77,15 +77,14 @@ TEST_P(AdsLayout, PlacesTheSettingsButtonAndPanelForTheScene) {
 
 const eng::Vec2 kUnmoved{1, 2};
 
-INSTANTIATE_TEST_SUITE_P(
-    BuildIndices, AdsLayout,
-    testing::Values(LayoutCase{0, false, kUnmoved, kUnmoved, true, false, {0, 0}},
-                    LayoutCase{1, true, {60, -130}, {60, 18}, false, false, {0, 0}},
-                    LayoutCase{7, true, {60, -130}, {60, 18}, false, false, {0, 0}},
-                    LayoutCase{2, true, {10, 17}, {10, -130}, true, true, {190, -50}},
-                    LayoutCase{3, true, {10, 17}, {10, -130}, true, true, {155, 17}},
-                    LayoutCase{5, true, {10, 17}, {10, -130}, true, true, {155, 17}}),
-    [](const auto& test) { return "Scene" + std::to_string(test.param.scene); });
+INSTANTIATE_TEST_SUITE_P(BuildIndices, AdsLayout,
+                         testing::Values(LayoutCase{0, false, kUnmoved, kUnmoved, true, false, {0, 0}},
+                                         LayoutCase{1, true, {60, -130}, {60, 18}, false, false, {0, 0}},
+                                         LayoutCase{7, true, {60, -130}, {60, 18}, false, false, {0, 0}},
+                                         LayoutCase{2, true, {10, 17}, {10, -130}, true, true, {190, -50}},
+                                         LayoutCase{3, true, {10, 17}, {10, -130}, true, true, {155, 17}},
+                                         LayoutCase{5, true, {10, 17}, {10, -130}, true, true, {155, 17}}),
+                         [](const auto& test) { return "Scene" + std::to_string(test.param.scene); });
 
 TEST(AdsScript, FirstMenuVisitLaysOutButStartsNoAdsWithoutPrivacy) {
     GameHarness g;

@@ -23,7 +23,8 @@ struct Shots {
     void take(GameHarness& g, const std::string& stage) {
         std::string error;
         if (dir) {
-            std::string file = std::string(dir) + "/ads-" + (n < 10 ? "0" : "") + std::to_string(n) + "-" + stage + ".png";
+            std::string file =
+                std::string(dir) + "/ads-" + (n < 10 ? "0" : "") + std::to_string(n) + "-" + stage + ".png";
             EXPECT_TRUE(drawer.screenshot(g.rt(), file, error)) << error;
         } else {
             drawer.renderNow(g.rt());

@@ -45,10 +45,10 @@ TEST(StoreLink, WebPagesMustBePlainHttpsAddresses) {
     for (const char* ok : {"https://recycle-workshop.example/", "https://recycle-workshop.example/privacy",
                            "https://a.example/path?x=1#top", "https://example.org"})
         EXPECT_TRUE(store::isWebAddress(ok)) << ok;
-    for (const char* bad : {"", "http://recycle-workshop.example/", "file:///etc/passwd", "javascript:alert(1)",
-                            "https://", "https:///path", "https://user@host.example/", "https://host.example/a b",
-                            "https://host.example/\"x", "HTTPS://host.example/", "https://-host.example/",
-                            "https://host.example/\x01"})
+    for (const char* bad :
+         {"", "http://recycle-workshop.example/", "file:///etc/passwd", "javascript:alert(1)", "https://",
+          "https:///path", "https://user@host.example/", "https://host.example/a b", "https://host.example/\"x",
+          "HTTPS://host.example/", "https://-host.example/", "https://host.example/\x01"})
         EXPECT_FALSE(store::isWebAddress(bad)) << bad;
 }
 

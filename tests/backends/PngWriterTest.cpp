@@ -6,7 +6,6 @@
 
 using testing_support::TempDir;
 
-
 // What the screen showed comes back pixel for pixel, from either pixel order
 // the renderers use, in a file an image reader takes: a picture small enough
 // for one band of rows and one tall enough to be compressed in several.
@@ -34,7 +33,8 @@ TEST(PngWriter, WritesTheScreenPixelsAndReportsAFolderThatIsNotThere) {
                 for (int x = 0; x < w; ++x) {
                     const auto* p = static_cast<const uint8_t*>(a->pixels) + y * a->pitch + x * 4;
                     const auto* q = static_cast<const uint8_t*>(b->pixels) + y * b->pitch + x * 4;
-                    ASSERT_TRUE(p[0] == q[0] && p[1] == q[1] && p[2] == q[2]) << w << "x" << h << " at " << x << "," << y;
+                    ASSERT_TRUE(p[0] == q[0] && p[1] == q[1] && p[2] == q[2])
+                        << w << "x" << h << " at " << x << "," << y;
                 }
         }
     render::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888));

@@ -63,7 +63,7 @@ void startScene(GameHarness& g, const TempDir& dir, const std::string& objects) 
     std::ofstream(file.string() + ".json") << R"({"format": 1, "objects": [
         {"name": "Main Camera", "position": [0, 0, -10],
          "components": [{"type": "Camera", "background": "#808080"}]}, )"
-                                          << objects << "]}";
+                                           << objects << "]}";
     g.rt().scenes().setBuildList({file.string()});
     g.startAt(0);
     g.frame();
@@ -127,7 +127,8 @@ TEST(Render, MenuShowsArtAndText) {
         if (auto* t = o.getComponent<eng::Text>()) t->setEnabled(false);
     });
     Shot plain = d.shot();
-    for (std::size_t i = 0; i < s.px.size(); i += 4) changed += s.px[i] != plain.px[i] || s.px[i + 1] != plain.px[i + 1];
+    for (std::size_t i = 0; i < s.px.size(); i += 4)
+        changed += s.px[i] != plain.px[i] || s.px[i + 1] != plain.px[i + 1];
     EXPECT_GT(changed, 3000) << "captions are drawn";
 }
 
@@ -303,8 +304,10 @@ TEST(Render, APictureTurnedAQuarterIsDrawnTurned) {
         Shot s = d.shot();
         eng::Vec2 c = g.screenOf(eng::Vec3{0, 0});
         int x = static_cast<int>(c.x), y = static_cast<int>(c.y), r = 110;
-        struct { int right, left, up, down; } n{s.count(x + 5, y - r, x + r, y + r, yellow), s.count(x - r, y - r, x - 5, y + r, yellow),
-                                                  s.count(x - r, y + 5, x + r, y + r, yellow), s.count(x - r, y - r, x + r, y - 5, yellow)};
+        struct {
+            int right, left, up, down;
+        } n{s.count(x + 5, y - r, x + r, y + r, yellow), s.count(x - r, y - r, x - 5, y + r, yellow),
+            s.count(x - r, y + 5, x + r, y + r, yellow), s.count(x - r, y - r, x + r, y - 5, yellow)};
         return n;
     };
     auto flat = sides(0);
@@ -328,7 +331,8 @@ TEST(Render, ADimBlendsAsTheRenderersFillWould) {
         render::SoftwareTarget sdlFill(97, 61);
         ASSERT_TRUE(sdlFill.ok());
         SDL_Surface* s = sdlFill.surface();
-        for (int i = 0; i < s->pitch * s->h; ++i) static_cast<Uint8*>(s->pixels)[i] = static_cast<Uint8>(i * 37 + i / 7);
+        for (int i = 0; i < s->pitch * s->h; ++i)
+            static_cast<Uint8*>(s->pixels)[i] = static_cast<Uint8>(i * 37 + i / 7);
         std::vector<Uint8> ours(static_cast<Uint8*>(s->pixels), static_cast<Uint8*>(s->pixels) + s->pitch * s->h);
         SDL_Rect r{5, 7, 80, 50};
         SDL_SetRenderDrawBlendMode(sdlFill.renderer(), SDL_BLENDMODE_BLEND);
@@ -368,6 +372,7 @@ TEST(Render, ATextTooLongForATableIsStillDrawn) {
     text->setEnabled(false);
     Shot blank = d.shot();
     int changed = 0;
-    for (std::size_t i = 0; i < s.px.size(); i += 4) changed += s.px[i] != blank.px[i] || s.px[i + 1] != blank.px[i + 1];
+    for (std::size_t i = 0; i < s.px.size(); i += 4)
+        changed += s.px[i] != blank.px[i] || s.px[i + 1] != blank.px[i + 1];
     EXPECT_GT(changed, 2000) << "its letters are drawn";
 }

@@ -23,8 +23,7 @@ TEST(WindowSmoke, OpensPlaysAClickAndClosesCleanly) {
     // The first start takes the first language of LANGUAGE the game speaks, before LANG.
     std::string cmd = "ASAN_OPTIONS=detect_leaks=0 env -u LC_ALL -u LC_MESSAGES LANGUAGE=fr:en LANG=en_US.UTF-8 "
                       "xvfb-run -a -s '-screen 0 1400x900x24' " +
-                      std::string(RW_GAME_BINARY) +
-                      " --offline --settings " + dir.file("s.json").string() +
+                      std::string(RW_GAME_BINARY) + " --offline --settings " + dir.file("s.json").string() +
                       " --quit-after-seconds 5 --click-at 640,600 --screenshot-dir " + dir.file("shots").string() +
                       " 2>" + dir.file("err.txt").string();
     FILE* p = popen(cmd.c_str(), "r");
@@ -56,7 +55,9 @@ TEST(WindowSmoke, OpensPlaysAClickAndClosesCleanly) {
     std::set<uint32_t> colours;
     for (int y = 0; y < rgba->h; y += 7)
         for (int x = 0; x < rgba->w; x += 7)
-            colours.insert(*reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4) & 0xffffff);
+            colours.insert(*reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgba->pixels) +
+                                                              y * rgba->pitch + x * 4) &
+                           0xffffff);
     EXPECT_GT(colours.size(), 40u) << "the window showed a picture, not a blank";
 
     std::ifstream settings(dir.file("s.json"));

@@ -28,13 +28,15 @@ TEST(CanvasBrushImage, PlacementValuesOfABrushRead) {
 
 TEST(CanvasBrushImage, StampIsPushedInsideTheCanvas) {
     const BrushImageView v = brushPlacement(64, 64, 1024, 768);
-    struct Case { int px, py, x0, y0; };
+    struct Case {
+        int px, py, x0, y0;
+    };
     const Case cases[] = {
-        {10, 10, 0, 1},       // left edge to 0, bottom edge to 1
+        {10, 10, 0, 1},        // left edge to 0, bottom edge to 1
         {1020, 400, 960, 368}, // right edge to width - brush
-        {500, 33, 468, 1},    // 33 - 32 = 1 stays
-        {500, 32, 468, 1},    // 0 becomes 1, not 0
-        {500, 760, 468, 704}, // top edge to height - brush
+        {500, 33, 468, 1},     // 33 - 32 = 1 stays
+        {500, 32, 468, 1},     // 0 becomes 1, not 0
+        {500, 760, 468, 704},  // top edge to height - brush
     };
     for (const Case& c : cases) {
         BrushOrigin o = brushImageOrigin(v, c.px, c.py, 1024, 768);
@@ -44,14 +46,16 @@ TEST(CanvasBrushImage, StampIsPushedInsideTheCanvas) {
 }
 
 TEST(CanvasBrushImage, BlendSteps) {
-    struct Case { float strength; uint8_t brush, target, current, result; };
+    struct Case {
+        float strength;
+        uint8_t brush, target, current, result;
+    };
     const Case cases[] = {
-        {0.01f, 255, 0, 255, 248},  // 255 - 6.5025, truncated
-        {0.01f, 255, 255, 0, 6},    // 6.5025 up
-        {0.01f, 100, 0, 200, 198},  // 200 - 2.0
-        {0.01f, 255, 128, 128, 128},
-        {1.0f, 255, 0, 255, 117},   // overshoots to -395; the low 8 bits stay
-        {0.3f, 255, 0, 255, 59},    // f = 0.765, still inside 0..1
+        {0.01f, 255, 0, 255, 248},                             // 255 - 6.5025, truncated
+        {0.01f, 255, 255, 0, 6},                               // 6.5025 up
+        {0.01f, 100, 0, 200, 198},                             // 200 - 2.0
+        {0.01f, 255, 128, 128, 128}, {1.0f, 255, 0, 255, 117}, // overshoots to -395; the low 8 bits stay
+        {0.3f, 255, 0, 255, 59},                               // f = 0.765, still inside 0..1
     };
     for (const Case& c : cases)
         EXPECT_EQ(blendAlpha(c.strength, c.brush, c.target, c.current), c.result)
@@ -94,8 +98,7 @@ TEST(CanvasBrushImage, LockAreaOpensOnlyMarkedPixels) {
     mask[pixelIndex(7, 7, W)] = 1;
     stampBrushImage({pixels.data(), nullptr, W, H}, v, blend, 8, 8);
     for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            EXPECT_EQ(pixels[pixelIndex(x, y, W) + 3], x == 7 && y == 7 ? 248 : 255);
+        for (int x = 0; x < W; ++x) EXPECT_EQ(pixels[pixelIndex(x, y, W) + 3], x == 7 && y == 7 ? 248 : 255);
 
     blend.lockMask = nullptr; // lock on but no mask made: nothing opens
     const Bytes before = pixels;
@@ -128,7 +131,8 @@ TEST(CanvasBrushImage, BrushLargerThanTheCanvasStaysInside) {
     Bytes brush = solidBrush(50, 30, 255);
     BrushImageView v = brushPlacement(50, 30, W, H);
     v.bytes = brush.data();
-    for (auto [px, py] : {std::pair{0, 0}, {10, 5}, {19, 9}, {-100, 100}}) stampBrushImage({pixels.data(), nullptr, W, H}, v, {}, px, py);
+    for (auto [px, py] : {std::pair{0, 0}, {10, 5}, {19, 9}, {-100, 100}})
+        stampBrushImage({pixels.data(), nullptr, W, H}, v, {}, px, py);
     for (std::size_t i = 3; i < pixels.size(); i += 4) EXPECT_LT(pixels[i], 255);
 
     // A brush exactly as tall as the canvas would reach row H from row 1.

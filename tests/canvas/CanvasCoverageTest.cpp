@@ -25,7 +25,11 @@ TEST(CanvasCoverage, CountsOnEveryThirtiethStamp) {
 }
 
 TEST(CanvasCoverage, BalanceAndPercent) {
-    struct Case { int transparent; int balance; float percent; };
+    struct Case {
+        int transparent;
+        int balance;
+        float percent;
+    };
     const Case cases[] = {{0, -10000, -100.f}, {500, -9000, -90.f}, {5000, 0, 0.f}, {10000, 10000, 100.f}};
     for (const Case& c : cases) {
         Bytes b = makePixels(100, 100);
@@ -45,8 +49,8 @@ TEST(CanvasCoverage, MatchesTheByteRuleOnAnyBuffer) {
     std::mt19937 rng(3);
     Bytes big(1280u * 720u * 4u + 64);
     for (auto& v : big) v = rng() % 3 == 0 ? 0 : static_cast<uint8_t>(rng());
-    const std::size_t sizes[] = {0, 3, 4, 7, 64, 127, 128, 256, 4000, 4001, 40002, 32 * 127 * 4, 64 * 127 * 4 + 8,
-                                 1280u * 720u * 4u};
+    const std::size_t sizes[] = {
+        0, 3, 4, 7, 64, 127, 128, 256, 4000, 4001, 40002, 32 * 127 * 4, 64 * 127 * 4 + 8, 1280u * 720u * 4u};
     for (int p = 0; p <= static_cast<int>(fastestSimdPath()); ++p)
         for (std::size_t offset : {0u, 1u, 4u, 8u, 12u, 13u})
             for (std::size_t size : sizes) {

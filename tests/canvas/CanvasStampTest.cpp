@@ -69,11 +69,13 @@ struct Canvas {
 } // namespace
 
 TEST(CanvasDisc, SpansMatchTheBoundingSquareWalk) {
-    struct Case { int size, x, y, w, h; };
+    struct Case {
+        int size, x, y, w, h;
+    };
     const Case cases[] = {
-        {1, 5, 5, 20, 20},   {2, 5, 5, 20, 20},    {3, 0, 0, 20, 20},  {24, 50, 50, 100, 100},
-        {24, 0, 0, 100, 100}, {24, 99, 99, 100, 100}, {24, -20, 50, 100, 100}, {64, 10, 10, 30, 20},
-        {7, 200, 3, 100, 100}, {13, 6, -12, 40, 40},  {0, 5, 5, 20, 20},
+        {1, 5, 5, 20, 20},     {2, 5, 5, 20, 20},      {3, 0, 0, 20, 20},       {24, 50, 50, 100, 100},
+        {24, 0, 0, 100, 100},  {24, 99, 99, 100, 100}, {24, -20, 50, 100, 100}, {64, 10, 10, 30, 20},
+        {7, 200, 3, 100, 100}, {13, 6, -12, 40, 40},   {0, 5, 5, 20, 20},
     };
     for (const Case& c : cases) {
         const BrushSize b = BrushSize::of(c.size);
@@ -97,8 +99,8 @@ TEST(CanvasCircle, EveryVectorPathMatchesTheLiteralLoop) {
     for (auto& v : start) v = static_cast<uint8_t>(rng());
     for (auto& v : clear) v = static_cast<uint8_t>(rng());
     const int radii[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 16, 17, 24, 31, 33, 64};
-    const std::pair<int, int> centres[] = {{48, 30}, {0, 0}, {96, 60}, {-5, 30}, {101, 30}, {48, -9},
-                                           {48, 66}, {3, 58}, {-70, -70}, {200, 30}};
+    const std::pair<int, int> centres[] = {{48, 30}, {0, 0},   {96, 60}, {-5, 30},   {101, 30},
+                                           {48, -9}, {48, 66}, {3, 58},  {-70, -70}, {200, 30}};
     for (int p = 0; p <= static_cast<int>(fastestSimdPath()); ++p) {
         const auto path = static_cast<SimdPath>(p);
         for (int r : radii)
@@ -113,8 +115,8 @@ TEST(CanvasCircle, EveryVectorPathMatchesTheLiteralLoop) {
                     }
                     Bytes got = start;
                     stampCircleOn(path, {got.data(), clear.data(), w, h}, x, y, b, static_cast<uint8_t>(alpha));
-                    ASSERT_EQ(got, expected) << simdPathName(path) << " radius " << r << " at " << x << "," << y
-                                             << " alpha " << alpha;
+                    ASSERT_EQ(got, expected)
+                        << simdPathName(path) << " radius " << r << " at " << x << "," << y << " alpha " << alpha;
                 }
     }
     // A brush too big to keep its rows walks the disc directly, with the same pixels.
@@ -126,7 +128,10 @@ TEST(CanvasCircle, EveryVectorPathMatchesTheLiteralLoop) {
 }
 
 TEST(CanvasCircle, PixelCountsBySize) {
-    struct Case { int size, x, y; std::size_t count; };
+    struct Case {
+        int size, x, y;
+        std::size_t count;
+    };
     const Case cases[] = {{1, 10, 10, 3}, {2, 10, 10, 11}, {24, 50, 50, 1791}};
     for (const Case& c : cases) {
         Canvas cv(100, 100);
@@ -184,8 +189,7 @@ TEST(CanvasErase, SizeOneRestoresThreeWholePixels) {
             const auto i = pixelIndex(x, y, 20);
             if (std::equal(cv.pixels.begin() + i, cv.pixels.begin() + i + 4, cv.clear.begin() + i))
                 restored.insert({x, y});
-            else
-                EXPECT_EQ(cv.at(x, y), (Rgba8{1, 2, 3, 4}));
+            else EXPECT_EQ(cv.at(x, y), (Rgba8{1, 2, 3, 4}));
         }
     EXPECT_EQ(restored, (PixelSet{{7, 6}, {6, 7}, {7, 7}}));
 }
@@ -247,7 +251,8 @@ TEST(CanvasCircle, AStrokesChainedStampsWriteExactlyWhatWholeStampsWrite) {
                     stampCircle(whole.view(), px, py, b, static_cast<uint8_t>(alpha));
                     if (first) stampCircle(chained.view(), px, py, b, static_cast<uint8_t>(alpha));
                     else stampCircleAfter(chained.view(), px, py, lastX, lastY, b, static_cast<uint8_t>(alpha));
-                    ASSERT_EQ(chained.pixels, whole.pixels) << "size " << size << " alpha " << alpha << " stamp " << stamps;
+                    ASSERT_EQ(chained.pixels, whole.pixels)
+                        << "size " << size << " alpha " << alpha << " stamp " << stamps;
                     first = false, lastX = px, lastY = py, ++stamps;
                 });
                 // A stroke that starts where the last ended chains on across it.

@@ -19,7 +19,10 @@ Points stamps(int x0, int y0, int x1, int y1, int spacing) {
 } // namespace
 
 TEST(CanvasStroke, StampPositionsAlongStrokes) {
-    struct Case { int x0, y0, x1, y1, spacing; Points expected; };
+    struct Case {
+        int x0, y0, x1, y1, spacing;
+        Points expected;
+    };
     const Case cases[] = {
         {0, 0, 3, 2, 0, {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {3, 1}, {3, 2}}},
         {0, 0, 20, 0, 6, {{6, 0}, {13, 0}, {20, 0}}},

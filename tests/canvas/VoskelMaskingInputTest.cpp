@@ -275,9 +275,12 @@ TEST(VoskelMaskingInput, ToolSetters) {
     EXPECT_EQ(v.derivedBrush().x4, 400);
     EXPECT_EQ(v.derivedBrush().div4, 2);
     const std::pair<void (VoskelMasking::*)(), DrawMode> setters[] = {
-        {&VoskelMasking::SetDrawModeBrush, DrawMode::Default},    {&VoskelMasking::SetDrawModeShapes, DrawMode::CustomBrush},
-        {&VoskelMasking::SetDrawModeFill, DrawMode::FloodFill},   {&VoskelMasking::SetDrawModePattern, DrawMode::Pattern},
-        {&VoskelMasking::SetDrawModeLine, DrawMode::ShapeLines},  {&VoskelMasking::SetDrawModeEraser, DrawMode::Eraser},
+        {&VoskelMasking::SetDrawModeBrush, DrawMode::Default},
+        {&VoskelMasking::SetDrawModeShapes, DrawMode::CustomBrush},
+        {&VoskelMasking::SetDrawModeFill, DrawMode::FloodFill},
+        {&VoskelMasking::SetDrawModePattern, DrawMode::Pattern},
+        {&VoskelMasking::SetDrawModeLine, DrawMode::ShapeLines},
+        {&VoskelMasking::SetDrawModeEraser, DrawMode::Eraser},
     };
     for (auto [fn, mode] : setters) {
         (v.*fn)();

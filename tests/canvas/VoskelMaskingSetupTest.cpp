@@ -57,16 +57,47 @@ TEST(VoskelMaskingSetup, SizesFromScreenOverridesAndPicture) {
                                        "we need to use the texture size";
     const Case cases[] = {
         {"half scale", {1920, 1080}, [](VoskelMasking& v) { v.resolutionScaler = 0.5f; }, nullptr, 960, 540, 7, {}},
-        {"picture wins", {1280, 720}, [](VoskelMasking& v) { v.overrideResolution = true; },
-         solidPicture(512, 256, {1, 2, 3, 255}), 512, 256, 4, {{LogLevel::Warning, pictureWarning}}},
-        {"width 9000", {1280, 720}, [](VoskelMasking& v) { v.overrideResolution = true, v.overrideWidth = 9000; },
-         nullptr, 4, 768, 0, {{LogLevel::Warning, "Invalid overrideWidth:9000"}}},
-        {"width 5000", {1280, 720}, [](VoskelMasking& v) { v.overrideResolution = true, v.overrideWidth = 5000; },
-         nullptr, 4096, 768, 32,
+        {"picture wins",
+         {1280, 720},
+         [](VoskelMasking& v) { v.overrideResolution = true; },
+         solidPicture(512, 256, {1, 2, 3, 255}),
+         512,
+         256,
+         4,
+         {{LogLevel::Warning, pictureWarning}}},
+        {"width 9000",
+         {1280, 720},
+         [](VoskelMasking& v) { v.overrideResolution = true, v.overrideWidth = 9000; },
+         nullptr,
+         4,
+         768,
+         0,
+         {{LogLevel::Warning, "Invalid overrideWidth:9000"}}},
+        {"width 5000",
+         {1280, 720},
+         [](VoskelMasking& v) { v.overrideResolution = true, v.overrideWidth = 5000; },
+         nullptr,
+         4096,
+         768,
+         32,
          {{LogLevel::Error, "overrideWidth or overrideWidth is invalid - clamping to 4 or 4096"}}},
-        {"height 0", {1280, 720}, [](VoskelMasking& v) { v.overrideResolution = true, v.overrideHeight = 0; },
-         nullptr, 1024, 4, 8, {}},
-        {"adjust", {1280, 960}, [](VoskelMasking& v) { v.canvasSizeAdjust = {10, 20}; }, nullptr, 1300, 1000, 10,
+        {"height 0",
+         {1280, 720},
+         [](VoskelMasking& v) { v.overrideResolution = true, v.overrideHeight = 0; },
+         nullptr,
+         1024,
+         4,
+         8,
+         {}},
+        {"adjust",
+         {1280, 960},
+         [](VoskelMasking& v) {
+             v.canvasSizeAdjust = {10, 20};
+         },
+         nullptr,
+         1300,
+         1000,
+         10,
          {}},
     };
     for (const Case& c : cases) {
@@ -76,7 +107,8 @@ TEST(VoskelMaskingSetup, SizesFromScreenOverridesAndPicture) {
         EXPECT_EQ(r.vm->height(), c.h) << c.name;
         EXPECT_EQ(r.vm->gridCellSize(), c.grid) << c.name;
         for (auto& [level, text] : c.logs)
-            EXPECT_TRUE(r.logged(level, text, level == LogLevel::Warning && text.rfind("Invalid", 0) == 0 ? "Canvas" : ""))
+            EXPECT_TRUE(
+                r.logged(level, text, level == LogLevel::Warning && text.rfind("Invalid", 0) == 0 ? "Canvas" : ""))
                 << c.name << ": " << text;
     }
 }
@@ -109,8 +141,8 @@ TEST(VoskelMaskingSetup, MissingPiecesAreReportedAndSetUpGoesOn) {
     CanvasRig r;
     r.build([](VoskelMasking& v) { v.paintLayerMask = 0, v.getAreaSize = true; },
             {nullptr, /*eventSystem*/ false, /*camera*/ false, /*collider*/ false, /*property*/ false});
-    EXPECT_TRUE(r.logged(LogLevel::Error, "GameObject EventSystem is missing from scene, will have problems with the UI",
-                         "Canvas"));
+    EXPECT_TRUE(r.logged(LogLevel::Error,
+                         "GameObject EventSystem is missing from scene, will have problems with the UI", "Canvas"));
     EXPECT_TRUE(r.logged(LogLevel::Error,
                          "MainCamera not founded, you must have 1 camera active & tagged as MainCamera", "Canvas"));
     EXPECT_TRUE(r.logged(LogLevel::Error, "Fatal error: Current shader doesn't have a property: '_MainTex'", "Canvas"));
@@ -119,7 +151,8 @@ TEST(VoskelMaskingSetup, MissingPiecesAreReportedAndSetUpGoesOn) {
                          "getAreaSize might not work",
                          "Canvas"));
     EXPECT_TRUE(r.logged(LogLevel::Warning,
-                         "paintLayerMask is set to 'nothing', assign same layer where the drawing canvas is", "Canvas"));
+                         "paintLayerMask is set to 'nothing', assign same layer where the drawing canvas is",
+                         "Canvas"));
     EXPECT_TRUE(r.logged(LogLevel::Error, "MeshCollider is missing, won't be able to raycast to canvas object"));
     EXPECT_EQ(r.vm->width(), 1280) << "set-up still made a canvas";
     // Input without camera or event system paints nothing and does not crash.
@@ -131,7 +164,8 @@ TEST(VoskelMaskingSetup, MissingPiecesAreReportedAndSetUpGoesOn) {
 TEST(VoskelMaskingSetup, PictureCanvasClearsBackToThePicture) {
     auto picture = eng::makeTexture(64, 32);
     std::vector<eng::Color32> colors(64 * 32);
-    for (std::size_t k = 0; k < colors.size(); ++k) colors[k] = {uint8_t(k), uint8_t(k >> 3), 7, uint8_t(100 + k % 100)};
+    for (std::size_t k = 0; k < colors.size(); ++k)
+        colors[k] = {uint8_t(k), uint8_t(k >> 3), 7, uint8_t(100 + k % 100)};
     picture->setPixels32(colors);
     CanvasRig r;
     r.build({}, {picture});
@@ -149,8 +183,7 @@ TEST(VoskelMaskingSetup, PictureCanvasClearsBackToThePicture) {
     EXPECT_EQ(r.vm->canvasTexture()->rawTextureData(), original);
 
     r.vm->ClearImageWithAlphaZero();
-    for (std::size_t k = 0; k < original.size(); ++k)
-        ASSERT_EQ(r.vm->pixelBuffer()[k], k % 4 == 3 ? 0 : original[k]);
+    for (std::size_t k = 0; k < original.size(); ++k) ASSERT_EQ(r.vm->pixelBuffer()[k], k % 4 == 3 ? 0 : original[k]);
 
     // Read again after set-up, the clearing image becomes the canvas as last uploaded.
     r.vm->ReadClearingImage();
@@ -159,8 +192,9 @@ TEST(VoskelMaskingSetup, PictureCanvasClearsBackToThePicture) {
 
 TEST(VoskelMaskingSetup, AlphaZeroOnABlankCanvasIsTransparentWhite) {
     CanvasRig r;
-    r.build([](VoskelMasking& v) { v.isInitialAlphaZero = true, v.overrideResolution = true, v.overrideWidth = 8,
-                                   v.overrideHeight = 4; });
+    r.build([](VoskelMasking& v) {
+        v.isInitialAlphaZero = true, v.overrideResolution = true, v.overrideWidth = 8, v.overrideHeight = 4;
+    });
     for (std::size_t k = 0; k < r.vm->pixelBuffer().size(); ++k)
         EXPECT_EQ(r.vm->pixelBuffer()[k], k % 4 == 3 ? 0 : 255);
 }
@@ -282,7 +316,7 @@ TEST(VoskelMaskingSetup, ScreenshotOfTheCanvasRectangle) {
     EXPECT_EQ(capture->y, static_cast<int>(p0.y));
     // Stored alpha first; read back as colours it is the screen's own pixel.
     EXPECT_EQ(shot->rawTextureData()[0], 9);
-    EXPECT_EQ(shot->getPixel(3, 2), (eng::Color32{static_cast<uint8_t>(capture->x + 3),
-                                                  static_cast<uint8_t>(capture->y + 2), 7, 9}));
+    EXPECT_EQ(shot->getPixel(3, 2),
+              (eng::Color32{static_cast<uint8_t>(capture->x + 3), static_cast<uint8_t>(capture->y + 2), 7, 9}));
     EXPECT_NE(shot, r.vm->canvasTexture());
 }

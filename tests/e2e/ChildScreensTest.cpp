@@ -21,7 +21,8 @@ struct Camera {
     void shot(const std::string& stage) {
         std::string error;
         if (dir) {
-            std::string file = std::string(dir) + "/child-" + (n < 10 ? "0" : "") + std::to_string(n) + "-" + stage + ".png";
+            std::string file =
+                std::string(dir) + "/child-" + (n < 10 ? "0" : "") + std::to_string(n) + "-" + stage + ".png";
             EXPECT_TRUE(drawer.screenshot(g.rt(), file, error)) << error;
         } else {
             drawer.renderNow(g.rt());

@@ -23,8 +23,9 @@ TEST_P(GrownUpScreens, EveryOneCanBeDrawn) {
     render::OffscreenRenderer drawer{RW_CONTENT_DIR};
     auto take = [&](const std::string& stage) {
         std::string error;
-        if (dir) EXPECT_TRUE(drawer.screenshot(g.rt(), std::string(dir) + "/grownups-" + code + "-" + stage + ".png", error))
-            << error;
+        if (dir)
+            EXPECT_TRUE(drawer.screenshot(g.rt(), std::string(dir) + "/grownups-" + code + "-" + stage + ".png", error))
+                << error;
         else drawer.renderNow(g.rt());
     };
     g.launch();

@@ -75,9 +75,10 @@ TEST(HeadlessRun, BrokenContentAtLaunchEndsWithOneClearLine) {
     TempDir dir;
     std::filesystem::create_directories(dir.file("content/scenes"));
     std::ofstream(dir.file("content/build.json")) << R"({"scenes": ["start"]})";
-    std::ofstream(dir.file("content/scenes/start.json")) << R"({"format": 1, "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
+    std::ofstream(dir.file("content/scenes/start.json"))
+        << R"({"format": 1, "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
     GameRun r = runGame("--headless --frames 10 --content " + dir.file("content").string() + " --settings " +
-                    dir.file("s.json").string());
+                        dir.file("s.json").string());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.out.find("scenes/start.json: /objects/0/components/0/type: unknown component type 'Nope'"),
               std::string::npos)
@@ -96,7 +97,8 @@ TEST(HeadlessRun, ABadInputScriptOrFlagIsRefused) {
 
 TEST(HeadlessRun, ScriptNumbersTooLargeOrOfTheWrongKindAreRefused) {
     const std::pair<const char*, const char*> cases[] = {
-        {R"({"frame": 4294967297, "action": "press", "screen": [1, 1]})", "/events/0/frame: expected a frame number from 1"},
+        {R"({"frame": 4294967297, "action": "press", "screen": [1, 1]})",
+         "/events/0/frame: expected a frame number from 1"},
         {R"({"frame": 2, "action": 5, "screen": [1, 1]})", "/events/0/action: expected"},
         {R"({"frame": 2, "action": "press", "finger": 18446744073709551615, "screen": [1, 1]})",
          "/events/0/finger: expected 0 or more"},
@@ -152,9 +154,9 @@ TEST(HeadlessRun, KeysAndAGamepadPlayAndAnAwayWindowHoldsTimeAndSound) {
     // The consent is behind the grown-ups' gate, whose question a script cannot answer.
     const std::string content = testing_support::contentWithGate(dir, false).string();
     auto run = [&](const char* script, const char* settings, int frames) {
-        GameRun r =
-            runGame("--headless --offline --content " + content + " --frames " + std::to_string(frames) + " --settings " +
-                    dir.file(settings).string() + (script ? std::string(" --input ") + dir.file(script).string() : ""));
+        GameRun r = runGame("--headless --offline --content " + content + " --frames " + std::to_string(frames) +
+                            " --settings " + dir.file(settings).string() +
+                            (script ? std::string(" --input ") + dir.file(script).string() : ""));
         EXPECT_EQ(r.exitCode, 0) << r.out;
         return report(r);
     };
@@ -187,7 +189,7 @@ TEST(HeadlessRun, ExitYesEndsTheRunAtOnceAndTheReportSaysHow) {
     auto j = report(r);
     EXPECT_EQ(j["end"], "quit");
     EXPECT_LT(j["frames"].get<int>(), 500); // not the 600 asked for
-    bool clicked = false; // the Yes button's click sound is in the list, with its frame
+    bool clicked = false;                   // the Yes button's click sound is in the list, with its frame
     for (auto& sound : j["sounds"])
         if (sound["frame"].get<int>() >= 480 && !sound["clip"].get<std::string>().empty()) clicked = true;
     EXPECT_TRUE(clicked) << j["sounds"].dump();
@@ -207,7 +209,8 @@ TEST(HeadlessRun, ASceneThatCannotBeLoadedSendsTheChildToTheMenu) {
     std::filesystem::copy(std::string(RW_CONTENT_DIR), dir.file("content"), std::filesystem::copy_options::recursive);
     std::ofstream(dir.file("content/scenes/selection.json")) << "{ broken";
     std::ofstream(dir.file("s.json")) << R"({"PRIVACY": 2, "ConsentSet": 1})";
-    std::ofstream(dir.file("in.json")) << R"({"events": [{"frame": 420, "action": "tap", "object": "MenuCanvas/Play"}]})";
+    std::ofstream(dir.file("in.json"))
+        << R"({"events": [{"frame": 420, "action": "tap", "object": "MenuCanvas/Play"}]})";
     auto args = "--headless --frames 900 --offline --content " + dir.file("content").string() + " --settings " +
                 dir.file("s.json").string() + " --input " + dir.file("in.json").string();
     GameRun r = runGame(args);
@@ -266,7 +269,8 @@ TEST(HeadlessRun, AByteThatIsNotUtf8IsReplacedAndTheReportStillComes) {
     selection.insert(selection.find("\"name\": \"") + 9, "\xff");
     std::ofstream(dir.file("content/scenes/selection.json"), std::ios::binary) << selection;
     std::ofstream(dir.file("s.json")) << R"({"PRIVACY": 2, "ConsentSet": 1})";
-    std::ofstream(dir.file("in.json")) << R"({"events": [{"frame": 420, "action": "tap", "object": "MenuCanvas/Play"}]})";
+    std::ofstream(dir.file("in.json"))
+        << R"({"events": [{"frame": 420, "action": "tap", "object": "MenuCanvas/Play"}]})";
     std::filesystem::create_directories(dir.file("\xff"));
     std::ofstream(dir.file("\xff/s.json")) << "not json";
 

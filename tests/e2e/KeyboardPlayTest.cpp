@@ -280,8 +280,8 @@ TEST(KeyboardPlay, RandomKeysAndFingersBreakNothing) {
     g.rt().settings().setInt("ConsentSet", 1);
     g.launch();
     std::mt19937 random(2512);
-    const eng::Key keys[] = {eng::Key::Up, eng::Key::Down, eng::Key::Left, eng::Key::Right,
-                             eng::Key::Next, eng::Key::Previous, eng::Key::Act, eng::Key::Act, eng::Key::Act};
+    const eng::Key keys[] = {eng::Key::Up,       eng::Key::Down, eng::Key::Left, eng::Key::Right, eng::Key::Next,
+                             eng::Key::Previous, eng::Key::Act,  eng::Key::Act,  eng::Key::Act};
     std::vector<eng::Key> held;
     std::set<int> scenes;
     for (int f = 0; f < 15000 && !g.rt().quitRequested(); ++f) {

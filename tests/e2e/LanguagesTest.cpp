@@ -72,9 +72,11 @@ TEST_P(EveryLanguage, HasEveryIdWithTheSamePlaceholders) {
         }
         EXPECT_EQ(placeholders(it->second), placeholders(text)) << GetParam() << ": " << id;
         EXPECT_FALSE(it->second.empty()) << GetParam() << ": " << id;
-        EXPECT_TRUE(it->second.back() != ' ' && it->second.front() != ' ') << GetParam() << ": " << id << " has spaces at its ends";
+        EXPECT_TRUE(it->second.back() != ' ' && it->second.front() != ' ')
+            << GetParam() << ": " << id << " has spaces at its ends";
     }
-    for (const auto& [id, text] : mine) EXPECT_TRUE(english.count(id)) << GetParam() << ": '" << id << "' is not an English id";
+    for (const auto& [id, text] : mine)
+        EXPECT_TRUE(english.count(id)) << GetParam() << ": '" << id << "' is not an English id";
 }
 
 TEST_P(EveryLanguage, TheFontHasEveryLetter) {
@@ -88,7 +90,8 @@ TEST_P(EveryLanguage, TheFontHasEveryLetter) {
         for (const auto& [id, text] : table(GetParam()))
             for (char32_t cp : codePoints(text))
                 if (cp != '\n' && !TTF_GlyphIsProvided32(font, cp)) missing.insert(cp);
-        for (char32_t cp : missing) ADD_FAILURE() << GetParam() << ": " << file << " has no U+" << std::hex << static_cast<uint32_t>(cp);
+        for (char32_t cp : missing)
+            ADD_FAILURE() << GetParam() << ": " << file << " has no U+" << std::hex << static_cast<uint32_t>(cp);
         TTF_CloseFont(font);
     }
     TTF_Quit();
@@ -111,8 +114,9 @@ TEST_P(EveryLanguage, EveryTextFitsItsBoxAt1280x720) {
     render::OffscreenRenderer drawing(RW_CONTENT_DIR);
     const auto& scenes = rt.scenes().buildList();
     for (std::size_t i = 0; i < scenes.size(); ++i) {
-        auto scene = eng::SceneLoader::loadScene(rt, std::filesystem::path(RW_CONTENT_DIR) / "scenes" / (scenes[i] + ".json"),
-                                                 scenes[i], static_cast<int>(i));
+        auto scene =
+            eng::SceneLoader::loadScene(rt, std::filesystem::path(RW_CONTENT_DIR) / "scenes" / (scenes[i] + ".json"),
+                                        scenes[i], static_cast<int>(i));
         if (i == 0)
             for (const std::string& t : templates)
                 scene->adoptRoot(eng::SceneLoader::instantiate(rt, rt.scenes().sceneTemplate(t)));
@@ -128,7 +132,8 @@ TEST_P(EveryLanguage, EveryTextFitsItsBoxAt1280x720) {
         rt.log().clear();
         drawing.renderNow(rt);
         for (auto& l : rt.log().lines())
-            if (l.text.find("does not fit") != std::string::npos || l.text.find("smaller than 20 px") != std::string::npos)
+            if (l.text.find("does not fit") != std::string::npos ||
+                l.text.find("smaller than 20 px") != std::string::npos)
                 ADD_FAILURE() << GetParam() << ": " << l.text;
     }
     EXPECT_GT(checked, 40) << "the scenes' texts were drawn";
@@ -163,7 +168,8 @@ TEST(Languages, AMadeUpLanguageTakesAPoFileAndOneLine) {
     // 1. po/qx.po, from the template, with two texts translated.
     std::string po = readText(fs::path(RW_SOURCE_DIR) / "po" / "recycle-workshop.pot");
     replaceOnce(po, "\"Language: \\n\"", "\"Language: qx\\n\"");
-    replaceOnce(po, "msgctxt \"menu_play\"\nmsgid \"PLAY\"\nmsgstr \"\"", "msgctxt \"menu_play\"\nmsgid \"PLAY\"\nmsgstr \"KWIBBLE\"");
+    replaceOnce(po, "msgctxt \"menu_play\"\nmsgid \"PLAY\"\nmsgstr \"\"",
+                "msgctxt \"menu_play\"\nmsgid \"PLAY\"\nmsgstr \"KWIBBLE\"");
     replaceOnce(po, "msgctxt \"select_title\"\nmsgid \"Choose a game!\"\nmsgstr \"\"",
                 "msgctxt \"select_title\"\nmsgid \"Choose a game!\"\nmsgstr \"Kwib a kwob!\"");
     std::ofstream(dir.file("po/qx.po"), std::ios::binary) << po;
@@ -204,8 +210,6 @@ namespace {
 using testing_support::GameHarness;
 using road::clickWhenShown;
 using road::playGrinder;
-
-
 
 } // namespace
 

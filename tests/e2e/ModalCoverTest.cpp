@@ -26,7 +26,8 @@ void PrintTo(const Modal& m, std::ostream* os) { *os << m.name; }
 const Modal kModals[] = {
     {"Gate", [](GameHarness& g) { g.click("MenuCanvas/WebPage"); }, "GameManager/GrownUpGate/Gate"},
     {"ExitPrompt", [](GameHarness& g) { g.click("MenuCanvas/Exit"); }, "ExitCanvas/ExitPanel"},
-    {"Consent", [](GameHarness& g) { g.find("PanelCanvas/StartPrivacy")->setActive(true); }, "PanelCanvas/StartPrivacy"},
+    {"Consent", [](GameHarness& g) { g.find("PanelCanvas/StartPrivacy")->setActive(true); },
+     "PanelCanvas/StartPrivacy"},
     {"PrivacyPanel", [](GameHarness& g) { g.click("MenuCanvas/Privacy"); }, "PanelCanvas/PrivacyPolicy"},
     {"RateUs",
      [](GameHarness& g) {
@@ -102,8 +103,14 @@ TEST_P(ModalCover, LiesOverTheBannerAndTakesEveryTouch) {
         }
     // Taps around the card, on the menu's buttons and on the banner, change nothing.
     const eng::ScreenRect c = g.component<eng::RectTransform>(card)->screenRect();
-    std::vector<eng::Vec2> taps = {{5, 5}, {1275, 5}, {5, 715}, {1275, 715}, {640, 20}, {c.x - 20, c.y + c.h / 2},
-                                   {c.x + c.w + 20, c.y + c.h / 2}, {640, c.y + c.h + 10}};
+    std::vector<eng::Vec2> taps = {{5, 5},
+                                   {1275, 5},
+                                   {5, 715},
+                                   {1275, 715},
+                                   {640, 20},
+                                   {c.x - 20, c.y + c.h / 2},
+                                   {c.x + c.w + 20, c.y + c.h / 2},
+                                   {640, c.y + c.h + 10}};
     for (const char* under : {"MenuCanvas/Play", "MenuCanvas/Pony", "GameManager/SettingsCanvas/SettingBtn"}) {
         eng::Vec2 p = g.screenOf(under);
         if (!c.contains(p)) taps.push_back(p);
@@ -120,10 +127,12 @@ TEST_P(ModalCover, LiesOverTheBannerAndTakesEveryTouch) {
     EXPECT_EQ(g.rt().scenes().activeBuildIndex(), 1);
     EXPECT_FALSE(g.rt().scenes().hasPendingLoad());
     EXPECT_TRUE(g.app().urls.empty());
-    EXPECT_FALSE(g.find("GameManager/SettingsCanvas/SettingPopup")->activeSelf() && m.name != std::string("ParentsCorner"));
+    EXPECT_FALSE(g.find("GameManager/SettingsCanvas/SettingPopup")->activeSelf() &&
+                 m.name != std::string("ParentsCorner"));
     int clicks = 0;
     for (std::size_t i = sounds; i < g.audio().events.size(); ++i) clicks += g.audio().events[i].source == "OtherSound";
     EXPECT_EQ(clicks, 0) << "no button under it was pressed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, ModalCover, testing::ValuesIn(kModals), [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Menu, ModalCover, testing::ValuesIn(kModals),
+                         [](const auto& i) { return std::string(i.param.name); });

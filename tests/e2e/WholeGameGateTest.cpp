@@ -17,7 +17,6 @@ using road::playGrinder;
 
 namespace {
 
-
 struct GatedRoad {
     GameHarness& g;
     bool gateOn;
@@ -101,7 +100,8 @@ TEST_P(WholeGameGate, EveryWayOutAsksAGrownUpEveryLevelSaysWhatToDoAndOneVoiceAt
     // First launch: the consent panel's privacy page, then OK.
     ASSERT_TRUE(g.runUntilScene(1));
     road.leave("PanelCanvas/StartPrivacy/Card/PolicyButton");
-    road.grownUpsOnly("PanelCanvas/StartPrivacy/Card/OkButton", [&] { return g.rt().settings().getInt("ConsentSet") == 1; });
+    road.grownUpsOnly("PanelCanvas/StartPrivacy/Card/OkButton",
+                      [&] { return g.rt().settings().getInt("ConsentSet") == 1; });
     g.frames(4 * 60);
     // The menu's links, and the privacy panel's page.
     road.leave("MenuCanvas/RateUs");

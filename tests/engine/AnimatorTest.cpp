@@ -246,25 +246,34 @@ struct BrokenAnimation {
 };
 
 const BrokenAnimation kBrokenAnimations[] = {
-    {"missingMethod", R"("states": [{"name": "A", "length": 1, "events": [{"time": 0, "component": "ProbeTarget", "method": "Fly"}]}])",
+    {"missingMethod",
+     R"("states": [{"name": "A", "length": 1, "events": [{"time": 0, "component": "ProbeTarget", "method": "Fly"}]}])",
      "/states/0/events/0/method: 'ProbeTarget' has no method 'Fly'"},
-    {"argumentNotSupplied", R"("states": [{"name": "A", "length": 1, "events": [{"time": 0, "component": "ProbeTarget", "method": "Count"}]}])",
+    {"argumentNotSupplied",
+     R"("states": [{"name": "A", "length": 1, "events": [{"time": 0, "component": "ProbeTarget", "method": "Count"}]}])",
      "/states/0/events/0/arg: 'Count' takes an integer \"arg\""},
-    {"argumentNotTaken", R"("states": [{"name": "A", "length": 1, "events": [{"time": 0, "component": "ProbeTarget", "method": "Hit", "arg": 1}]}])",
+    {"argumentNotTaken",
+     R"("states": [{"name": "A", "length": 1, "events": [{"time": 0, "component": "ProbeTarget", "method": "Hit", "arg": 1}]}])",
      "/states/0/events/0/arg: 'Hit' takes no argument"},
-    {"receiverNotOnObject", R"("states": [{"name": "A", "length": 1, "events": [{"time": 0, "component": "StateSwitcher", "method": "Next"}]}])",
+    {"receiverNotOnObject",
+     R"("states": [{"name": "A", "length": 1, "events": [{"time": 0, "component": "StateSwitcher", "method": "Next"}]}])",
      "/states/0/events/0/component: 'A' has no StateSwitcher"},
-    {"missingChild", R"("states": [{"name": "A", "tracks": [{"target": "Leg", "property": "scale", "keys": [[1, [1, 1]]]}]}])",
+    {"missingChild",
+     R"("states": [{"name": "A", "tracks": [{"target": "Leg", "property": "scale", "keys": [[1, [1, 1]]]}]}])",
      "/states/0/tracks/0/target: no child 'Leg' below 'A'"},
-    {"colourWithoutRenderer", R"("states": [{"name": "A", "tracks": [{"target": "Arm", "property": "color", "keys": [[1, "#ff0000"]]}]}])",
+    {"colourWithoutRenderer",
+     R"("states": [{"name": "A", "tracks": [{"target": "Arm", "property": "color", "keys": [[1, "#ff0000"]]}]}])",
      "/states/0/tracks/0/property: 'Arm' has no SpriteRenderer or Image to animate"},
-    {"keysOutOfOrder", R"("states": [{"name": "A", "tracks": [{"property": "scale", "keys": [[1, [1, 1]], [0.5, [2, 2]]]}]}])",
+    {"keysOutOfOrder",
+     R"("states": [{"name": "A", "tracks": [{"property": "scale", "keys": [[1, [1, 1]], [0.5, [2, 2]]]}]}])",
      "/states/0/tracks/0/keys/1/0: keys must be in time order"},
-    {"mixedKeyForms", R"("states": [{"name": "A", "tracks": [{"property": "rotation", "keys": [[0, 0], [1, [0, 0, 9]]]}]}])",
+    {"mixedKeyForms",
+     R"("states": [{"name": "A", "tracks": [{"property": "rotation", "keys": [[0, 0], [1, [0, 0, 9]]]}]}])",
      "/states/0/tracks/0/keys/1/1: every key of a track needs the same form as its first key"},
     {"unknownProperty", R"("states": [{"name": "A", "tracks": [{"property": "size", "keys": [[1, 1]]}]}])",
      "/states/0/tracks/0/property: expected \"position\""},
-    {"keyAfterEnd", R"("states": [{"name": "A", "length": 0.5, "tracks": [{"property": "scale", "keys": [[1, [1, 1]]]}]}])",
+    {"keyAfterEnd",
+     R"("states": [{"name": "A", "length": 0.5, "tracks": [{"property": "scale", "keys": [[1, [1, 1]]]}]}])",
      "/states/0/length: a key or event lies after the end of the state"},
     {"noLength", R"("states": [{"name": "A"}])", "/states/0: a state needs a \"length\" above 0"},
     {"duplicateState", R"("states": [{"name": "A", "length": 1}, {"name": "A", "length": 1}])",
@@ -286,8 +295,10 @@ class AnimatorLoadErrors : public testing::TestWithParam<BrokenAnimation> {};
 
 TEST_P(AnimatorLoadErrors, RefusedWithPathAndReason) {
     GameHarness g;
-    std::string object = std::string(R"({"name": "A", "components": [{"type": "SpriteRenderer"}, {"type": "ProbeTarget"},
-        {"type": "Animator", )") + GetParam().animator + R"(}], "children": [{"name": "Arm"}]})";
+    std::string object =
+        std::string(R"({"name": "A", "components": [{"type": "SpriteRenderer"}, {"type": "ProbeTarget"},
+        {"type": "Animator", )") +
+        GetParam().animator + R"(}], "children": [{"name": "Arm"}]})";
     std::string error = loadError(g, object);
     EXPECT_NE(error.find("scenes/anim.json: /objects/0/components/2"), std::string::npos) << "got: " << error;
     EXPECT_NE(error.find(GetParam().message), std::string::npos) << "got: " << error;

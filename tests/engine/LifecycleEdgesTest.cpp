@@ -93,7 +93,8 @@ TEST(LifecycleEdges, WakingAndEndingScenesMayAddAndMoveRoots) {
     // both change the scene's root list while the load is waking it.
     Hooked::sceneAwake = [&](Hooked& h) {
         if (h.gameObject()->name == "H0") g.rt().scenes().keepAcrossScenes(h.gameObject());
-        for (int i = 0; i < 4; ++i) g.rt().scenes().activeScene()->adoptRoot(std::make_unique<eng::GameObject>(g.rt(), "Spawned"));
+        for (int i = 0; i < 4; ++i)
+            g.rt().scenes().activeScene()->adoptRoot(std::make_unique<eng::GameObject>(g.rt(), "Spawned"));
         ++spawned;
     };
     g.startAt(0);

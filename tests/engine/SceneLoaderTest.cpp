@@ -59,7 +59,8 @@ const BrokenScene kBroken[] = {
     {"unknownKey", R"({"name": "A", "posiiton": [0, 0]})", "/objects/0/posiiton: unknown object key 'posiiton'"},
     {"nestedError", R"({"name": "A", "children": [{"name": "B", "scale": [1]}]})",
      "/objects/0/children/0/scale: expected an array of 2 or 3 numbers"},
-    {"missingTemplate", R"({"name": "A", "components": [{"type": "LoadingScene", "game_Manager": {"template": "Nope"}}]})",
+    {"missingTemplate",
+     R"({"name": "A", "components": [{"type": "LoadingScene", "game_Manager": {"template": "Nope"}}]})",
      "/objects/0/components/0/game_Manager: template 'Nope' is unusable: templates/Nope.json: /: cannot open the file"},
     {"missingArt", R"({"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "no_such_art"}]})",
      "/objects/0/components/0/sprite: no picture art/no_such_art.svg"},
@@ -78,19 +79,23 @@ const BrokenScene kBroken[] = {
      "scenes/test.json: /objects/0/components/0: a component needs a \"type\""},
     {"childrenIsAnObject", R"({"name": "A", "children": {"name": "B"}})",
      "scenes/test.json: /objects/0/children: expected an array"},
-    {"childIsAString", R"({"name": "A", "children": ["B"]})", "scenes/test.json: /objects/0/children/0: expected an object"},
+    {"childIsAString", R"({"name": "A", "children": ["B"]})",
+     "scenes/test.json: /objects/0/children/0: expected an object"},
     {"hugeInt", R"({"name": "A", "layer": 4294967297})", "/objects/0/layer: expected an integer that fits 32 bits"},
     {"hugeUnsignedInt", R"({"name": "A", "components": [{"type": "Canvas", "sortingOrder": 18446744073709551615}]})",
      "/objects/0/components/0/sortingOrder: expected an integer that fits 32 bits"},
     {"hugeByte", R"({"name": "A", "components": [{"type": "VoskelMasking", "paintColor": [0, 0, 0, 4294967551]}]})",
      "/objects/0/components/0/paintColor/3: expected an integer from 0 to 255"},
-    {"hugeFloat", R"({"name": "A", "position": [1e39, 0]})", "/objects/0/position/0: expected a number that fits a float"},
+    {"hugeFloat", R"({"name": "A", "position": [1e39, 0]})",
+     "/objects/0/position/0: expected a number that fits a float"},
     {"pastADouble", R"({"name": "A", "position": [1e400, 0]})", "scenes/test.json: /: [json.exception.out_of_range"},
     {"longClipName", R"({"name": "A", "components": [{"type": "AudioSource", "clip": ")" LONG_NAME R"("}]})",
      "/objects/0/components/0/clip: no sound audio/xxxx"},
     {"longArtName", R"({"name": "A", "components": [{"type": "SpriteRenderer", "sprite": ")" LONG_NAME R"("}]})",
      "/objects/0/components/0/sprite: no picture art/xxxx"},
-    {"longMeshArt", R"({"name": "A", "components": [{"type": "MeshRenderer", "material": {"textures": {"_MainTex": {"art": ")" LONG_NAME R"("}}}}]})",
+    {"longMeshArt",
+     R"({"name": "A", "components": [{"type": "MeshRenderer", "material": {"textures": {"_MainTex": {"art": ")" LONG_NAME
+     R"("}}}}]})",
      "/_MainTex/art: no picture art/xxxx"},
     {"climbingArt", R"({"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "../art/bg_menu"}]})",
      "/objects/0/components/0/sprite: '../art/bg_menu' is not a name inside art/"},
@@ -98,9 +103,11 @@ const BrokenScene kBroken[] = {
      "/objects/0/components/0/clip: '/tmp/x' is not a name inside audio/"},
     {"climbingTemplate", R"({"template": "../templates/GameManager"})",
      "/objects/0/template: template '../templates/GameManager' is unusable: templates/: '../templates/GameManager' is not a name inside templates/"},
-    {"hugeTexture", R"({"name": "A", "components": [{"type": "MeshRenderer", "material": {"textures": {"_MainTex": {"art": "scrub_dirt", "size": [1e30, 4]}}}}]})",
+    {"hugeTexture",
+     R"({"name": "A", "components": [{"type": "MeshRenderer", "material": {"textures": {"_MainTex": {"art": "scrub_dirt", "size": [1e30, 4]}}}}]})",
      "/_MainTex/size: expected a size from 1 to 4096 pixels"},
-    {"negativeTexture", R"({"name": "A", "components": [{"type": "MeshRenderer", "material": {"textures": {"_MainTex": {"art": "scrub_dirt", "size": [-9.2e18, 4]}}}}]})",
+    {"negativeTexture",
+     R"({"name": "A", "components": [{"type": "MeshRenderer", "material": {"textures": {"_MainTex": {"art": "scrub_dirt", "size": [-9.2e18, 4]}}}}]})",
      "/_MainTex/size: expected a size from 1 to 4096 pixels"},
     // Numbers that would overflow where they are used.
     {"hugeBrush", R"({"name": "A", "components": [{"type": "VoskelMasking", "brushSize": 23171}]})",
@@ -116,9 +123,10 @@ const BrokenScene kBroken[] = {
      "/objects/0/components/1/counter: counter cannot be more than 10000"},
     {"hugeSizeDelta", R"({"name": "A", "components": [{"type": "RectTransform", "sizeDelta": [1e30, 10]}]})",
      "/objects/0/components/0/sizeDelta: expected sizes within 100000"},
-    {"longText", R"({"name": "A", "components": [{"type": "Text", "text": ")" LONG_NAME LONG_NAME LONG_NAME LONG_NAME
-                 LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME
-                 LONG_NAME LONG_NAME LONG_NAME R"("}]})",
+    {"longText",
+     R"({"name": "A", "components": [{"type": "Text", "text": ")" LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME
+         LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME LONG_NAME
+             LONG_NAME R"("}]})",
      "/objects/0/components/0/text: the text is longer than 4096 bytes"},
 };
 
@@ -242,8 +250,7 @@ TEST(SceneLoader, NestingIsBoundedAcrossTemplatesInTheLoaderAndTheCheck) {
         for (int t = 0; t < c.templates; ++t) {
             std::string body = copyOf("T", t + 1, c.templates);
             for (int l = 0; l < c.levels; ++l) body = R"({"name": "L", "children": [)" + body + "]}";
-            std::ofstream(dir.file("templates") / fileOf("T", t))
-                << R"({"format": 1, "object": )" << body << "}";
+            std::ofstream(dir.file("templates") / fileOf("T", t)) << R"({"format": 1, "object": )" << body << "}";
         }
         std::ofstream(dir.file("build.json")) << R"({"scenes": ["start"]})";
         const std::string scene = R"({"format": 1, "objects": [{"template": "T0"}]})";
@@ -322,7 +329,8 @@ TEST(SceneLoader, ATemplateThatContainsItselfIsRefusedEveryTime) {
     for (const char* name : {"Loop", "Ping", "Loop"}) {
         std::string error;
         try {
-            eng::SceneLoader::parseScene(rt, std::string(R"({"format": 1, "objects": [{"template": ")") + name + "\"}]}",
+            eng::SceneLoader::parseScene(rt,
+                                         std::string(R"({"format": 1, "objects": [{"template": ")") + name + "\"}]}",
                                          "scenes/test.json", "test", 0);
         } catch (const eng::ContentError& e) {
             error = e.what();
@@ -358,9 +366,11 @@ struct PieceTemplate {
         return "";
     }
     std::unique_ptr<eng::Scene> parse(const std::string& override) {
-        return eng::SceneLoader::parseScene(*rt, R"({"format": 1, "objects": [
+        return eng::SceneLoader::parseScene(*rt,
+                                            R"({"format": 1, "objects": [
             {"name": "Target"},
-            {"template": "Piece", "name": "Copy", "override": )" + override + "}]}",
+            {"template": "Piece", "name": "Copy", "override": )" +
+                                                override + "}]}",
                                             "scenes/test.json", "test", 0);
     }
 };
@@ -394,11 +404,15 @@ TEST(SceneLoader, AnOverrideOfWhatTheTemplateLacksIsRefusedWithItsPath) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"SpriteRenderer": {"color": "#00ff00"}})", "/objects/1/override/SpriteRenderer: template 'Piece' has 0 'SpriteRenderer' at '.', so no index 0"},
-        {R"({"BoxCollider2D[2]": {"size": [1, 1]}})", "/objects/1/override/BoxCollider2D[2]: template 'Piece' has 2 'BoxCollider2D' at '.', so no index 2"},
-        {R"({"Shadow/SpriteRenderer": {}})", "/objects/1/override/Shadow/SpriteRenderer: template 'Piece' has no object at 'Shadow'"},
+        {R"({"SpriteRenderer": {"color": "#00ff00"}})",
+         "/objects/1/override/SpriteRenderer: template 'Piece' has 0 'SpriteRenderer' at '.', so no index 0"},
+        {R"({"BoxCollider2D[2]": {"size": [1, 1]}})",
+         "/objects/1/override/BoxCollider2D[2]: template 'Piece' has 2 'BoxCollider2D' at '.', so no index 2"},
+        {R"({"Shadow/SpriteRenderer": {}})",
+         "/objects/1/override/Shadow/SpriteRenderer: template 'Piece' has no object at 'Shadow'"},
         {R"({"Look/Sprite": {}})", "/objects/1/override/Look/Sprite: unknown component type 'Sprite'"},
-        {R"({"BoxCollider2D": {"colour": 1}})", "/objects/1/override/BoxCollider2D/colour: 'BoxCollider2D' has no field 'colour'"},
+        {R"({"BoxCollider2D": {"colour": 1}})",
+         "/objects/1/override/BoxCollider2D/colour: 'BoxCollider2D' has no field 'colour'"},
         {R"({"BoxCollider2D[x]": {}})", "/objects/1/override/BoxCollider2D[x]: expected \"Type\" or \"Type[index]\""},
         {R"({"BoxCollider2D": 3})", "/objects/1/override/BoxCollider2D: expected an object of fields"},
         {R"([])", "/objects/1/override: expected an object"},

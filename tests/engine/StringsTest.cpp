@@ -103,7 +103,8 @@ TEST(Strings, VoicesComeFromTheLanguagesFolderWhenItHasThem) {
     eng::AudioRecorder* rec = recorder.get();
     rt.setAudio(std::move(recorder));
     auto scene = eng::SceneLoader::parseScene(
-        rt, R"({"format": 1, "objects": [{"name": "Voice", "components": [{"type": "AudioSource", "clip": "hello"}]}]})",
+        rt,
+        R"({"format": 1, "objects": [{"name": "Voice", "components": [{"type": "AudioSource", "clip": "hello"}]}]})",
         "scenes/test.json", "test", 0);
     rt.scenes().enter(std::move(scene));
     rt.step(1.0f / 60);
@@ -172,20 +173,25 @@ TEST(Strings, BadTablesAreNamedWithFilePathAndReason) {
     } cases[] = {
         {"strings/languages.json", R"({"format": 1, "languages": [{"code": "de", "name": "Deutsch"}]})",
          "strings/languages.json: /languages/0: the first language is the fallback"},
-        {"strings/languages.json", R"({"format": 1, "languages": [{"code": "en", "name": "E"}, {"code": "../x", "name": "X"}]})",
+        {"strings/languages.json",
+         R"({"format": 1, "languages": [{"code": "en", "name": "E"}, {"code": "../x", "name": "X"}]})",
          "strings/languages.json: /languages/1/code: '../x' is not a language code"},
-        {"strings/languages.json", R"({"format": 1, "languages": [{"code": "en", "name": "E"}, {"code": "en", "name": "E"}]})",
+        {"strings/languages.json",
+         R"({"format": 1, "languages": [{"code": "en", "name": "E"}, {"code": "en", "name": "E"}]})",
          "/languages/1/code: 'en' is listed twice"},
-        {"strings/languages.json", R"({"format": 1, "languages": [{"code": "en", "name": "E"}, {"code": "fr", "name": "F"}]})",
+        {"strings/languages.json",
+         R"({"format": 1, "languages": [{"code": "en", "name": "E"}, {"code": "fr", "name": "F"}]})",
          "strings/fr.json: /: cannot open the file"},
         {"strings/de.json", R"({"format": 1, "strings": {"hello": "Hallo", "helo": "Hallo"}})",
          "strings/de.json: /strings/helo: no such id in strings/en.json"},
-        {"strings/de.json", R"({"format": 1, "strings": {"hello": 5}})", "strings/de.json: /strings/hello: expected a text"},
+        {"strings/de.json", R"({"format": 1, "strings": {"hello": 5}})",
+         "strings/de.json: /strings/hello: expected a text"},
         {"strings/de.json", R"({"format": 1, "strings": {"hello": "Hallo"})", "strings/de.json: /: syntax error"},
         {"strings/en.json", R"({"format": 2, "strings": {}})", "strings/en.json: /format: expected \"format\": 1"},
         // Drawn as one text, these once overflowed the window's stack or took minutes a frame.
         {"strings/de.json", nullptr, "strings/de.json: /strings/hello: text 'hello' is longer than 4096 bytes"},
-        {"strings/languages.json", nullptr, "strings/languages.json: /languages/1/name: the name is longer than 64 bytes"},
+        {"strings/languages.json", nullptr,
+         "strings/languages.json: /languages/1/name: the name is longer than 64 bytes"},
     };
     const std::string huge(10 << 20, 'x'), longName(1400 << 10, 'D');
     for (const Case& k : cases) {
@@ -195,7 +201,8 @@ TEST(Strings, BadTablesAreNamedWithFilePathAndReason) {
             write(c.dir.file(k.file), R"({"format": 1, "strings": {"hello": ")" + huge + "\"}}");
         else
             write(c.dir.file(k.file), R"({"format": 1, "languages": [{"code": "en", "name": "English"},
-                                           {"code": "de", "name": ")" + longName + "\"}]}");
+                                           {"code": "de", "name": ")" +
+                                          longName + "\"}]}");
         eng::Runtime rt(c.config());
         EXPECT_NE(rt.strings().problem().find(k.message), std::string::npos) << "got: " << rt.strings().problem();
         EXPECT_NE(rt.start().find(k.message), std::string::npos) << "a run does not start on bad tables";
@@ -204,9 +211,9 @@ TEST(Strings, BadTablesAreNamedWithFilePathAndReason) {
 }
 
 TEST(Strings, TheLanguageOfALocale) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"de_DE.UTF-8", "de"}, {"pt_BR", "pt"}, {"fr", "fr"}, {"RU_ru.KOI8-R", "ru"}, {"sr@latin", "sr"},
-        {"C", ""},             {"C.UTF-8", ""}, {"POSIX", ""}, {"", ""}};
+    const std::pair<const char*, const char*> cases[] = {{"de_DE.UTF-8", "de"},  {"pt_BR", "pt"},    {"fr", "fr"},
+                                                         {"RU_ru.KOI8-R", "ru"}, {"sr@latin", "sr"}, {"C", ""},
+                                                         {"C.UTF-8", ""},        {"POSIX", ""},      {"", ""}};
     for (auto [locale, language] : cases) EXPECT_EQ(eng::localeLanguage(locale), language) << locale;
 }
 
@@ -217,7 +224,8 @@ TEST(Strings, TheEnvironmentsLanguagesInOrder) {
         std::vector<std::string> locales;
     } cases[] = {
         {{{"LANGUAGE", "fr:en"}, {"LANG", "en_US.UTF-8"}}, {"fr", "en", "en_US.UTF-8"}},
-        {{{"LANGUAGE", ":de_AT::"}, {"LC_ALL", "pl_PL"}, {"LC_MESSAGES", "it_IT"}, {"LANG", "C"}}, {"de_AT", "pl_PL", "it_IT", "C"}},
+        {{{"LANGUAGE", ":de_AT::"}, {"LC_ALL", "pl_PL"}, {"LC_MESSAGES", "it_IT"}, {"LANG", "C"}},
+         {"de_AT", "pl_PL", "it_IT", "C"}},
         {{{"LANGUAGE", ""}, {"LC_ALL", ""}, {"LANG", "ru_RU"}}, {"ru_RU"}},
         {{}, {}},
     };
@@ -242,7 +250,8 @@ TEST(Strings, TheEnvironmentsLanguagesInOrder) {
 TEST(Strings, AFirstStartStoresTheFirstSpokenLanguageAndLaterStartsKeepTheChoice) {
     TinyContent c(R"x([{"code": "en", "name": "English"}, {"code": "de", "name": "Deutsch"},
                        {"code": "pt", "name": "Português"}, {"code": "pt-br", "name": "Português (Brasil)"}])x");
-    for (const char* code : {"pt", "pt-br"}) write(c.dir.file(std::string("strings/") + code + ".json"), R"({"format": 1, "strings": {}})");
+    for (const char* code : {"pt", "pt-br"})
+        write(c.dir.file(std::string("strings/") + code + ".json"), R"({"format": 1, "strings": {}})");
     using Stored = std::optional<std::variant<int, std::string>>;
     using Locales = std::vector<std::string>;
     struct Case {
@@ -275,8 +284,7 @@ TEST(Strings, AFirstStartStoresTheFirstSpokenLanguageAndLaterStartsKeepTheChoice
         eng::Settings settings({}, log);
         if (k.stored && std::holds_alternative<int>(*k.stored))
             settings.setInt(eng::Strings::kSettingsKey, std::get<int>(*k.stored));
-        else if (k.stored)
-            settings.setText(eng::Strings::kSettingsKey, std::get<std::string>(*k.stored));
+        else if (k.stored) settings.setText(eng::Strings::kSettingsKey, std::get<std::string>(*k.stored));
         EXPECT_EQ(eng::startLanguage(s, settings, k.forced, k.locales, log), "") << k.name;
         EXPECT_EQ(s.code(), k.language) << k.name;
         EXPECT_EQ(settings.hasKey(eng::Strings::kSettingsKey), k.storedAfter.has_value()) << k.name;
@@ -289,5 +297,6 @@ TEST(Strings, AFirstStartStoresTheFirstSpokenLanguageAndLaterStartsKeepTheChoice
     eng::Log log;
     eng::Strings s(c.dir.path, log);
     eng::Settings settings({}, log);
-    EXPECT_EQ(eng::startLanguage(s, settings, "xx", {}, log), "unknown language 'xx' (the game speaks en, de, pt, pt-br)");
+    EXPECT_EQ(eng::startLanguage(s, settings, "xx", {}, log),
+              "unknown language 'xx' (the game speaks en, de, pt, pt-br)");
 }

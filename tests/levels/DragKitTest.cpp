@@ -187,7 +187,7 @@ public:
         bool tweenScale = true;
         bool ownTarget = false; // tested every frame once it moved
         Form form = Form::Overlap;
-        int accept = 2;         // 0 settle-when-true, 1 disarm-when-true, 2 once
+        int accept = 2; // 0 settle-when-true, 1 disarm-when-true, 2 once
     };
     explicit KitProbe(Setup s) : DragKit(settingsFor(s)), setup(s) {}
 
@@ -339,8 +339,11 @@ TEST(DragKitSettings, BoundsThatOnlyTouchOverlapAndAnEdgeTouchHits) {
     struct Case {
         Vec3 item;
         bool itemOn, overlap;
-    } cases[] = {{{2, 0, 0}, true, true},       {{2, 1, 0}, true, true},    {{1.75f, 0, 0}, true, false},
-                 {{2, 1.25f, 0}, true, false}, {{2.5f, 0, 0}, false, false}};
+    } cases[] = {{{2, 0, 0}, true, true},
+                 {{2, 1, 0}, true, true},
+                 {{1.75f, 0, 0}, true, false},
+                 {{2, 1.25f, 0}, true, false},
+                 {{2.5f, 0, 0}, false, false}};
     for (const Case& c : cases) {
         r.item->setPosition(c.item);
         r.item->getComponent<eng::BoxCollider2D>()->setEnabled(c.itemOn);

@@ -28,9 +28,7 @@ struct GrinderMoves {
     GameObject* burner() { return level().fire_Col; }
     GameObject* machine() { return level().machine; }
     GameObject* next() { return level().next_Btn; }
-    eng::SpriteRenderer* fill(int k) {
-        return tool_rig::sprite(level().boxes.at(static_cast<std::size_t>(k)));
-    }
+    eng::SpriteRenderer* fill(int k) { return tool_rig::sprite(level().boxes.at(static_cast<std::size_t>(k))); }
 
     int waitUntil(const std::function<bool()>& done, int limit) {
         int n = 0;

@@ -20,8 +20,8 @@ struct Shooter {
     void operator()(const std::string& stage) {
         std::string error;
         if (dir) {
-            std::string file = std::string(dir) + "/" + prefix + "-" + (n < 10 ? "0" : "") + std::to_string(n) + "-" +
-                               stage + ".png";
+            std::string file =
+                std::string(dir) + "/" + prefix + "-" + (n < 10 ? "0" : "") + std::to_string(n) + "-" + stage + ".png";
             EXPECT_TRUE(drawer.screenshot(g.rt(), file, error)) << error;
         } else {
             drawer.renderNow(g.rt());

@@ -142,7 +142,8 @@ TEST_P(GunWholePath, BuildSprayTestAndLeave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Guns, GunWholePath,
-                         testing::Values(Variant{"Scene5FillsUpwards", 5, true}, Variant{"Scene6FillsSideways", 6, false}),
+                         testing::Values(Variant{"Scene5FillsUpwards", 5, true},
+                                         Variant{"Scene6FillsSideways", 6, false}),
                          [](const testing::TestParamInfo<Variant>& i) { return i.param.name; });
 
 TEST(GunMaking, PartsGoOnlyInOrderAndOnlyOnTheCurrentSlot) {
@@ -322,31 +323,32 @@ TEST_P(GunContent, RequiredContentIsCheckedAtLoad) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GunContent,
-    testing::Values(
-        BadCase{"NoHandlesIsFine", [](auto& l, auto&) { l.erase("handle1"), l.erase("handle2"); }, ""},
-        BadCase{"NoPartsToSpray",
-                [](auto& l, auto&) { l["coloring_Parts"] = nlohmann::json::array(); },
-                "a built gun needs parts to spray"},
-        BadCase{"TooFewParts", [](auto& l, auto&) { l["gun_Equip"].erase(l["gun_Equip"].size() - 1); },
-                "gun_Equip needs"},
-        BadCase{"TooFewColours", [](auto& l, auto&) { l["colors_Mats"] = nlohmann::json::array(); },
-                "colors_Mats needs"},
-        BadCase{"NoSlots", [](auto& l, auto&) { l.erase("gun_Col"); }, "gun_Col"},
-        BadCase{"PipeOfAnotherName",
-                [](auto& l, auto&) { l["pipe"] = {{"ref", "Building/Parts/Body"}}; }, "named \"Pipe\""},
-        BadCase{"HandleWithoutWater", [](auto& l, auto&) { l.erase("waterLayer2"); }, "waterLayer2"},
-        BadCase{"NoNextButton", [](auto& l, auto&) { l.erase("next_Btn"); }, "Next button"},
-        BadCase{"OneScreen", [](auto& l, auto&) { l["screens"].erase(1); }, "two screens"},
-        BadCase{"BadMaterialKey",
-                [](auto& l, auto&) { l["colors_Mats"][0]["shade"] = 1; }, "unknown spray material key"},
-        BadCase{"RobotWithoutAnimator",
-                [](auto&, auto& s) {
-                    for (auto& o : s["objects"])
-                        if (o["name"] == "Robot") {
-                            auto& cs = o["components"];
-                            for (std::size_t i = 0; i < cs.size(); ++i)
-                                if (cs[i]["type"] == "Animator") cs.erase(i);
-                        }
-                },
-                "Animator"}),
+    testing::Values(BadCase{"NoHandlesIsFine", [](auto& l, auto&) { l.erase("handle1"), l.erase("handle2"); }, ""},
+                    BadCase{"NoPartsToSpray", [](auto& l, auto&) { l["coloring_Parts"] = nlohmann::json::array(); },
+                            "a built gun needs parts to spray"},
+                    BadCase{"TooFewParts", [](auto& l, auto&) { l["gun_Equip"].erase(l["gun_Equip"].size() - 1); },
+                            "gun_Equip needs"},
+                    BadCase{"TooFewColours", [](auto& l, auto&) { l["colors_Mats"] = nlohmann::json::array(); },
+                            "colors_Mats needs"},
+                    BadCase{"NoSlots", [](auto& l, auto&) { l.erase("gun_Col"); }, "gun_Col"},
+                    BadCase{"PipeOfAnotherName",
+                            [](auto& l, auto&) {
+                                l["pipe"] = {{"ref", "Building/Parts/Body"}};
+                            },
+                            "named \"Pipe\""},
+                    BadCase{"HandleWithoutWater", [](auto& l, auto&) { l.erase("waterLayer2"); }, "waterLayer2"},
+                    BadCase{"NoNextButton", [](auto& l, auto&) { l.erase("next_Btn"); }, "Next button"},
+                    BadCase{"OneScreen", [](auto& l, auto&) { l["screens"].erase(1); }, "two screens"},
+                    BadCase{"BadMaterialKey", [](auto& l, auto&) { l["colors_Mats"][0]["shade"] = 1; },
+                            "unknown spray material key"},
+                    BadCase{"RobotWithoutAnimator",
+                            [](auto&, auto& s) {
+                                for (auto& o : s["objects"])
+                                    if (o["name"] == "Robot") {
+                                        auto& cs = o["components"];
+                                        for (std::size_t i = 0; i < cs.size(); ++i)
+                                            if (cs[i]["type"] == "Animator") cs.erase(i);
+                                    }
+                            },
+                            "Animator"}),
     [](const testing::TestParamInfo<BadCase>& i) { return i.param.name; });

@@ -45,7 +45,8 @@ struct GunMoves {
     bool handAt(Vec3 p, float rotZ) {
         GameObject* h = hand();
         return h && h->activeSelf() && std::abs(h->position().x - p.x) < 1e-3f &&
-               std::abs(h->position().y - p.y) < 1e-3f && std::abs(normalised(h->eulerAngles().z) - normalised(rotZ)) < 1e-2f;
+               std::abs(h->position().y - p.y) < 1e-3f &&
+               std::abs(normalised(h->eulerAngles().z) - normalised(rotZ)) < 1e-2f;
     }
     static bool near(Vec3 a, Vec3 b) { return eng::distance(a, b) < 1e-4f; }
     static float normalised(float deg) {

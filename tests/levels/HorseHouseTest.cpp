@@ -15,8 +15,8 @@ constexpr float kStep = 2.0f / 60; // one frame's pan
 
 struct Road {
     const char* name;
-    bool rate;     // the prompt's answer
-    bool home;     // the exit taken
+    bool rate; // the prompt's answer
+    bool home; // the exit taken
     int destination;
 };
 
@@ -183,8 +183,10 @@ TEST(HorseHouse, EachLimitIsTestedBeforeTheStepAndDepthIsAlwaysMinusTen) {
         const char* arrow;
         float from;
         float after;
-    } cases[] = {{"Left", -6.52f, -6.52f - kStep}, {"Right", 6.52f, 6.52f + kStep},
-                 {"Left", -6.4f, -6.4f - kStep}, {"Right", 6.4f, 6.4f + kStep}};
+    } cases[] = {{"Left", -6.52f, -6.52f - kStep},
+                 {"Right", 6.52f, 6.52f + kStep},
+                 {"Left", -6.4f, -6.4f - kStep},
+                 {"Right", 6.4f, 6.4f + kStep}};
     for (const Case& c : cases) {
         HorseRig r;
         r.answer(false);

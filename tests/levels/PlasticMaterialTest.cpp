@@ -184,7 +184,8 @@ TEST(PlasticMaterial, EveryPieceIsBigEnoughAndStandsApart) {
             EXPECT_GT(a.min.x, -8.85f) << pieces[i]->path();
             EXPECT_LT(a.max.x, 8.85f) << pieces[i]->path();
             for (std::size_t j = i + 1; j < pieces.size(); ++j)
-                EXPECT_FALSE(a.intersects(PlasticRig::bounds(pieces[j]))) << pieces[i]->path() << " " << pieces[j]->path();
+                EXPECT_FALSE(a.intersects(PlasticRig::bounds(pieces[j])))
+                    << pieces[i]->path() << " " << pieces[j]->path();
         }
     };
     check(lv.dust_Equip);
@@ -197,9 +198,12 @@ TEST(PlasticMaterial, AnItemOnAnyPartOfTheBinGoesToItsOwnCompartment) {
     eng::Bounds bin = PlasticRig::bounds(r.bin());
     const float inset = 0.05f;
     // Every corner and the middle of each compartment's column, for each kind in turn.
-    std::vector<Vec3> spots = {{bin.min.x + inset, bin.min.y + inset, 0}, {bin.max.x - inset, bin.min.y + inset, 0},
-                               {bin.min.x + inset, bin.max.y - inset, 0}, {bin.max.x - inset, bin.max.y - inset, 0},
-                               {-5.77f, -2.4f, 0},                          {-4.58f, -2.4f, 0},
+    std::vector<Vec3> spots = {{bin.min.x + inset, bin.min.y + inset, 0},
+                               {bin.max.x - inset, bin.min.y + inset, 0},
+                               {bin.min.x + inset, bin.max.y - inset, 0},
+                               {bin.max.x - inset, bin.max.y - inset, 0},
+                               {-5.77f, -2.4f, 0},
+                               {-4.58f, -2.4f, 0},
                                {-3.38f, -2.4f, 0}};
     std::map<std::string, std::vector<int>> byKind;
     for (int k = 0; k < r.items(); ++k) byKind[r.item(k)->name].push_back(k);
@@ -415,8 +419,8 @@ TEST(PlasticMaterial, TheBucketRegionIsStrictToTheRightAndAbove) {
     struct Case {
         Vec3 offset;
         bool taken;
-    } cases[] = {{{1, 0, 0}, false},    {{0, 1, 0}, false},   {{1, 1, 0}, false},   {{0.99f, 0, 0}, true},
-                 {{0, 0.99f, 0}, true}, {{-0.39f, -0.99f, 0}, true}};
+    } cases[] = {{{1, 0, 0}, false},    {{0, 1, 0}, false},    {{1, 1, 0}, false},
+                 {{0.99f, 0, 0}, true}, {{0, 0.99f, 0}, true}, {{-0.39f, -0.99f, 0}, true}};
     int k = 0;
     for (const Case& c : cases) {
         bool taken = tryAt(k, c.offset);
@@ -443,7 +447,7 @@ TEST(PlasticMaterial, AScrollReleaseNeverBringsASortedItemBack) {
     r.driveIn();
     r.holdScroll(r.level().left, 20);
     EXPECT_EQ(r.level().heldItem(), nullptr);
-    EXPECT_NE(last->position(), settled); // back on the rack...
+    EXPECT_NE(last->position(), settled);    // back on the rack...
     EXPECT_FALSE(last->activeInHierarchy()); // ...which is out of sight
     EXPECT_FALSE(PlasticRig::colliderOn(last));
     EXPECT_TRUE(r.handAt(r.bucket(0)->position(), 180));
@@ -490,8 +494,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadCase{"AsShipped", [](auto&, auto&) {}, ""},
         BadCase{"ThirtyItems", [](auto& l, auto&) { l["dust_Equip"].erase(30); }, "needs 31 different items"},
-        BadCase{"AnItemTwice",
-                [](auto& l, auto&) { l["dust_Equip"][30] = l["dust_Equip"][0]; }, "needs 31 different items"},
+        BadCase{"AnItemTwice", [](auto& l, auto&) { l["dust_Equip"][30] = l["dust_Equip"][0]; },
+                "needs 31 different items"},
         BadCase{"AnItemOfNoKind",
                 [](auto&, auto& s) { objectAt(s, "Sorting/Waste/Spot07")["children"][0]["name"] = "Thing"; },
                 "no object"}, // its reference breaks first
@@ -501,7 +505,9 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "needs 31 different items"},
         BadCase{"AnItemOffTheSortingScreen",
-                [](auto& l, auto&) { l["dust_Equip"][4] = {{"ref", "Road/Street/Buckets/Bucket0"}}; },
+                [](auto& l, auto&) {
+                    l["dust_Equip"][4] = {{"ref", "Road/Street/Buckets/Bucket0"}};
+                },
                 "must lie under screens[0]"},
         BadCase{"FourBuckets", [](auto& l, auto&) { l["dust_Bucket"].erase(4); }, "needs 5 buckets"},
         BadCase{"ABucketTwice", [](auto& l, auto&) { l["dust_Bucket"][3] = l["dust_Bucket"][1]; }, "listed twice"},
@@ -509,18 +515,27 @@ INSTANTIATE_TEST_SUITE_P(
                 [](auto&, auto& s) { objectAt(s, "Road/Street/Buckets/Bucket2")["components"][1].erase("enabled"); },
                 "must start with its collider off"},
         BadCase{"NoTruck", [](auto& l, auto&) { l["motors_Car"].erase(4); }, "entry 4 of motors_Car"},
-        BadCase{"TruckWithoutItsStates",
-                [](auto&, auto& s) {
-                    objectAt(s, "Road/Truck/Body")["components"][0]["states"][1]["name"] = "Reverse";
-                },
-                "\"TruckBack\" and \"Tires\""},
+        BadCase{
+            "TruckWithoutItsStates",
+            [](auto&, auto& s) { objectAt(s, "Road/Truck/Body")["components"][0]["states"][1]["name"] = "Reverse"; },
+            "\"TruckBack\" and \"Tires\""},
         BadCase{"NoStopPlace", [](auto& l, auto&) { l["pos"].erase(4); }, "entry 4 of pos"},
-        BadCase{"NoArrivalTime", [](auto& l, auto&) { l["time"] = {0, 0, 0}; }, "entry 4 of time"},
+        BadCase{"NoArrivalTime",
+                [](auto& l, auto&) {
+                    l["time"] = {0, 0, 0};
+                },
+                "entry 4 of time"},
         BadCase{"NegativeArrivalTime", [](auto& l, auto&) { l["time"][4] = -1; }, "entry 4 of time"},
         BadCase{"LeftOfAnotherName",
-                [](auto& l, auto&) { l["left"] = {{"ref", "Road/Controls/Right"}}; }, "named \"Left\""},
+                [](auto& l, auto&) {
+                    l["left"] = {{"ref", "Road/Controls/Right"}};
+                },
+                "named \"Left\""},
         BadCase{"ScrollButtonOnTheSortingScreen",
-                [](auto& l, auto&) { l["right"] = {{"ref", "Sorting/Bin"}}; }, "named \"Right\""},
+                [](auto& l, auto&) {
+                    l["right"] = {{"ref", "Sorting/Bin"}};
+                },
+                "named \"Right\""},
         BadCase{"NoBin", [](auto& l, auto&) { l.erase("dustbin"); }, "dustbin"},
         BadCase{"NoLoadingPlace", [](auto& l, auto&) { l.erase("dustpin_Pos"); }, "dustpin_Pos"},
         BadCase{"NoNextButton", [](auto& l, auto&) { l.erase("next_Btn"); }, "Next button"},

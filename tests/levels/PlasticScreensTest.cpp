@@ -16,8 +16,8 @@ TEST(PlasticScreens, EveryStageCanBeDrawn) {
     auto shot = [&](const std::string& stage) {
         std::string error;
         if (dir) {
-            std::string file = std::string(dir) + "/plastic-" + (n < 10 ? "0" : "") + std::to_string(n) + "-" +
-                               stage + ".png";
+            std::string file =
+                std::string(dir) + "/plastic-" + (n < 10 ? "0" : "") + std::to_string(n) + "-" + stage + ".png";
             EXPECT_TRUE(drawer.screenshot(r.g.rt(), file, error)) << error;
         } else {
             drawer.renderNow(r.g.rt());

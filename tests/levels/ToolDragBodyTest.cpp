@@ -65,7 +65,7 @@ struct BodyRig {
     explicit BodyRig(int index = 7) {
         std::filesystem::path file = dir.file("bodies");
         std::ofstream(file.string() + ".json") << kBodyScene;
-        std::vector<std::string> names{"loading", "menu", "selection", "grinder", "tooldrag",
+        std::vector<std::string> names{"loading", "menu", "selection",  "grinder", "tooldrag",
                                        "gun1",    "gun2", "horsehouse", "plastic", "scrub"};
         names[static_cast<std::size_t>(index)] = file.string();
         g.rt().scenes().setBuildList(names);

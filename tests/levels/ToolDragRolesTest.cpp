@@ -270,18 +270,16 @@ TEST_P(BinRegion, TheBinIsTakenOnlyInsideTheRegionAroundTheTarget) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BinRegion,
-                         testing::Values(RegionCase{"Centre", 0, 0, true},
-                                         RegionCase{"JustInsideLeft", -0.35f, 0, true},
-                                         RegionCase{"JustOutsideLeft", -0.45f, 0, false},
-                                         RegionCase{"JustInsideRight", 0.95f, 0, true},
-                                         RegionCase{"JustOutsideRight", 1.05f, 0, false},
-                                         RegionCase{"JustInsideBelow", 0.3f, -0.95f, true},
-                                         RegionCase{"JustOutsideBelow", 0.3f, -1.05f, false},
-                                         RegionCase{"JustInsideAbove", 0.3f, 0.95f, true},
-                                         RegionCase{"JustOutsideAbove", 0.3f, 1.05f, false},
-                                         RegionCase{"OutsideCorner", -0.45f, 1.05f, false}),
-                         [](const testing::TestParamInfo<RegionCase>& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BinRegion,
+    testing::Values(RegionCase{"Centre", 0, 0, true}, RegionCase{"JustInsideLeft", -0.35f, 0, true},
+                    RegionCase{"JustOutsideLeft", -0.45f, 0, false}, RegionCase{"JustInsideRight", 0.95f, 0, true},
+                    RegionCase{"JustOutsideRight", 1.05f, 0, false}, RegionCase{"JustInsideBelow", 0.3f, -0.95f, true},
+                    RegionCase{"JustOutsideBelow", 0.3f, -1.05f, false},
+                    RegionCase{"JustInsideAbove", 0.3f, 0.95f, true},
+                    RegionCase{"JustOutsideAbove", 0.3f, 1.05f, false},
+                    RegionCase{"OutsideCorner", -0.45f, 1.05f, false}),
+    [](const testing::TestParamInfo<RegionCase>& i) { return i.param.name; });
 
 TEST(ToolDragRoles, ABinDropsIntoTheTruckAndTheSixthSendsItOff) {
     RolesRig r;

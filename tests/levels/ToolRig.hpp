@@ -37,9 +37,7 @@ inline float normalised(float deg) {
     return d < 0 ? d + 360.0f : d;
 }
 
-inline bool near(Vec3 a, Vec3 b, float eps = 1e-4f) {
-    return std::abs(a.x - b.x) < eps && std::abs(a.y - b.y) < eps;
-}
+inline bool near(Vec3 a, Vec3 b, float eps = 1e-4f) { return std::abs(a.x - b.x) < eps && std::abs(a.y - b.y) < eps; }
 
 // The hint hand is shown at p turned rotZ.
 inline bool handAt(testing_support::GameHarness& g, Vec3 p, float rotZ) {
@@ -64,8 +62,6 @@ inline std::string generalLoop(testing_support::GameHarness& g) { return looping
 inline std::string fireLoop(testing_support::GameHarness& g) { return looping(manager(g).fireLoop_Audio); }
 inline std::string waterLoop(testing_support::GameHarness& g) { return looping(manager(g).waterLoop_Audio); }
 
-inline eng::SpriteRenderer* sprite(const GameObject* o) {
-    return o ? o->getComponent<eng::SpriteRenderer>() : nullptr;
-}
+inline eng::SpriteRenderer* sprite(const GameObject* o) { return o ? o->getComponent<eng::SpriteRenderer>() : nullptr; }
 
 } // namespace tool_rig

@@ -90,8 +90,7 @@ TEST_F(ManagerTest, StartingALoopRestartsTheSceneSoundAndTheOtherLoops) {
     std::size_t m = mark();
     gm->AudioFireLoop(5, true);
     EXPECT_EQ(since(m), (std::vector<std::string>{"FireLoop play other_5", "SceneSound play scene_sound",
-                                                  "FireLoop play other_5", "Loop play other_13",
-                                                  "WaterLoop stop"}));
+                                                  "FireLoop play other_5", "Loop play other_13", "WaterLoop stop"}));
     EXPECT_TRUE(gm->fireLoop_Audio->loop);
 
     // Stopping ignores the index, and the channel stays switched on.
@@ -229,7 +228,8 @@ TEST_F(ManagerTest, SoundToggleSilencesItsOwnClickButNotItsBurst) {
     g.click(kPanel + "SoundOn");
     EXPECT_FALSE(heard(m, "OtherSound oneShot btn_1"));
     EXPECT_FALSE(gm->paricleSystem[0]->particles().empty());
-    for (eng::AudioSource* c : {gm->otherSound_Audio, gm->taskSound_Audio, gm->goodJob_Audio}) EXPECT_FALSE(c->enabled());
+    for (eng::AudioSource* c : {gm->otherSound_Audio, gm->taskSound_Audio, gm->goodJob_Audio})
+        EXPECT_FALSE(c->enabled());
 }
 
 TEST_F(ManagerTest, OpenPopupStopsTimeAndPausesTheSceneSound) {
@@ -239,9 +239,9 @@ TEST_F(ManagerTest, OpenPopupStopsTimeAndPausesTheSceneSound) {
     eng::GameObject* mover = g.find("Mover");
     std::size_t m = mark();
     openPopup();
-    EXPECT_EQ(since(m), (std::vector<std::string>{"FireLoop stop other_5", "Loop stop other_13",
-                                                  "WaterLoop stop other_15", "SceneSound stop scene_sound",
-                                                  "OtherSound oneShot btn_0"}));
+    EXPECT_EQ(since(m),
+              (std::vector<std::string>{"FireLoop stop other_5", "Loop stop other_13", "WaterLoop stop other_15",
+                                        "SceneSound stop scene_sound", "OtherSound oneShot btn_0"}));
     EXPECT_EQ(g.rt().time().timeScale, 0.0f);
     EXPECT_TRUE(GameManager::is_Setting);
     EXPECT_EQ(canvas()->sortingLayer, eng::SortingLayer::Top);
@@ -378,7 +378,7 @@ TEST_F(ManagerTest, HiddenHintHandKeepsItsPlace) {
 struct BadIndex {
     const char* name;
     void (*call)(GameManager&);
-    const char* error; // names the list and the index
+    const char* error;      // names the list and the index
     const char* stillHeard; // the part of the call that must still happen ("" for none)
     int stillEffect;        // effect that must still play, -1 for none
 };
@@ -407,18 +407,31 @@ TEST_P(ManagerBadIndex, IsLoggedAndOnlyThatPartIsSkipped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, ManagerBadIndex,
-    testing::Values(
-        BadIndex{"ButtonClip", [](GameManager& m) { m.ButtonSound(99, 0, {1, 1}); }, "btn_Sound[99]", "", 0},
-        BadIndex{"ButtonEffect", [](GameManager& m) { m.ButtonSound(1, 42, {1, 1}); }, "paricleSystem[42]",
-                 "OtherSound oneShot btn_1", -1},
-        BadIndex{"TaskClip", [](GameManager& m) { m.TaskSound(-1, 3, {0, 0}); }, "task_Sound[-1]", "", 3},
-        BadIndex{"TaskEffect", [](GameManager& m) { m.TaskSound(2, 13, {0, 0}); }, "paricleSystem[13]",
-                 "TaskSound oneShot task_2", -1},
-        BadIndex{"Praise", [](GameManager& m) { m.GoodJobSound(12); }, "good_JobSound[12]", "", -1},
-        BadIndex{"Other", [](GameManager& m) { m.OtherSound(23); }, "other_Sound[23]", "", -1},
-        BadIndex{"Click", [](GameManager& m) { m.ButtonclickSound(8); }, "btn_Sound[8]", "", -1},
-        BadIndex{"Loop", [](GameManager& m) { m.AudioSourceLoop(40, true); }, "other_Sound[40]",
-                 "SceneSound play scene_sound", -1}),
+    testing::Values(BadIndex{"ButtonClip",
+                             [](GameManager& m) {
+                                 m.ButtonSound(99, 0, {1, 1});
+                             },
+                             "btn_Sound[99]", "", 0},
+                    BadIndex{"ButtonEffect",
+                             [](GameManager& m) {
+                                 m.ButtonSound(1, 42, {1, 1});
+                             },
+                             "paricleSystem[42]", "OtherSound oneShot btn_1", -1},
+                    BadIndex{"TaskClip",
+                             [](GameManager& m) {
+                                 m.TaskSound(-1, 3, {0, 0});
+                             },
+                             "task_Sound[-1]", "", 3},
+                    BadIndex{"TaskEffect",
+                             [](GameManager& m) {
+                                 m.TaskSound(2, 13, {0, 0});
+                             },
+                             "paricleSystem[13]", "TaskSound oneShot task_2", -1},
+                    BadIndex{"Praise", [](GameManager& m) { m.GoodJobSound(12); }, "good_JobSound[12]", "", -1},
+                    BadIndex{"Other", [](GameManager& m) { m.OtherSound(23); }, "other_Sound[23]", "", -1},
+                    BadIndex{"Click", [](GameManager& m) { m.ButtonclickSound(8); }, "btn_Sound[8]", "", -1},
+                    BadIndex{"Loop", [](GameManager& m) { m.AudioSourceLoop(40, true); }, "other_Sound[40]",
+                             "SceneSound play scene_sound", -1}),
     [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -28,9 +28,9 @@ struct Way {
     const char* name;
     const char* before; // a panel shown first, or nullptr
     const char* button;
-    bool consent; // first launch: the consent panel is up
-    const char* url;  // what opens once answered; nullptr for quitting
-    int privacy;      // "PRIVACY" after a right answer (-1: not looked at)
+    bool consent;    // first launch: the consent panel is up
+    const char* url; // what opens once answered; nullptr for quitting
+    int privacy;     // "PRIVACY" after a right answer (-1: not looked at)
 };
 
 void PrintTo(const Way& w, std::ostream* os) { *os << w.name; }
@@ -145,10 +145,9 @@ TEST(GrownUpGate, AsksFourNewNumbersInWordsAndCoversTheMenu) {
     EXPECT_EQ(g.rt().scenes().activeBuildIndex(), 1);
     EXPECT_TRUE(gate->isOpen());
     // Everything to tap on it is big enough for a finger at 1280x720.
-    for (const char* b : {"Pad/N0", "Pad/N1", "Pad/N2", "Pad/N3", "Pad/N4", "Pad/N5", "Pad/N6", "Pad/N7",
-                                 "Pad/N8", "Pad/N9", "Close"}) {
-        eng::ScreenRect r =
-            g.component<eng::RectTransform>(testing_support::kGatePath + "/Card/" + b)->screenRect();
+    for (const char* b : {"Pad/N0", "Pad/N1", "Pad/N2", "Pad/N3", "Pad/N4", "Pad/N5", "Pad/N6", "Pad/N7", "Pad/N8",
+                          "Pad/N9", "Close"}) {
+        eng::ScreenRect r = g.component<eng::RectTransform>(testing_support::kGatePath + "/Card/" + b)->screenRect();
         EXPECT_GE(std::min(r.w, r.h), 64.0f) << b;
     }
 
@@ -191,7 +190,8 @@ TEST(GrownUpGate, RandomTapsGetThroughAtMostOnceInAThousandTries) {
             for (const std::string& b : buttons) {
                 const std::size_t urls = g.app().urls.size();
                 ASSERT_EQ(open(seed), question);
-                for (int k = 0; k < step; ++k) g.click(testing_support::kGatePath + "/Card/Pad/N" + std::to_string(question[k]));
+                for (int k = 0; k < step; ++k)
+                    g.click(testing_support::kGatePath + "/Card/Pad/N" + std::to_string(question[k]));
                 g.click(b);
                 if (g.app().urls.size() > urls || (gate->isOpen() && gate->answered() == step + 1)) ++goOn;
                 else if (!gate->isOpen()) ++end;
@@ -321,8 +321,8 @@ namespace {
 // the answer; with it off (config.json) it happens at once, as without a gate.
 struct Choice {
     const char* name;
-    bool consent;                                   // first launch: the consent panel is up
-    std::function<void(GameHarness&)> before;       // gets to the button
+    bool consent;                             // first launch: the consent panel is up
+    std::function<void(GameHarness&)> before; // gets to the button
     const char* button;
     std::function<bool(GameHarness&)> happened;
 };
@@ -371,5 +371,6 @@ TEST_P(GrownUpsChoice, WaitsForTheAnswerWhenTheGateIsOnAndHappensAtOnceWhenItIsO
 
 INSTANTIATE_TEST_SUITE_P(Choices, GrownUpsChoice, testing::Combine(testing::ValuesIn(kChoices), testing::Bool()),
                          [](const auto& i) {
-                             return std::string(std::get<0>(i.param).name) + (std::get<1>(i.param) ? "GateOn" : "GateOff");
+                             return std::string(std::get<0>(i.param).name) +
+                                    (std::get<1>(i.param) ? "GateOn" : "GateOff");
                          });

@@ -56,7 +56,8 @@ TEST(LanguageRow, AChoiceRelabelsEveryTextAtOnceAndTheVoicesFollow) {
     auto* row = g.component<LanguageRow>("GameManager/SettingsCanvas");
     ASSERT_NE(row, nullptr);
     ASSERT_EQ(row->buttons.size(), g.rt().strings().languages().size());
-    EXPECT_EQ(g.find(kRow + "ru/Label")->getComponent<eng::Text>()->text, "Русский") << "its own name in its own script";
+    EXPECT_EQ(g.find(kRow + "ru/Label")->getComponent<eng::Text>()->text, "Русский")
+        << "its own name in its own script";
     g.rt().setScreenSize({1280, 720});
     eng::ScreenRect card = g.find(kRow.substr(0, kRow.size() - 1))->getComponent<eng::RectTransform>()->screenRect();
     std::vector<eng::ScreenRect> seen;
@@ -66,7 +67,8 @@ TEST(LanguageRow, AChoiceRelabelsEveryTextAtOnceAndTheVoicesFollow) {
         EXPECT_TRUE(r.x >= card.x && r.y >= card.y && r.x + r.w <= card.x + card.w && r.y + r.h <= card.y + card.h)
             << b->name << " lies on the card";
         for (const eng::ScreenRect& o : seen)
-            EXPECT_FALSE(r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h) << b->name << " overlaps";
+            EXPECT_FALSE(r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h)
+                << b->name << " overlaps";
         seen.push_back(r);
     }
     EXPECT_TRUE(card.y >= 0 && card.y + card.h <= 720) << "the card is on the screen";
@@ -104,7 +106,8 @@ TEST(LanguageRow, AChoiceRelabelsEveryTextAtOnceAndTheVoicesFollow) {
 
     choose(g, "en");
     for (eng::Text* t : labelled(g)) {
-        std::string want = t->textArgs.empty() ? table("en").at(t->textId) : g.rt().strings().text(t->textId, t->textArgs);
+        std::string want =
+            t->textArgs.empty() ? table("en").at(t->textId) : g.rt().strings().text(t->textId, t->textArgs);
         EXPECT_EQ(t->text, want) << t->gameObject()->path();
     }
     for (auto& l : g.rt().log().lines()) EXPECT_NE(l.level, eng::LogLevel::Warning) << l.text;
@@ -158,7 +161,9 @@ TEST(LanguageRow, LaysOutOneToSixteenLanguages) {
     auto* row = g.component<LanguageRow>("GameManager/SettingsCanvas");
     ASSERT_NE(row, nullptr);
     float width = row->area->getComponent<eng::RectTransform>()->sizeDelta.x;
-    const struct { int count, columns, rows; } expected[] = {{1, 1, 1}, {4, 4, 1}, {5, 4, 2}, {8, 4, 2}, {12, 4, 3}, {16, 6, 3}};
+    const struct {
+        int count, columns, rows;
+    } expected[] = {{1, 1, 1}, {4, 4, 1}, {5, 4, 2}, {8, 4, 2}, {12, 4, 3}, {16, 6, 3}};
     for (auto [count, columns, rows] : expected) {
         LanguageRow::Layout l = row->layoutFor(count, width);
         EXPECT_EQ(l.columns, columns) << count;

@@ -41,7 +41,9 @@ std::string reportLine(eng::Runtime& rt, int frames, RunEnd end, std::uint64_t s
             if (e.action == "duck") {
                 duck.push_back({{"frame", e.frame}, {"level", std::round(e.level * 1000) / 1000}});
             } else if (e.action == "play" || e.action == "oneShot") {
-                nlohmann::json s{{"clip", e.clip}, {"channel", e.source}, {"frame", e.frame},
+                nlohmann::json s{{"clip", e.clip},
+                                 {"channel", e.source},
+                                 {"frame", e.frame},
                                  {"seconds", std::round(rt.voices().seconds(rt, e.clip) * 1000) / 1000}};
                 if (e.voice) s["voice"] = true;
                 sounds.push_back(s);

@@ -23,14 +23,14 @@ struct Options {
     int frames = 600;
     std::filesystem::path settingsFile;
     std::filesystem::path contentDir; // the game's content folder (scenes, art, audio); main() chooses it
-    std::optional<bool> online; // unset: ask the system
+    std::optional<bool> online;       // unset: ask the system
     std::filesystem::path inputScript;
     std::filesystem::path screenshotDir;
     int screenshotEvery = 0;
-    int fallbackScene = -1; // where a scene that cannot be loaded sends the game
-    std::string language;     // --language: this run's language code; empty: the stored one
+    int fallbackScene = -1;                 // where a scene that cannot be loaded sends the game
+    std::string language;                   // --language: this run's language code; empty: the stored one
     std::vector<std::string> systemLocales; // the user's languages, for the first start
-    std::uint64_t seed = 1;   // the random numbers', so that a run is the same every time
+    std::uint64_t seed = 1;                 // the random numbers', so that a run is the same every time
     // The ad service to use; unset: a recorder that shows nothing.
     std::function<std::unique_ptr<eng::AdService>(eng::Runtime&)> makeAds;
 };

@@ -38,7 +38,7 @@ struct ScriptEvent {
         Window
     } action = Press;
     ScriptTarget at;
-    int finger = -1; // -1: the mouse; 0 and up: touch fingers
+    int finger = -1;  // -1: the mouse; 0 and up: touch fingers
     std::string name; // Key*, Pad*: the key or button; Window: the event
     eng::Vec2 stick;  // Stick: x right, y up, -1..1
 };

@@ -30,7 +30,8 @@ std::pair<int, int> svgNaturalSize(const std::filesystem::path& file) {
     double w = number("width"), h = number("height");
     if (w <= 0 || h <= 0) {
         std::smatch m;
-        if (std::regex_search(tag, m, std::regex("viewBox\\s*=\\s*\"\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)"))) {
+        if (std::regex_search(tag, m,
+                              std::regex("viewBox\\s*=\\s*\"\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)"))) {
             w = std::atof(m[1].str().c_str());
             h = std::atof(m[2].str().c_str());
         }
@@ -51,7 +52,8 @@ std::string bandOf(const std::string& svg, int height, int y0, int rows) {
         std::smatch m;
         return std::regex_search(tag, m, re) ? std::atof(m[group].str().c_str()) : 0.0;
     };
-    static const std::regex viewBox("viewBox\\s*=\\s*\"\\s*([-0-9.]+)[ ,]+([-0-9.]+)[ ,]+([0-9.]+)[ ,]+([0-9.]+)\\s*\"");
+    static const std::regex viewBox(
+        "viewBox\\s*=\\s*\"\\s*([-0-9.]+)[ ,]+([-0-9.]+)[ ,]+([0-9.]+)[ ,]+([0-9.]+)\\s*\"");
     static const std::regex widthAttr("\\swidth\\s*=\\s*\"\\s*([0-9.]+)[^\"]*\"");
     static const std::regex heightAttr("\\sheight\\s*=\\s*\"\\s*([0-9.]+)[^\"]*\"");
     double vx = number(viewBox, 1), vy = number(viewBox, 2), vw = number(viewBox, 3), vh = number(viewBox, 4);
@@ -118,7 +120,8 @@ SurfacePtr rasteriseSvgFast(const std::filesystem::path& file, int width, int he
         std::vector<std::jthread> workers;
         for (int t = 1; t < threads; ++t)
             workers.emplace_back([&, t] {
-                bands[static_cast<std::size_t>(t)] = rasteriseSvgRows(svg, width, height, t * rows, std::min(rows, height - t * rows));
+                bands[static_cast<std::size_t>(t)] =
+                    rasteriseSvgRows(svg, width, height, t * rows, std::min(rows, height - t * rows));
             });
         bands[0] = rasteriseSvgRows(svg, width, height, 0, std::min(rows, height));
     }
@@ -146,7 +149,8 @@ eng::ArtImages::Rasterise svgToBytes() {
         rgba.resize(row * static_cast<std::size_t>(h));
         SDL_LockSurface(s.get());
         for (int y = 0; y < h; ++y)
-            std::memcpy(&rgba[static_cast<std::size_t>(y) * row], static_cast<const uint8_t*>(s->pixels) + y * s->pitch, row);
+            std::memcpy(&rgba[static_cast<std::size_t>(y) * row], static_cast<const uint8_t*>(s->pixels) + y * s->pitch,
+                        row);
         SDL_UnlockSurface(s.get());
         return true;
     };
@@ -167,7 +171,6 @@ constexpr float kStepsPerDoubling = 8;
 constexpr int kMaxSide = 4096;
 constexpr long kKeepFrames = 300;
 } // namespace
-
 
 namespace {
 
@@ -242,7 +245,8 @@ void ArtCache::dropBigUnused() {
         for (auto it = sizes.begin(); it != sizes.end();) {
             const Slot* slot = &it->second;
             const bool big = slot->entry.width * slot->entry.height > kBigPixels && slot->lastUsed < frame_;
-            const bool kept = std::any_of(unused.begin(), unused.end(), [&](const auto& u) { return u.second == slot; });
+            const bool kept =
+                std::any_of(unused.begin(), unused.end(), [&](const auto& u) { return u.second == slot; });
             it = big && !kept ? sizes.erase(it) : std::next(it);
         }
         named = sizes.empty() ? textures_.erase(named) : std::next(named);

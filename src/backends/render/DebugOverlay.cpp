@@ -45,7 +45,8 @@ void FrameRenderer::drawDebugOverlay(eng::Runtime& rt, float frameSeconds) {
                 SDL_FPoint p[5] = {target_.map(cam->worldToScreen({b.min.x, b.min.y, 0})),
                                    target_.map(cam->worldToScreen({b.max.x, b.min.y, 0})),
                                    target_.map(cam->worldToScreen({b.max.x, b.max.y, 0})),
-                                   target_.map(cam->worldToScreen({b.min.x, b.max.y, 0})), {}};
+                                   target_.map(cam->worldToScreen({b.min.x, b.max.y, 0})),
+                                   {}};
                 p[4] = p[0];
                 SDL_RenderDrawLinesF(renderer_, p, 5);
             }

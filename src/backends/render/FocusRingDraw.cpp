@@ -18,8 +18,8 @@ namespace {
 // `width` inwards, corners of radius `radius` outside. The corners are
 // triangles, the straight runs rectangles (long thin triangles would leave
 // seams on a software target).
-void roundedBand(std::vector<SDL_Vertex>& corners, std::vector<SDL_FRect>& runs, SDL_FRect r, float width,
-                 float radius, SDL_Color color) {
+void roundedBand(std::vector<SDL_Vertex>& corners, std::vector<SDL_FRect>& runs, SDL_FRect r, float width, float radius,
+                 SDL_Color color) {
     constexpr int kSteps = 8; // per quarter circle
     const float inner = std::max(radius - width, 0.0f);
     const SDL_FPoint centres[] = {{r.x + r.w - radius, r.y + radius},
@@ -30,7 +30,8 @@ void roundedBand(std::vector<SDL_Vertex>& corners, std::vector<SDL_FRect>& runs,
     for (int c = 0; c < 4; ++c)
         for (int s = 0; s < kSteps; ++s) {
             auto at = [&](int step, float rad) {
-                const float a = static_cast<float>(M_PI / 2) * (static_cast<float>(c) - 1 + static_cast<float>(step) / kSteps);
+                const float a =
+                    static_cast<float>(M_PI / 2) * (static_cast<float>(c) - 1 + static_cast<float>(step) / kSteps);
                 return SDL_FPoint{centres[c].x + rad * std::cos(a), centres[c].y + rad * std::sin(a)};
             };
             const SDL_FPoint o0 = at(s, radius), o1 = at(s + 1, radius), i0 = at(s, inner), i1 = at(s + 1, inner);

@@ -45,9 +45,7 @@ void blendSolid(Uint8* pixels, int pitch, int width, int height, SDL_Color c) {
     }
 }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, std::filesystem::path contentDir)
     : renderer_(renderer), contentDir_(std::move(contentDir)), art_(renderer, contentDir_ / "art"), text_(renderer) {}
@@ -108,8 +106,12 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c) {
     // losing the turn. Four triangles round the middle are drawn as triangles.
     bool quarter = near(p[0].x, p[1].x) && near(p[2].x, p[3].x) && near(p[0].y, p[3].y) && near(p[1].y, p[2].y);
     if (quarter) {
-        SDL_Vertex fan[5] = {v[0], v[1], v[2], v[3],
-                             {{(p[0].x + p[2].x) / 2, (p[0].y + p[2].y) / 2}, c, {(q.u0 + q.u1) / 2, (q.v0 + q.v1) / 2}}};
+        SDL_Vertex fan[5] = {
+            v[0],
+            v[1],
+            v[2],
+            v[3],
+            {{(p[0].x + p[2].x) / 2, (p[0].y + p[2].y) / 2}, c, {(q.u0 + q.u1) / 2, (q.v0 + q.v1) / 2}}};
         const int idx[12] = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
         SDL_RenderGeometry(renderer_, tex, fan, 5, idx, 12);
         return;
@@ -120,7 +122,8 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c) {
 
 bool FrameRenderer::dimFast(SDL_Rect dst, SDL_Color c) {
     SDL_Surface* s = softwareSurfaceOf(renderer_);
-    if (!s || (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888)) return false;
+    if (!s || (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888))
+        return false;
     SDL_Rect clip{0, 0, s->w, s->h}, r;
     if (SDL_RenderIsClipEnabled(renderer_)) {
         SDL_Rect set;
@@ -239,12 +242,12 @@ FrameRenderer::Drawn FrameRenderer::kindOf(const eng::Component& c) {
     for (const auto& [known, kind] : kinds_)
         if (known == type || *known == *type) return kind;
     eng::Component* p = const_cast<eng::Component*>(&c);
-    Drawn kind = dynamic_cast<eng::SpriteRenderer*>(p)  ? Drawn::Sprite
-                 : dynamic_cast<eng::MeshRenderer*>(p) ? Drawn::Mesh
-                 : dynamic_cast<eng::LineRenderer*>(p) ? Drawn::Line
-                 : dynamic_cast<eng::Canvas*>(p)       ? Drawn::Canvas
+    Drawn kind = dynamic_cast<eng::SpriteRenderer*>(p)                         ? Drawn::Sprite
+                 : dynamic_cast<eng::MeshRenderer*>(p)                         ? Drawn::Mesh
+                 : dynamic_cast<eng::LineRenderer*>(p)                         ? Drawn::Line
+                 : dynamic_cast<eng::Canvas*>(p)                               ? Drawn::Canvas
                  : dynamic_cast<eng::Image*>(p) || dynamic_cast<eng::Text*>(p) ? Drawn::Control
-                                                                                 : Drawn::Nothing;
+                                                                               : Drawn::Nothing;
     kinds_.emplace_back(type, kind);
     return kind;
 }
@@ -289,7 +292,8 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
             switch (kindOf(*comp)) {
             case Drawn::Sprite: {
                 auto* s = static_cast<eng::SpriteRenderer*>(comp);
-                world.push_back({static_cast<int>(s->sortingLayer), 0, s->sortingOrder, 0, seq, WorldItem::Sprite, comp});
+                world.push_back(
+                    {static_cast<int>(s->sortingLayer), 0, s->sortingOrder, 0, seq, WorldItem::Sprite, comp});
                 break;
             }
             case Drawn::Mesh: {
@@ -306,8 +310,8 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
             case Drawn::Canvas: {
                 // A control canvas sits over renderers of the same layer and order.
                 auto* cv = static_cast<eng::Canvas*>(comp);
-                WorldItem item{static_cast<int>(cv->sortingLayer), 0, cv->sortingOrder, 1, seq,
-                               WorldItem::CameraCanvas, comp};
+                WorldItem item{
+                    static_cast<int>(cv->sortingLayer), 0, cv->sortingOrder, 1, seq, WorldItem::CameraCanvas, comp};
                 if (cv->renderMode == eng::Canvas::RenderMode::ScreenSpaceCamera && cam) world.push_back(item);
                 else overlays.push_back(item);
                 break;

@@ -30,7 +30,8 @@ inline void fitBorders(float size, float& a, float& b) {
 // Pictures with no see-through pixel, drawn untinted by alpha, skip blending
 // (a full-screen backdrop costs a copy instead of a blend).
 inline SDL_Texture* prepared(const ArtCache::Entry& e, SDL_Color c) {
-    if (e.texture) SDL_SetTextureBlendMode(e.texture, e.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (e.texture)
+        SDL_SetTextureBlendMode(e.texture, e.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return e.texture;
 }
 
@@ -50,7 +51,10 @@ void FrameRenderer::drawGrid(SDL_Texture* tex, const float* xs, const float* ys,
         for (int i = 0; i < 3; ++i) {
             if (near(xs[i], xs[i + 1]) || near(ys[j], ys[j + 1])) continue;
             Quad q{{at(xs[i], ys[j]), at(xs[i + 1], ys[j]), at(xs[i + 1], ys[j + 1]), at(xs[i], ys[j + 1])},
-                   us[i], vs[j], us[i + 1], vs[j + 1]};
+                   us[i],
+                   vs[j],
+                   us[i + 1],
+                   vs[j + 1]};
             drawQuad(tex, q, c);
         }
 }

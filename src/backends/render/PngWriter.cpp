@@ -16,7 +16,7 @@ namespace {
 struct Band {
     int first = 0, last = 0; // rows [first, last)
     std::vector<unsigned char> deflated;
-    uLong adler = 0;         // of the band's filtered rows
+    uLong adler = 0; // of the band's filtered rows
     uLong rawLength = 0;
     bool ok = false;
 };
@@ -26,7 +26,8 @@ void compress(SDL_Surface* s, Band& band, bool final) {
     std::vector<unsigned char> row(static_cast<std::size_t>(rowBytes));
     z_stream z{};
     if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-    band.deflated.resize(deflateBound(&z, static_cast<uLong>(rowBytes) * static_cast<uLong>(band.last - band.first)) + 16);
+    band.deflated.resize(deflateBound(&z, static_cast<uLong>(rowBytes) * static_cast<uLong>(band.last - band.first)) +
+                         16);
     z.next_out = band.deflated.data();
     z.avail_out = static_cast<uInt>(band.deflated.size());
     band.adler = adler32(0, nullptr, 0);
@@ -77,8 +78,9 @@ bool writePng(SDL_Surface* surface, const std::filesystem::path& file, std::stri
 #endif
     const int bands = std::clamp(h / 64, 1, threads);
     std::vector<Band> parts(static_cast<std::size_t>(bands));
-    for (int k = 0; k < bands; ++k) parts[static_cast<std::size_t>(k)].first = h * k / bands,
-                                    parts[static_cast<std::size_t>(k)].last = h * (k + 1) / bands;
+    for (int k = 0; k < bands; ++k)
+        parts[static_cast<std::size_t>(k)].first = h * k / bands,
+        parts[static_cast<std::size_t>(k)].last = h * (k + 1) / bands;
     SDL_LockSurface(surface);
     {
         std::vector<std::thread> workers;
@@ -101,7 +103,7 @@ bool writePng(SDL_Surface* surface, const std::filesystem::path& file, std::stri
     std::vector<unsigned char> header;
     put32(header, static_cast<uLong>(surface->w));
     put32(header, static_cast<uLong>(h));
-    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8 bits, RGB, deflate, no filters, not interlaced
+    header.insert(header.end(), {8, 2, 0, 0, 0});            // 8 bits, RGB, deflate, no filters, not interlaced
     static const unsigned char zlibHeader[2] = {0x78, 0x01}; // deflate, 32 KB window, fastest
     std::vector<unsigned char> check;
     put32(check, adler);

@@ -83,9 +83,8 @@ bool RasterAhead::step() {
             rowsDone_ = 0;
         }
         const int rows = std::min(kBandRows, job.height - rowsDone_);
-        SurfacePtr band = partial_ && !svg_.empty()
-                              ? rasteriseSvgRows(svg_, job.width, job.height, rowsDone_, rows)
-                              : nullptr;
+        SurfacePtr band =
+            partial_ && !svg_.empty() ? rasteriseSvgRows(svg_, job.width, job.height, rowsDone_, rows) : nullptr;
         if (band) {
             for (int y = 0; y < rows; ++y)
                 std::memcpy(static_cast<Uint8*>(partial_->pixels) + (rowsDone_ + y) * partial_->pitch,

@@ -100,7 +100,8 @@ TextCache::Entry TextCache::get(const std::string& whole, int pixelSize, bool bo
             TTF_SetFontWrappedAlign(f, align == Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                        : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                : TTF_WRAPPED_ALIGN_CENTER);
-            SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth))));
+            SurfacePtr s(
+                TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth))));
             if (s && surfacesOnly_) {
                 slot.entry = {nullptr, s->w, s->h, widestWord(f, text)};
                 slot.surface = std::move(s);

@@ -89,12 +89,13 @@ void FrameRenderer::drawControl(const eng::Canvas& canvas, eng::GameObject& o) {
             float dw = rect.w * target_.sx, dh = rect.h * target_.sy;
             ArtCache::Entry e = turnZ == 0 && dw * dh >= kExactArea ? art_.forSize(img->sprite, dw, dh)
                                                                     : art_.get(img->sprite, std::max(dw / nw, dh / nh));
-            if (e.texture) drawQuad(prepared(e, color), {{at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)}, 0, 1, 1, 0}, color);
+            if (e.texture)
+                drawQuad(prepared(e, color), {{at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)}, 0, 1, 1, 0}, color);
         }
     }
 
-    if (auto* txt = o.getComponent<eng::Text>(); txt && txt->enabled() && !txt->text.empty() &&
-                                                          (!listing_ || text_.surfacesOnly())) {
+    if (auto* txt = o.getComponent<eng::Text>();
+        txt && txt->enabled() && !txt->text.empty() && (!listing_ || text_.surfacesOnly())) {
         int px = static_cast<int>(std::lround(txt->fontSize * unit * target_.sy));
         auto align = txt->align == eng::Text::Align::Left    ? TextCache::Align::Left
                      : txt->align == eng::Text::Align::Right ? TextCache::Align::Right

@@ -64,7 +64,8 @@ void FrameRenderer::drawSprite(eng::Camera& cam, const eng::Component& comp) {
     const SDL_FPoint corners[4] = {at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)};
     float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
     for (const SDL_FPoint& p : corners)
-        left = std::min(left, p.x), right = std::max(right, p.x), top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+        left = std::min(left, p.x), right = std::max(right, p.x), top = std::min(top, p.y),
+        bottom = std::max(bottom, p.y);
     if (right < 0 || bottom < 0 || left > target_.w || top > target_.h) return;
 
     if (s.sprite.empty()) {
@@ -134,8 +135,7 @@ SDL_Texture* FrameRenderer::meshTexture(const std::shared_ptr<eng::Texture>& tex
     MeshSlot& slot = meshTextures_[tex.get()];
     if (slot.source.lock() != tex) slot = MeshSlot{};
     slot.source = tex;
-    const Uint32 format =
-        tex->format() == eng::TextureFormat::ARGB32 ? SDL_PIXELFORMAT_ARGB32 : SDL_PIXELFORMAT_RGBA32;
+    const Uint32 format = tex->format() == eng::TextureFormat::ARGB32 ? SDL_PIXELFORMAT_ARGB32 : SDL_PIXELFORMAT_RGBA32;
     if (!slot.texture || slot.w != tex->width() || slot.h != tex->height() || slot.format != static_cast<int>(format)) {
         slot.texture.reset(
             SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, tex->width(), tex->height()));
@@ -196,8 +196,8 @@ void FrameRenderer::drawLine(eng::Camera& cam, const eng::Component& comp) {
     };
     SDL_Color c0 = sdlColor(l.startColor), c1 = sdlColor(l.endColor);
     float h0 = l.startWidth / 2, h1 = l.endWidth / 2;
-    SDL_Vertex v[4] = {{at(a, -h0), c0, {0, 0}}, {at(b, -h1), c1, {0, 0}}, {at(b, h1), c1, {0, 0}},
-                       {at(a, h0), c0, {0, 0}}};
+    SDL_Vertex v[4] = {
+        {at(a, -h0), c0, {0, 0}}, {at(b, -h1), c1, {0, 0}}, {at(b, h1), c1, {0, 0}}, {at(a, h0), c0, {0, 0}}};
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
 }

@@ -126,7 +126,8 @@ public:
                 SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
                 using GetString = const GLubyte*(APIENTRY*)(GLenum);
                 auto getString = c ? reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")) : nullptr;
-                if (getString) answer = softwareGlName(reinterpret_cast<const char*>(getString(GL_RENDERER))) ? 's' : 'h';
+                if (getString)
+                    answer = softwareGlName(reinterpret_cast<const char*>(getString(GL_RENDERER))) ? 's' : 'h';
             }
             (void)!write(fds[1], &answer, 1);
             _exit(0);
@@ -144,8 +145,7 @@ public:
             char answer = '?';
             if (poll(&p, 1, 2000) == 1 && read(fd_, &answer, 1) == 1)
                 result_ = answer == 's' ? 1 : answer == 'h' ? 0 : -1;
-            else if (pid_ > 0)
-                kill(pid_, SIGKILL);
+            else if (pid_ > 0) kill(pid_, SIGKILL);
             close(fd_);
             fd_ = -1;
         }
@@ -163,7 +163,8 @@ private:
 // drawn by the processor. Mesa can also be told to draw that way.
 bool graphicsDevice() {
     if (const char* v = std::getenv("LIBGL_ALWAYS_SOFTWARE"); v && *v && std::strcmp(v, "0") != 0) return false;
-    if (const char* v = std::getenv("GALLIUM_DRIVER"); v && (!std::strcmp(v, "llvmpipe") || !std::strcmp(v, "softpipe")))
+    if (const char* v = std::getenv("GALLIUM_DRIVER");
+        v && (!std::strcmp(v, "llvmpipe") || !std::strcmp(v, "softpipe")))
         return false;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
@@ -319,7 +320,8 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
     eng::Runtime& rt = *s->rt;
     if (o.seed) rt.random().seed(*o.seed);
     rt.log().setSink([](const eng::LogLine& l) {
-        if (l.level != eng::LogLevel::Info) std::cerr << "recycle-workshop: " << eng::toString(l.level) << ": " << l.text << "\n";
+        if (l.level != eng::LogLevel::Info)
+            std::cerr << "recycle-workshop: " << eng::toString(l.level) << ": " << l.text << "\n";
     });
     rt.setApp(std::make_unique<WindowAppServices>(rt, o.online));
     if (o.makeAds) rt.setAds(o.makeAds(rt));

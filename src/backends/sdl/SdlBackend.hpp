@@ -41,16 +41,16 @@ struct Options {
     std::filesystem::path contentDir; // the game's content folder (scenes, art, audio); main() chooses it
     std::optional<bool> online;
     bool fullscreen = false;
-    bool debug = false;     // F1 shows the debug overlay
-    int fallbackScene = -1; // where a scene that cannot be loaded sends the game
-    std::string language;     // --language: this run's language code; empty: the stored one
+    bool debug = false;                     // F1 shows the debug overlay
+    int fallbackScene = -1;                 // where a scene that cannot be loaded sends the game
+    std::string language;                   // --language: this run's language code; empty: the stored one
     std::vector<std::string> systemLocales; // the user's languages (the environment's), for the first start
-    std::optional<std::uint64_t> seed; // unset: a new one every start
+    std::optional<std::uint64_t> seed;      // unset: a new one every start
     // For scripted runs (the window smoke test):
-    double quitAfterSeconds = 0;          // seconds of game time; 0: run until the window closes
-    std::optional<eng::Vec2> clickAt;     // window pixels, origin top left; clicked after one second of game time
-    std::filesystem::path screenshotDir;  // a PNG of the last frame when set
-    int readyFd = -1;                     // one byte written there (then closed) once the first frame is shown
+    double quitAfterSeconds = 0;         // seconds of game time; 0: run until the window closes
+    std::optional<eng::Vec2> clickAt;    // window pixels, origin top left; clicked after one second of game time
+    std::filesystem::path screenshotDir; // a PNG of the last frame when set
+    int readyFd = -1;                    // one byte written there (then closed) once the first frame is shown
     // Scripted play (an input script): every game step is exactly 1/60 s, so a script lands on the same
     // game frames as on the headless backend; `stepsPerFrame` steps to each shown frame; the game ends
     // after `frames` steps (0: when it quits). `beforeStep` gets each step's number (from 1).

@@ -121,8 +121,7 @@ WindowAction EventFeed::feed(const SDL_Event& e, eng::Input& in) {
         break;
     }
     case SDL_KEYUP:
-        if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
-            in.backKey();
+        if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) in.backKey();
         // Both of Tab's keys let go: Shift may have been released first.
         if (e.key.keysym.sym == SDLK_TAB) in.keyUp(eng::Key::Next), in.keyUp(eng::Key::Previous);
         else if (int k = ringKey(e.key.keysym); k >= 0) in.keyUp(static_cast<eng::Key>(k));
