@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, then builds and tests the game three ways with warnings as errors: release (the build the game
-# runs from), address and undefined-behaviour sanitizers, and clang; then the web build in a real browser
+# Sets up, checks the declared format, then builds and tests the game three ways with warnings as errors:
+# release (the build the game runs from), address and undefined-behaviour sanitizers, and clang (with
+# clang-tidy over the whole tree); then the web build in a real browser
 # (tests/web) where its tools are installed, and always in CI (CI=true), which installs them. Prints one
 # summary per suite and every failure in full. Extra arguments go to each ctest run (e.g. -R Scrub) and
 # leave the browser out.
@@ -18,13 +19,31 @@ quiet() {
   fi
 }
 
-status=0
+status=0 passed=0 failed=0
+# Adds a ctest log's "N% tests passed, F tests failed out of T" to the totals.
+count() {
+  local line t f
+  line=$(grep -E 'tests failed out of [0-9]+' "$1" | tail -n 1) || return 0
+  f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
+  t=$(sed -E 's/.* tests failed out of ([0-9]+).*/\1/' <<<"$line")
+  passed=$((passed + t - f)) failed=$((failed + f))
+}
+
+echo "== format"
+bash tools/check_format.sh || status=1
+
 for suite in release:build asan:build-asan clang:build-clang; do
   preset=${suite%%:*} dir=${suite#*:}
   mkdir -p "$dir"
   echo "== $preset: build"
   quiet "$dir/configure.log" cmake --preset "$preset" -DRW_WERROR=ON
   quiet "$dir/build.log" cmake --build --preset "$preset"
+  if [ "$preset" = clang ]; then
+    echo "== clang: clang-tidy"
+    # Clean files are remembered outside the tree, so a warm run only checks what changed.
+    python3 tools/run_tidy.py --build "$dir" >"$dir/tidy.log" 2>&1 || { cat "$dir/tidy.log"; status=1; }
+    tail -n 1 "$dir/tidy.log"
+  fi
   echo "== $preset: test"
   # The sanitizers need not repeat the install and package tests (files and packaging, which release
   # checks); clang runs what a compiler can change, not the long monkey and torture runs either.
@@ -40,6 +59,7 @@ for suite in release:build asan:build-asan clang:build-clang; do
     grep -vE '^ *Start +[0-9]+:|Test +#[0-9]+: .* Passed ' "$dir/test.log"
     status=1
   fi
+  count "$dir/test.log"
 done
 
 # The web build, played in headless chromium against the release build above.
@@ -56,5 +76,9 @@ if [ $# -eq 0 ] && { [ "${CI:-}" = true ] || { command -v emcc >/dev/null && com
     cat build-web/test.log
     status=1
   fi
+  p=$(sed -nE 's/^# pass ([0-9]+)$/\1/p' build-web/test.log | tail -n 1)
+  f=$(sed -nE 's/^# fail ([0-9]+)$/\1/p' build-web/test.log | tail -n 1)
+  passed=$((passed + ${p:-0})) failed=$((failed + ${f:-0}))
 fi
+echo "total: $passed passed, $failed failed"
 exit $status

@@ -28,7 +28,7 @@ eng::AudioSource* GameManager::musicChannel() const { return gameObject()->getCo
 void GameManager::awake() {
     for (eng::AudioSource* c : {musicChannel(), goodJob_Audio, sceneSound_Audio, otherSound_Audio, taskSound_Audio,
                                 loop_Audio, fireLoop_Audio, waterLoop_Audio})
-        if (c) ownVolumes_.push_back({c, c->volume});
+        if (c) ownVolumes_.emplace_back(c, c->volume);
     applyVolumes();
     if (std::optional<int> full = parents::chosen(runtime(), parents::kFullScreen))
         runtime().app().setFullScreen(*full != 0);

@@ -271,7 +271,7 @@ TEST(HorseHouse, EachAnimalAnswersATouchWithItsOwnCallBesidesTheClick) {
             if (r.g.audio().events[i].action == "oneShot") heard.push_back(r.g.audio().events[i].clip);
         // The last sounds of the touch (the arrows that pan there click too).
         std::vector<std::string> want{"btn_1"};
-        if (*c.call) want.push_back(c.call);
+        if (*c.call) want.emplace_back(c.call);
         ASSERT_GE(heard.size(), want.size());
         EXPECT_EQ(std::vector<std::string>(heard.end() - static_cast<long>(want.size()), heard.end()), want);
     }
