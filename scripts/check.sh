@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The quick checks before a commit, on a warm build: the format and clang-tidy on the C++ files changed
 # since BASE (default: the last commit; untracked files too), then the release build and the fast tests
-# (everything but the monkey, torture, install and window runs). `bash scripts/check.sh main` checks a
-# branch's whole change. The full gate is scripts/test.sh.
+# (everything but the monkey, torture, install, window and content-generator runs).
+# `bash scripts/check.sh main` checks a branch's whole change. The full gate is scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 base=${1:-HEAD}
@@ -31,5 +31,5 @@ fi
 echo "== build and fast tests"
 [ -f build/build.ninja ] || cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null
-ctest --preset release -LE 'monkey|torture|install|window' --output-on-failure | tail -n 3 || status=1
+ctest --preset release -LE 'monkey|torture|install|window|content' --output-on-failure | tail -n 3 || status=1
 exit $status
