@@ -5,7 +5,6 @@
 
 #include <emscripten.h>
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -49,12 +48,12 @@ void frame(void*) {
 int start(sdl::Options o) {
     // The stored settings live in the browser's storage, mounted over the
     // settings folder by the page: every change is handed back to it to keep.
-    auto kept = std::make_shared<std::map<std::string, int>>();
+    auto kept = std::make_shared<long>(0);
     auto userAfterFrame = o.afterFrame;
     o.afterFrame = [kept, userAfterFrame](eng::Runtime& rt) {
         if (userAfterFrame) userAfterFrame(rt);
-        if (rt.settings().values() == *kept) return;
-        *kept = rt.settings().values();
+        if (rt.settings().writes() == *kept) return;
+        *kept = rt.settings().writes();
         EM_ASM({
             if (Module.onSettingsSaved) Module.onSettingsSaved();
         });

@@ -253,6 +253,7 @@ void Settings::save() {
     }
     syncFolder(file_.parent_path());
     pending_.clear();
+    ++writes_;
     values_ = std::move(merged);
     texts_ = std::move(mergedTexts);
 }

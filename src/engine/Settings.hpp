@@ -30,6 +30,9 @@ public:
     void deleteKey(const std::string& key);
     const std::map<std::string, int>& values() const { return values_; }
     const std::filesystem::path& file() const { return file_; }
+    // How many times this store has written its file: a copy kept elsewhere (the browser's storage) is
+    // brought up to date when it moves.
+    long writes() const { return writes_; }
 
     // The user's data folder: $XDG_DATA_HOME/recycle-workshop or ~/.local/share/recycle-workshop
     // (with neither, recycle-workshop-<uid> in the temporary folder).
@@ -48,6 +51,7 @@ private:
     Log& log_;
     std::map<std::string, int> values_;
     std::map<std::string, std::string> texts_;
+    long writes_ = 0;
     // Changes not yet written: a value, or none for a deleted key.
     std::map<std::string, std::optional<std::variant<int, std::string>>> pending_;
 };

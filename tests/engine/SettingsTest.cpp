@@ -143,6 +143,22 @@ TEST(Settings, AnInterruptedWriteLeavesTheOldValue) {
     EXPECT_EQ(eng::Settings(file, log).getInt("PRIVACY"), 2);
 }
 
+// The web page copies the file to the browser's storage whenever this count moves.
+TEST(Settings, EveryWriteIsCountedTextsTooButNotAFailedOne) {
+    TempDir dir;
+    eng::Log log;
+    eng::Settings s(dir.file("settings.json"), log);
+    EXPECT_EQ(s.writes(), 0) << "reading is no write";
+    s.setInt("PRIVACY", 1);
+    s.setText("Language", "de");
+    s.deleteKey("PRIVACY");
+    EXPECT_EQ(s.writes(), 3);
+    std::filesystem::create_directories(dir.file("folder/settings.json"));
+    eng::Settings blocked(dir.file("folder/settings.json"), log);
+    blocked.setText("Language", "fr");
+    EXPECT_EQ(blocked.writes(), 0);
+}
+
 TEST(Settings, AFileThatCannotBeWrittenIsLoggedNotFatal) {
     TempDir dir;
     eng::Log log;
