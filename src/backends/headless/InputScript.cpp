@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -38,6 +39,23 @@ const std::map<std::string, eng::PadButton>& padNames() {
 }
 
 const char* const kWindowEvents[] = {"focus-lost", "focus-gained", "minimised", "restored"};
+
+// The actions by name, in the order the error for an unknown one lists them.
+const std::pair<const char*, ScriptEvent::Action> kActions[] = {
+    {"press", ScriptEvent::Press},     {"move", ScriptEvent::Move},   {"release", ScriptEvent::Release},
+    {"tap", ScriptEvent::Tap},         {"back", ScriptEvent::Back},   {"key", ScriptEvent::Key},
+    {"keydown", ScriptEvent::KeyDown}, {"keyup", ScriptEvent::KeyUp}, {"pad", ScriptEvent::Pad},
+    {"paddown", ScriptEvent::PadDown}, {"padup", ScriptEvent::PadUp}, {"stick", ScriptEvent::Stick},
+    {"window", ScriptEvent::Window}};
+
+// "expected "press", "move", ... or "window"".
+std::string expectedActions() {
+    std::string out = "expected ";
+    const std::size_t n = std::size(kActions);
+    for (std::size_t i = 0; i < n; ++i)
+        out += (i == 0 ? "" : i + 1 == n ? " or " : ", ") + ('"' + std::string(kActions[i].first) + '"');
+    return out;
+}
 
 } // namespace
 
@@ -88,22 +106,10 @@ InputScript InputScript::parse(const std::string& text, const std::string& shown
         ScriptEvent ev;
         ev.frame = e["frame"].get<int>();
         std::string action = e.contains("action") && e["action"].is_string() ? e["action"].get<std::string>() : "";
-        if (action == "press") ev.action = ScriptEvent::Press;
-        else if (action == "move") ev.action = ScriptEvent::Move;
-        else if (action == "release") ev.action = ScriptEvent::Release;
-        else if (action == "tap") ev.action = ScriptEvent::Tap;
-        else if (action == "back") ev.action = ScriptEvent::Back;
-        else if (action == "key") ev.action = ScriptEvent::Key;
-        else if (action == "keydown") ev.action = ScriptEvent::KeyDown;
-        else if (action == "keyup") ev.action = ScriptEvent::KeyUp;
-        else if (action == "pad") ev.action = ScriptEvent::Pad;
-        else if (action == "paddown") ev.action = ScriptEvent::PadDown;
-        else if (action == "padup") ev.action = ScriptEvent::PadUp;
-        else if (action == "stick") ev.action = ScriptEvent::Stick;
-        else if (action == "window") ev.action = ScriptEvent::Window;
-        else
-            fail(p + "/action", "expected \"press\", \"move\", \"release\", \"tap\", \"back\", \"key\", "
-                                "\"keydown\", \"keyup\", \"pad\", \"paddown\", \"padup\", \"stick\" or \"window\"");
+        const auto* kind =
+            std::find_if(std::begin(kActions), std::end(kActions), [&](const auto& a) { return action == a.first; });
+        if (kind == std::end(kActions)) fail(p + "/action", expectedActions());
+        ev.action = kind->second;
         auto named = [&](const char* field, auto known, const std::string& expected) {
             std::string v = e.contains(field) && e[field].is_string() ? e[field].get<std::string>() : "";
             if (!known(v)) fail(p + "/" + field, expected);
