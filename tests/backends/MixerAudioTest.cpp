@@ -15,17 +15,25 @@ struct DummyDriver {
     ~DummyDriver() { unsetenv("SDL_AUDIODRIVER"); }
 };
 
-} // namespace
-
-TEST(MixerAudio, LoopsStopsOverlapsAndSilencesWithItsSource) {
+// The game at its loading screen, its sound on the real mixer.
+struct MixerPlaying : testing::Test {
     DummyDriver driver;
     GameHarness g;
-    g.startAt(0);
-    std::string error;
-    auto audio = sdl::MixerAudio::open(RW_CONTENT_DIR, error);
-    ASSERT_TRUE(audio) << error;
-    sdl::MixerAudio* mixer = audio.get();
-    g.rt().setAudio(std::move(audio));
+    sdl::MixerAudio* mixer = nullptr;
+
+    void SetUp() override {
+        g.startAt(0);
+        std::string error;
+        auto audio = sdl::MixerAudio::open(RW_CONTENT_DIR, error);
+        ASSERT_TRUE(audio) << error;
+        mixer = audio.get();
+        g.rt().setAudio(std::move(audio));
+    }
+};
+
+} // namespace
+
+TEST_F(MixerPlaying, LoopsStopsOverlapsAndSilencesWithItsSource) {
 
     eng::GameObject* o = g.find("Controller");
     auto* src = o->addComponent<eng::AudioSource>();
@@ -65,14 +73,7 @@ TEST(MixerAudio, LoopsStopsOverlapsAndSilencesWithItsSource) {
     EXPECT_LE(sounding(), others + 1);
 }
 
-TEST(MixerAudio, AnAwayWindowPausesEverySoundAndTheNewOnesToo) {
-    DummyDriver driver;
-    GameHarness g;
-    g.startAt(0);
-    std::string error;
-    auto audio = sdl::MixerAudio::open(RW_CONTENT_DIR, error);
-    ASSERT_TRUE(audio) << error;
-    g.rt().setAudio(std::move(audio));
+TEST_F(MixerPlaying, AnAwayWindowPausesEverySoundAndTheNewOnesToo) {
     auto* src = g.find("Controller")->addComponent<eng::AudioSource>();
     src->clip = {"other_3"};
     src->loop = true;
@@ -100,15 +101,7 @@ TEST(MixerAudio, NoDeviceIsReportedNotFatal) {
     EXPECT_FALSE(error.empty());
 }
 
-TEST(MixerAudio, PlaysTheLanguagesOggVoicesAndTheEnglishWavs) {
-    DummyDriver driver;
-    GameHarness g;
-    g.startAt(0);
-    std::string error;
-    auto audio = sdl::MixerAudio::open(RW_CONTENT_DIR, error);
-    ASSERT_TRUE(audio) << error;
-    sdl::MixerAudio* mixer = audio.get();
-    g.rt().setAudio(std::move(audio));
+TEST_F(MixerPlaying, PlaysTheLanguagesOggVoicesAndTheEnglishWavs) {
     auto* src = g.find("Controller")->addComponent<eng::AudioSource>();
     g.frame();
     ASSERT_TRUE(g.rt().strings().setLanguage("de"));
@@ -125,15 +118,7 @@ TEST(MixerAudio, PlaysTheLanguagesOggVoicesAndTheEnglishWavs) {
     EXPECT_EQ(mixer->soundingFor(*src), 1);
 }
 
-TEST(MixerAudio, ASourcesOwnClipFollowsTheDuckLevelAndOneShotsDoNot) {
-    DummyDriver driver;
-    GameHarness g;
-    g.startAt(0);
-    std::string error;
-    auto audio = sdl::MixerAudio::open(RW_CONTENT_DIR, error);
-    ASSERT_TRUE(audio) << error;
-    sdl::MixerAudio* mixer = audio.get();
-    g.rt().setAudio(std::move(audio));
+TEST_F(MixerPlaying, ASourcesOwnClipFollowsTheDuckLevelAndOneShotsDoNot) {
     auto* src = g.find("Controller")->addComponent<eng::AudioSource>();
     src->clip = {"other_6"};
     src->loop = true;

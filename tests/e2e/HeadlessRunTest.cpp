@@ -40,6 +40,16 @@ nlohmann::json report(const GameRun& r) {
     return nlohmann::json::parse(line.substr(0, line.find('\n')));
 }
 
+// What parsing a script of the one event says is wrong with it ("" when nothing is).
+std::string scriptError(const char* event) {
+    try {
+        headless::InputScript::parse(std::string(R"({"events": [)") + event + "]}", "in.json");
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
 } // namespace
 
 TEST(HeadlessRun, LaunchShowsTheLoadingScreenThenTheMenu) {
@@ -106,12 +116,7 @@ TEST(HeadlessRun, ScriptNumbersTooLargeOrOfTheWrongKindAreRefused) {
         {R"({"frame": 2, "action": "move", "world": [3, -2e6]})", "/events/0/world: expected [x, y] within 1000000"},
     };
     for (auto& [event, message] : cases) {
-        std::string error;
-        try {
-            headless::InputScript::parse(std::string(R"({"events": [)") + event + "]}", "in.json");
-        } catch (const std::runtime_error& e) {
-            error = e.what();
-        }
+        const std::string error = scriptError(event);
         EXPECT_NE(error.find(std::string("in.json: ") + message), std::string::npos) << event << " -> " << error;
     }
 }
@@ -125,12 +130,7 @@ TEST(HeadlessRun, KeyPadAndWindowEventsAreCheckedByName) {
         {R"({"frame": 2, "action": "window", "event": "closed"})", "/events/0/event: expected one of focus-lost"},
     };
     for (auto& [event, message] : cases) {
-        std::string error;
-        try {
-            headless::InputScript::parse(std::string(R"({"events": [)") + event + "]}", "in.json");
-        } catch (const std::runtime_error& e) {
-            error = e.what();
-        }
+        const std::string error = scriptError(event);
         EXPECT_NE(error.find(std::string("in.json: ") + message), std::string::npos) << event << " -> " << error;
     }
     auto ok = headless::InputScript::parse(R"({"events": [{"frame": 3, "action": "key", "key": "enter"},
