@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game, the package, the tests and the content generators
-# (tools/make_*) need, when missing. Quiet unless something is installed or fails.
+# (tools/make_*) need, when missing. Quiet unless something is installed or fails. Given package names,
+# it does the same for those instead (scripts/web.sh).
 set -euo pipefail
-pkgs=(cmake ninja-build g++ clang pkg-config python3
+pkgs=("$@")
+[ $# -gt 0 ] || pkgs=(cmake ninja-build g++ clang pkg-config python3
       libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev zlib1g-dev fonts-dejavu-core nlohmann-json3-dev
       clang-format clang-tidy googletest libgtest-dev libbenchmark-dev libcairo2-dev xvfb xauth x11-utils
       espeak-ng sox libsox-fmt-base opus-tools libfontconfig-dev

@@ -15,25 +15,9 @@ case "$mode" in --serve|--build|--install|--test) ;; *) echo "usage: bash script
 
 pkgs=(emscripten chromium autotools-dev dpkg-dev python3-fonttools librsvg2-bin fonts-dejavu-core
       nlohmann-json3-dev cmake ninja-build)
-missing=()
-for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
 # A node from elsewhere, with its own npm, will do.
-command -v npm >/dev/null || missing+=(npm)
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing packages. Run as root:"
-    echo "  apt-get update && apt-get install -y ${missing[*]}"
-    exit 1
-  fi
-  echo "Installing: ${missing[*]}"
-  log="$(mktemp)"
-  if ! { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"; } >"$log" 2>&1; then
-    cat "$log"; rm -f "$log"; exit 1
-  fi
-  rm -f "$log"
-fi
+command -v npm >/dev/null || pkgs+=(npm)
+bash scripts/setup.sh "${pkgs[@]}"
 if [ "$mode" = --test ] || [ "$mode" = --install ]; then
   if [ ! -d tests/web/node_modules/puppeteer-core ]; then
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
