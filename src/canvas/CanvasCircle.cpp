@@ -34,16 +34,23 @@ const DiscRows& keptRows(const BrushSize& b) {
     return kept;
 }
 
+// A kept row placed about (cx, cy) and cut to the canvas; false when none of it is on it.
+inline bool placeRow(const DiscRow& r, int cx, int cy, int width, int height, long long& y, long long& first,
+                     long long& last) {
+    y = static_cast<long long>(cy) + r.dy;
+    if (y < 0 || y >= height) return false;
+    first = std::max<long long>(static_cast<long long>(r.dxFirst) + cx, 0);
+    last = std::min<long long>(static_cast<long long>(r.dxLast) + cx, width - 1);
+    return first <= last;
+}
+
 // Calls span(y, xFirst, xLast) as forEachDiscSpan does, from the kept rows.
 template <class Span> void forEachStampSpan(int cx, int cy, const BrushSize& b, int width, int height, Span&& span) {
     if (b.x1 > 0 && b.x4 / b.x1 >= kMostKeptRows) return forEachDiscSpan(cx, cy, b, width, height, span);
     const DiscRows& kept = keptRows(b);
     for (const DiscRow& r : kept.rows) {
-        const long long y = static_cast<long long>(cy) + r.dy;
-        if (y < 0 || y >= height) continue;
-        const long long first = std::max<long long>(static_cast<long long>(r.dxFirst) + cx, 0);
-        const long long last = std::min<long long>(static_cast<long long>(r.dxLast) + cx, width - 1);
-        if (first > last) continue;
+        long long y, first, last;
+        if (!placeRow(r, cx, cy, width, height, y, first, last)) continue;
         span(static_cast<int>(y), static_cast<int>(first), static_cast<int>(last));
     }
 }
@@ -58,11 +65,8 @@ bool forEachNewSpan(int x, int y, int px, int py, const BrushSize& b, int width,
     const auto rows = static_cast<long long>(kept.rows.size());
     if (rows == 0 || kept.rows.front().dy != -b.size || kept.rows.back().dy != -b.size + rows - 1) return false;
     for (const DiscRow& r : kept.rows) {
-        const long long row = static_cast<long long>(y) + r.dy;
-        if (row < 0 || row >= height) continue;
-        const long long first = std::max<long long>(static_cast<long long>(r.dxFirst) + x, 0);
-        const long long last = std::min<long long>(static_cast<long long>(r.dxLast) + x, width - 1);
-        if (first > last) continue;
+        long long row, first, last;
+        if (!placeRow(r, x, y, width, height, row, first, last)) continue;
         const long long k = row - py + b.size; // the old disc's row here
         if (k < 0 || k >= rows) {
             span(static_cast<int>(row), static_cast<int>(first), static_cast<int>(last));
