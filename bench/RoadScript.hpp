@@ -42,6 +42,12 @@ inline nlohmann::json roadJson(const std::filesystem::path& script) {
 }
 inline int roadFrameCount(const std::filesystem::path& script) { return roadJson(script).value("frames", 0); }
 inline bool roadOnline(const std::filesystem::path& script) { return roadJson(script).value("online", false); }
+// Writes what a grown-up had set before the road began (its consent) to `file`; false if it could not.
+inline bool writeRoadSettings(const std::filesystem::path& script, const std::filesystem::path& file) {
+    std::ofstream out(file);
+    out << roadJson(script).value("settings", nlohmann::json::object()).dump() << "\n";
+    return static_cast<bool>(out.flush());
+}
 
 // Processor time of the calling thread, in milliseconds.
 inline double threadCpuMs() {

@@ -38,7 +38,7 @@ void roadFrames(benchmark::State& state) {
         o.online = bench::roadOnline(script);
         o.frames = bench::roadFrameCount(script);
         o.settingsFile = script.parent_path() / "road_settings.json";
-        std::filesystem::remove(o.settingsFile);
+        if (!bench::writeRoadSettings(script, o.settingsFile)) return state.SkipWithError("no settings file");
         std::unique_ptr<render::SoftwareTarget> target;
         std::unique_ptr<render::FrameRenderer> drawing;
         double lastCpu = bench::threadCpuMs();
@@ -66,6 +66,13 @@ void roadFrames(benchmark::State& state) {
             lastCpu = bench::threadCpuMs();
         });
         if (code != 0) return state.SkipWithError("the road did not play to its end");
+        // A road that stalls in one scene would time only that scene's frames.
+        std::string line, lastLine;
+        for (std::istringstream in(report.str()); std::getline(in, line);)
+            if (!line.empty()) lastLine = line;
+        const nlohmann::json result = nlohmann::json::parse(lastLine, nullptr, false);
+        if (!result.is_object() || result.value("scenes", nlohmann::json()) != bench::roadJson(script)["scenes"])
+            return state.SkipWithError("the road went another way than the whole-game test's");
         state.SetIterationTime(times.totalSeconds());
     }
     times.report(state);
