@@ -146,7 +146,8 @@ TEST(ClipDecoder, OneClipAloneComesOutAsItsSamples) {
     for (std::size_t at = 0; at < out.size(); at += 512) // as the device asks, a buffer at a time
         sdl::mixChannels(channels, out.data() + at, static_cast<int>(std::min<std::size_t>(512, out.size() - at)));
     EXPECT_TRUE(std::equal(clip.begin(), clip.end(), out.begin()));
-    EXPECT_TRUE(std::all_of(out.begin() + static_cast<std::ptrdiff_t>(clip.size()), out.end(), [](int16_t s) { return s == 0; }));
+    EXPECT_TRUE(std::all_of(out.begin() + static_cast<std::ptrdiff_t>(clip.size()), out.end(),
+                            [](int16_t s) { return s == 0; }));
     TempDir dir;
     writeWav(dir.file("mixed.wav"), out, sdl::kMixRate, 1);
     EXPECT_EQ(sdl::decodeClip(dir.file("mixed.wav")), out);

@@ -138,3 +138,20 @@ TEST_F(MixerPlaying, ASourcesOwnClipFollowsTheDuckLevelAndOneShotsDoNot) {
     mixer->update(g.rt());
     EXPECT_EQ(mixer->ownVolume(*src), 102);
 }
+
+// A one-shot that has played out frees its channel for the next, so a long
+// run of clicks does not pile up channels.
+TEST_F(MixerPlaying, APlayedOutOneShotFreesItsChannel) {
+    auto* src = g.find("Controller")->addComponent<eng::AudioSource>();
+    g.frame();
+    const std::size_t others = mixer->soundingVolumes().size(); // the game's own sounds
+    std::vector<int16_t> out(4096);                             // longer than the click, 2646 samples
+    for (int i = 0; i < 100; ++i) {
+        src->playOneShot({"btn_1"});
+        ASSERT_EQ(mixer->soundingFor(*src), 1);
+        mixer->mix(out.data(), static_cast<int>(out.size()));
+        mixer->update(g.rt());
+        ASSERT_EQ(mixer->soundingFor(*src), 0) << i;
+    }
+    EXPECT_LE(mixer->soundingVolumes().size(), others);
+}

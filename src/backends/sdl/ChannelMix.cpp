@@ -32,8 +32,8 @@ void mixChannels(std::span<MixChannel> channels, int16_t* out, int frames) {
             if (c.sounding() && !c.loop && c.position >= c.length) c = {};
         }
         for (int i = 0; i < n; ++i)
-            out[done + i] = static_cast<int16_t>(std::clamp<int32_t>(sum[i], std::numeric_limits<int16_t>::min(),
-                                                                    std::numeric_limits<int16_t>::max()));
+            out[done + i] = static_cast<int16_t>(
+                std::clamp<int32_t>(sum[i], std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
         done += n;
     }
 }

@@ -33,8 +33,8 @@ std::vector<int16_t> toMixFormat(const Pcm& in) {
     const std::size_t frames = in.bytes.size() / frameBytes;
     if (frames == 0 || in.rate <= 0) return {};
     SDL_AudioCVT cvt;
-    const int built = SDL_BuildAudioCVT(&cvt, in.format, static_cast<Uint8>(in.channels), in.rate, AUDIO_S16SYS, 1,
-                                        kMixRate);
+    const int built =
+        SDL_BuildAudioCVT(&cvt, in.format, static_cast<Uint8>(in.channels), in.rate, AUDIO_S16SYS, 1, kMixRate);
     if (built < 0) return {};
     if (built == 0) { // stored as the mixer plays it: sample for sample
         std::vector<int16_t> out(frames);
@@ -46,7 +46,8 @@ std::vector<int16_t> toMixFormat(const Pcm& in) {
     const long g = std::gcd(static_cast<long>(in.rate), static_cast<long>(kMixRate));
     const long stepIn = in.rate / g, stepOut = kMixRate / g;
     const long steps = (32 + stepOut - 1) / stepOut; // some 32 samples at the mixer's rate
-    const std::size_t wrapIn = static_cast<std::size_t>(steps * stepIn), wrapOut = static_cast<std::size_t>(steps * stepOut);
+    const std::size_t wrapIn = static_cast<std::size_t>(steps * stepIn),
+                      wrapOut = static_cast<std::size_t>(steps * stepOut);
     const std::size_t total = frames + 2 * wrapIn;
     std::vector<Uint8> buffer(total * frameBytes * static_cast<std::size_t>(cvt.len_mult));
     for (std::size_t f = 0; f < total; ++f) {
