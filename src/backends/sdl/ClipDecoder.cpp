@@ -6,6 +6,7 @@
 #include <opusfile.h>
 #include <vorbis/vorbisfile.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <numeric>
@@ -49,6 +50,7 @@ std::vector<int16_t> toMixFormat(const Pcm& in) {
     const std::size_t wrapIn = static_cast<std::size_t>(steps * stepIn),
                       wrapOut = static_cast<std::size_t>(steps * stepOut);
     const std::size_t total = frames + 2 * wrapIn;
+    if (total * frameBytes * static_cast<std::size_t>(cvt.len_mult) > static_cast<std::size_t>(INT_MAX)) return {};
     std::vector<Uint8> buffer(total * frameBytes * static_cast<std::size_t>(cvt.len_mult));
     for (std::size_t f = 0; f < total; ++f) {
         const std::size_t from = (f + frames - wrapIn % frames) % frames;
@@ -58,7 +60,8 @@ std::vector<int16_t> toMixFormat(const Pcm& in) {
     cvt.len = static_cast<int>(total * frameBytes);
     if (SDL_ConvertAudio(&cvt) != 0) return {};
     const std::size_t made = static_cast<std::size_t>(cvt.len_cvt) / sizeof(int16_t);
-    const auto want = static_cast<std::size_t>(static_cast<double>(frames) * kMixRate / in.rate + 0.5);
+    const std::size_t rate = static_cast<std::size_t>(in.rate);
+    const std::size_t want = (frames * kMixRate + rate / 2) / rate; // the clip's length, rounded
     if (made < wrapOut + want) return {};
     std::vector<int16_t> out(want);
     std::memcpy(out.data(), buffer.data() + wrapOut * sizeof(int16_t), want * sizeof(int16_t));
