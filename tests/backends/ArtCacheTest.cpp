@@ -59,7 +59,7 @@ TEST(ArtCache, RastersMadeAheadDrawTheSameFrame) {
     const auto fromScratch = screen(plain, g.rt());
     const auto withStore = screen(early, g.rt());
     EXPECT_TRUE(fromScratch == withStore);
-    EXPECT_FALSE(store.take("bg_loading", 1280, 723).pixels) << "the backdrop was taken";
+    EXPECT_FALSE(store.take("bg_loading", 1280, 723).made()) << "the backdrop was taken";
     EXPECT_GT(early.art().size(), 2u);
 }
 
