@@ -100,11 +100,27 @@ std::vector<uint32_t> unpack(const PackedRaster& packed) {
 }
 
 TexturePtr textureOf(SDL_Renderer* renderer, const PackedRaster& packed) {
-    TexturePtr t(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, packed.width,
+    // SDL's software renderer keeps a texture as a surface of its own, which a
+    // streaming texture hands out to write: unpacked straight into it. Other
+    // renderers keep a second copy for a streaming texture; they are sent bands.
+    SDL_RendererInfo info{};
+    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    TexturePtr t(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                   software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, packed.width,
                                    packed.height));
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (software && SDL_LockTexture(t.get(), nullptr, &pixels, &pitch) == 0) {
+        Unpacker in(packed);
+        for (int y = 0; y < packed.height; ++y)
+            in.next(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch),
+                    static_cast<std::size_t>(packed.width));
+        SDL_UnlockTexture(t.get());
+        return t;
+    }
     // A band at a time: no full-size copy besides the texture's own.
     const int rows = std::min(kUploadRows, packed.height);
     std::vector<uint32_t> band(static_cast<std::size_t>(packed.width) * rows);

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -344,13 +345,16 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
     rt.setAudio(std::move(late));
     rt.setService(std::make_shared<eng::ArtImages>(render::svgToBytes()));
 
-    // Until it is joined, the thread alone touches the runtime.
-    render::TextCache aheadText(nullptr);
-    aheadText.keepSurfaces();
+    // Until it is joined, the thread alone touches the runtime. The text's
+    // cache is made there too: finding the fonts (fontconfig's start) takes
+    // milliseconds, and the window's cache finds them ready.
+    std::optional<render::TextCache> aheadText;
     std::string startError;
     auto starting = [&] {
+        aheadText.emplace(nullptr);
+        aheadText->keepSurfaces();
         startError = rt.start();
-        if (startError.empty()) render::rasteriseAhead(rt, pixelsWide, pixelsHigh, o.contentDir, s->ahead, &aheadText);
+        if (startError.empty()) render::rasteriseAhead(rt, pixelsWide, pixelsHigh, o.contentDir, s->ahead, &*aheadText);
     };
     // SDL, the window and its renderer start meanwhile.
     auto window = [&]() -> SDL_Window* {
@@ -388,7 +392,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
     }
     s->drawing = std::make_unique<render::FrameRenderer>(s->renderer.get(), o.contentDir);
     s->drawing->art().useStore(&s->ahead);
-    s->drawing->text().takeFrom(aheadText);
+    if (aheadText) s->drawing->text().takeFrom(*aheadText);
     rt.setService<eng::FrameCapture>(std::make_shared<render::RendererCapture>(*s->drawing));
     s->events.openGamepads();
     s->last = SDL_GetPerformanceCounter();
