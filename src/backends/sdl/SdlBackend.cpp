@@ -346,14 +346,23 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
     rt.setService(std::make_shared<eng::ArtImages>(render::svgToBytes()));
 
     // Until it is joined, the thread alone touches the runtime. The text's
-    // cache is made there too: finding the fonts (fontconfig's start) takes
+    // cache is made beside it: finding the fonts (fontconfig's start) takes
     // milliseconds, and the window's cache finds them ready.
     std::optional<render::TextCache> aheadText;
     std::string startError;
-    auto starting = [&] {
+    auto fonts = [&] {
         aheadText.emplace(nullptr);
         aheadText->keepSurfaces();
+    };
+    auto starting = [&] {
+#ifdef __EMSCRIPTEN__
+        fonts();
         startError = rt.start();
+#else
+        std::thread finding(fonts);
+        startError = rt.start();
+        finding.join();
+#endif
         if (startError.empty()) render::rasteriseAhead(rt, pixelsWide, pixelsHigh, o.contentDir, s->ahead, &*aheadText);
     };
     // SDL, the window and its renderer start meanwhile.
