@@ -11,6 +11,9 @@
 #ifndef RW_NO_THREADS
 #include <thread>
 #endif
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace render {
 
@@ -106,10 +109,27 @@ SurfacePtr rasteriseSvg(const std::filesystem::path& file, int width, int height
     return toRgba(std::move(drawn), width, height);
 }
 
+namespace {
+#ifndef RW_NO_THREADS
+// Bands for a picture of this size: one each 64 K pixels, at most four, and
+// no more than the cores the process may use (the machine may have more).
+int bandThreads(int width, int height) {
+    static const int cores = [] {
+#ifdef __linux__
+        cpu_set_t set;
+        if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+        return static_cast<int>(std::thread::hardware_concurrency());
+    }();
+    return std::min({4, cores, width * height / 65536});
+}
+#endif
+} // namespace
+
 SurfacePtr rasteriseSvgFast(const std::filesystem::path& file, int width, int height) {
 #ifndef RW_NO_THREADS
-    // A band each 64 K pixels, at most four: a card's raster took 10 ms on one thread.
-    const int threads = std::min({4, static_cast<int>(std::thread::hardware_concurrency()), width * height / 65536});
+    // In bands: a card's raster took 10 ms on one thread.
+    const int threads = bandThreads(width, height);
     if (threads < 2) return rasteriseSvg(file, width, height);
     const std::string svg = readSvgText(file);
     SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
@@ -142,7 +162,7 @@ PackedRaster packSvgFast(const std::filesystem::path& file, int width, int heigh
     // The bands rasteriseSvgFast draws, each packed as soon as it is drawn.
     int threads = 1;
 #ifndef RW_NO_THREADS
-    threads = std::min({4, static_cast<int>(std::thread::hardware_concurrency()), width * height / 65536});
+    threads = bandThreads(width, height);
 #endif
     const std::string svg = threads >= 2 ? readSvgText(file) : std::string();
     if (svg.empty()) {
