@@ -7,10 +7,10 @@
 
 namespace render {
 
-// A big raster (a backdrop) kept in a few hundred kilobytes instead of
-// megabytes: row by row, runs of one colour as the colour and a count, the
+// A big raster (a backdrop) kept in 100-200 KB instead of 3.7 MB (at
+// 1280x723): row by row, runs of one colour as the colour and a count, the
 // rest as it is, in the renderers' order (ARGB8888). Backdrops are flat
-// colours and gradients that change by row, so they pack some twenty times
+// colours and gradients that change by row, so they pack twenty to forty times
 // smaller; unpacking costs about as much as copying the pixels. A texture is
 // made from it without a full-size raster ever existing, and made again
 // after it was dropped, without rasterising.
