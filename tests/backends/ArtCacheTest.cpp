@@ -56,9 +56,10 @@ TEST(ArtCache, APackedPictureUnpacksToItsRaster) {
     for (const char* name : {"bg_loading", "bg_menu", "bg_selection", "bg_workshop", "bg_horse", "panel_card"}) {
         SCOPED_TRACE(name);
         const int w = std::string(name) == "panel_card" ? 900 : 1280, h = w == 900 ? 600 : 723;
-        render::RasterStore::Raster raster = render::prepareRaster(render::rasteriseSvgFast(art / (std::string(name) + ".svg"), w, h));
+        render::SurfacePtr whole = render::rasteriseSvgFast(art / (std::string(name) + ".svg"), w, h);
+        ASSERT_TRUE(whole);
+        const render::RasterStore::Raster raster = render::prepareRaster(std::move(whole));
         const render::PackedRaster packed = render::packSvgFast(art / (std::string(name) + ".svg"), w, h);
-        ASSERT_TRUE(raster.pixels);
         ASSERT_EQ(packed.width, w);
         ASSERT_EQ(packed.height, h);
         EXPECT_EQ(packed.opaque, raster.opaque);
