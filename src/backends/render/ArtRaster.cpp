@@ -159,16 +159,15 @@ SurfacePtr rasteriseSvgFast(const std::filesystem::path& file, int width, int he
 }
 
 PackedRaster packSvgFast(const std::filesystem::path& file, int width, int height) {
-    // The bands rasteriseSvgFast draws, each packed as soon as it is drawn.
-    int threads = 1;
+    auto whole = [&] {
+        SurfacePtr s = rasteriseSvg(file, width, height);
+        return s ? packRows(s.get(), 0, height) : PackedRaster{};
+    };
 #ifndef RW_NO_THREADS
-    threads = bandThreads(width, height);
-#endif
+    // The bands rasteriseSvgFast draws, each packed as soon as it is drawn.
+    const int threads = bandThreads(width, height);
     const std::string svg = threads >= 2 ? readSvgText(file) : std::string();
-    if (svg.empty()) {
-        SurfacePtr whole = rasteriseSvg(file, width, height);
-        return whole ? packRows(whole.get(), 0, height) : PackedRaster{};
-    }
+    if (svg.empty()) return whole();
     const int rows = (height + threads - 1) / threads;
     std::vector<PackedRaster> bands(static_cast<std::size_t>(threads));
     std::vector<char> drawn(static_cast<std::size_t>(threads), 0);
@@ -177,22 +176,20 @@ PackedRaster packSvgFast(const std::filesystem::path& file, int width, int heigh
         if (SurfacePtr b = rasteriseSvgRows(svg, width, height, y0, std::min(rows, height - y0)))
             bands[static_cast<std::size_t>(t)] = packRows(b.get(), y0, height), drawn[static_cast<std::size_t>(t)] = 1;
     };
-#ifndef RW_NO_THREADS
     {
         std::vector<std::jthread> workers;
         for (int t = 1; t < threads; ++t) workers.emplace_back(band, t);
         band(0);
     }
-#endif
     PackedRaster out;
     for (int t = 0; t < threads; ++t) {
-        if (!drawn[static_cast<std::size_t>(t)]) {
-            SurfacePtr whole = rasteriseSvg(file, width, height);
-            return whole ? packRows(whole.get(), 0, height) : PackedRaster{};
-        }
+        if (!drawn[static_cast<std::size_t>(t)]) return whole();
         out.append(std::move(bands[static_cast<std::size_t>(t)]));
     }
     return out;
+#else
+    return whole();
+#endif
 }
 
 eng::ArtImages::Rasterise svgToBytes() {
