@@ -5,6 +5,7 @@
 #include "backends/render/RasterAhead.hpp"
 #include "support/GameHarness.hpp"
 
+#include <cstring>
 #include <thread>
 
 using testing_support::GameHarness;
@@ -33,13 +34,84 @@ TEST(ArtCache, BackdropsBeyondTheLastTwoGoWhenTheNextIsMade) {
     art.endFrame();
     ASSERT_TRUE(art.forSize("bg_selection", 1280, 723).texture);
     EXPECT_EQ(art.size(), 4u) << "two unused backdrops stay";
+    EXPECT_EQ(art.textures(), 2u) << "packed: only the star and the new backdrop hold textures";
     art.endFrame();
+    const std::size_t rasterised = art.rasterised();
     ASSERT_TRUE(art.forSize("bg_loading", 1280, 723).texture);
+    EXPECT_EQ(art.rasterised(), rasterised) << "made again from its packed copy";
+    EXPECT_EQ(art.textures(), 2u) << "the selection's texture went as the loading screen's came";
     art.endFrame();
     ASSERT_TRUE(art.forSize("bg_workshop", 1280, 723).texture);
     EXPECT_EQ(art.size(), 4u) << "the menu's, drawn longest ago, went; the loading screen's stayed";
     for (int i = 0; i < 301; ++i) art.endFrame();
     EXPECT_EQ(art.size(), 3u) << "in time the unused star goes too, not the backdrops";
+}
+
+// A big picture is packed band by band as it is drawn; its texture, made from
+// the packed copy (and made again after it was dropped), has exactly the
+// pixels a texture of the whole raster has, see-through pixels included.
+// Backdrops pack small.
+TEST(ArtCache, APackedPictureUnpacksToItsRaster) {
+    const std::filesystem::path art = std::filesystem::path(RW_CONTENT_DIR) / "art";
+    for (const char* name : {"bg_loading", "bg_menu", "bg_selection", "bg_workshop", "bg_horse", "panel_card"}) {
+        SCOPED_TRACE(name);
+        const int w = std::string(name) == "panel_card" ? 900 : 1280, h = w == 900 ? 600 : 723;
+        render::SurfacePtr whole = render::rasteriseSvgFast(art / (std::string(name) + ".svg"), w, h);
+        ASSERT_TRUE(whole);
+        const render::RasterStore::Raster raster = render::prepareRaster(std::move(whole));
+        const render::PackedRaster packed = render::packSvgFast(art / (std::string(name) + ".svg"), w, h);
+        ASSERT_EQ(packed.width, w);
+        ASSERT_EQ(packed.height, h);
+        EXPECT_EQ(packed.opaque, raster.opaque);
+        const std::vector<uint32_t> pixels = render::unpack(packed);
+        std::size_t off = 0;
+        for (int y = 0; y < h; ++y)
+            off += std::memcmp(&pixels[static_cast<std::size_t>(y) * w],
+                               static_cast<const Uint8*>(raster.pixels->pixels) + y * raster.pixels->pitch,
+                               static_cast<std::size_t>(w) * 4) != 0;
+        EXPECT_EQ(off, 0u) << "rows differ";
+        if (std::string(name) != "panel_card") {
+            EXPECT_TRUE(packed.small()) << packed.bytes() << " bytes";
+        }
+
+        render::SoftwareTarget target(64, 64);
+        ASSERT_TRUE(target.ok());
+        render::TexturePtr t = render::textureOf(target.renderer(), packed);
+        ASSERT_TRUE(t);
+        int tw = 0, th = 0;
+        SDL_QueryTexture(t.get(), nullptr, nullptr, &tw, &th);
+        EXPECT_EQ(tw, w);
+        EXPECT_EQ(th, h);
+    }
+    // Rows with runs of every length, see-through pixels and a soft ring.
+    render::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 7, 4, 32, SDL_PIXELFORMAT_RGBA32));
+    ASSERT_TRUE(s);
+    const Uint8 rows[4][7] = {{200, 255, 255, 255, 255, 255, 200},
+                              {255, 255, 255, 255, 255, 255, 255},
+                              {130, 255, 255, 9, 9, 255, 255},
+                              {200, 200, 200, 255, 200, 200, 200}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 7; ++x) {
+            Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = static_cast<Uint8>(x < 3 ? 10 : x), p[1] = 20, p[2] = static_cast<Uint8>(y), p[3] = rows[y][x];
+        }
+    for (bool seeThrough : {true, false}) {
+        SCOPED_TRACE(seeThrough ? "a hole inside" : "only a soft ring");
+        if (!seeThrough) static_cast<Uint8*>(s->pixels)[2 * s->pitch + 3 * 4 + 3] = 255;
+        if (!seeThrough) static_cast<Uint8*>(s->pixels)[2 * s->pitch + 4 * 4 + 3] = 255;
+        render::PackedRaster whole, banded = render::packRows(s.get(), 0, 4);
+        whole.append(std::move(banded));
+        render::SurfacePtr copy(SDL_CreateRGBSurfaceWithFormat(0, 7, 4, 32, SDL_PIXELFORMAT_RGBA32));
+        std::memcpy(copy->pixels, s->pixels, static_cast<std::size_t>(s->pitch) * 4);
+        const render::RasterStore::Raster expected = render::prepareRaster(std::move(copy));
+        EXPECT_EQ(whole.opaque, expected.opaque);
+        const std::vector<uint32_t> pixels = render::unpack(whole);
+        for (int y = 0; y < 4; ++y)
+            EXPECT_EQ(std::memcmp(&pixels[static_cast<std::size_t>(y) * 7],
+                                  static_cast<const Uint8*>(expected.pixels->pixels) + y * expected.pixels->pitch, 28),
+                      0)
+                << "row " << y;
+    }
 }
 
 // The loading screen drawn with its pictures made ahead on another thread (as
@@ -59,7 +131,7 @@ TEST(ArtCache, RastersMadeAheadDrawTheSameFrame) {
     const auto fromScratch = screen(plain, g.rt());
     const auto withStore = screen(early, g.rt());
     EXPECT_TRUE(fromScratch == withStore);
-    EXPECT_FALSE(store.take("bg_loading", 1280, 723).pixels) << "the backdrop was taken";
+    EXPECT_FALSE(store.take("bg_loading", 1280, 723).made()) << "the backdrop was taken";
     EXPECT_GT(early.art().size(), 2u);
 }
 

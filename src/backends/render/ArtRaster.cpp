@@ -11,6 +11,9 @@
 #ifndef RW_NO_THREADS
 #include <thread>
 #endif
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace render {
 
@@ -106,10 +109,27 @@ SurfacePtr rasteriseSvg(const std::filesystem::path& file, int width, int height
     return toRgba(std::move(drawn), width, height);
 }
 
+namespace {
+#ifndef RW_NO_THREADS
+// Bands for a picture of this size: one each 64 K pixels, at most four, and
+// no more than the cores the process may use (the machine may have more).
+int bandThreads(int width, int height) {
+    static const int cores = [] {
+#ifdef __linux__
+        cpu_set_t set;
+        if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+        return static_cast<int>(std::thread::hardware_concurrency());
+    }();
+    return std::min({4, cores, width * height / 65536});
+}
+#endif
+} // namespace
+
 SurfacePtr rasteriseSvgFast(const std::filesystem::path& file, int width, int height) {
 #ifndef RW_NO_THREADS
-    // A band each 64 K pixels, at most four: a card's raster took 10 ms on one thread.
-    const int threads = std::min({4, static_cast<int>(std::thread::hardware_concurrency()), width * height / 65536});
+    // In bands: a card's raster took 10 ms on one thread.
+    const int threads = bandThreads(width, height);
     if (threads < 2) return rasteriseSvg(file, width, height);
     const std::string svg = readSvgText(file);
     SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
@@ -135,6 +155,40 @@ SurfacePtr rasteriseSvgFast(const std::filesystem::path& file, int width, int he
     return out;
 #else
     return rasteriseSvg(file, width, height);
+#endif
+}
+
+PackedRaster packSvgFast(const std::filesystem::path& file, int width, int height) {
+    auto whole = [&] {
+        SurfacePtr s = rasteriseSvg(file, width, height);
+        return s ? packRows(s.get(), 0, height) : PackedRaster{};
+    };
+#ifndef RW_NO_THREADS
+    // The bands rasteriseSvgFast draws, each packed as soon as it is drawn.
+    const int threads = bandThreads(width, height);
+    const std::string svg = threads >= 2 ? readSvgText(file) : std::string();
+    if (svg.empty()) return whole();
+    const int rows = (height + threads - 1) / threads;
+    std::vector<PackedRaster> bands(static_cast<std::size_t>(threads));
+    std::vector<char> drawn(static_cast<std::size_t>(threads), 0);
+    auto band = [&](int t) {
+        const int y0 = t * rows;
+        if (SurfacePtr b = rasteriseSvgRows(svg, width, height, y0, std::min(rows, height - y0)))
+            bands[static_cast<std::size_t>(t)] = packRows(b.get(), y0, height), drawn[static_cast<std::size_t>(t)] = 1;
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (int t = 1; t < threads; ++t) workers.emplace_back(band, t);
+        band(0);
+    }
+    PackedRaster out;
+    for (int t = 0; t < threads; ++t) {
+        if (!drawn[static_cast<std::size_t>(t)]) return whole();
+        out.append(std::move(bands[static_cast<std::size_t>(t)]));
+    }
+    return out;
+#else
+    return whole();
 #endif
 }
 
@@ -208,7 +262,20 @@ RasterStore::Raster prepareRaster(SurfacePtr surface) {
             if (opaque) p[3] = 255;
         }
     }
-    return {std::move(surface), opaque};
+    RasterStore::Raster r;
+    r.pixels = std::move(surface), r.opaque = opaque;
+    return r;
+}
+
+RasterStore::Raster rasterFor(const std::filesystem::path& file, int width, int height) {
+    if (width * height > kBigRasterPixels) {
+        RasterStore::Raster r;
+        r.packed = packSvgFast(file, width, height);
+        r.opaque = r.packed.opaque;
+        return r;
+    }
+    SurfacePtr s = rasteriseSvgFast(file, width, height);
+    return s ? prepareRaster(std::move(s)) : RasterStore::Raster{};
 }
 
 void RasterStore::put(std::string_view name, int width, int height, Raster raster) {
@@ -231,14 +298,19 @@ void RasterStore::clear() {
 }
 
 void ArtCache::dropBigUnused() {
-    // The two big ones drawn most recently before this frame stay.
-    std::vector<std::pair<long, const Slot*>> unused;
-    for (const auto& [name, sizes] : textures_)
-        for (const auto& [key, slot] : sizes)
+    // The two big ones drawn most recently before this frame stay: packed, or
+    // as textures when they do not pack small.
+    std::vector<std::pair<long, Slot*>> unused;
+    for (auto& [name, sizes] : textures_)
+        for (auto& [key, slot] : sizes)
             if (slot.entry.width * slot.entry.height > kBigPixels && slot.lastUsed < frame_)
                 unused.emplace_back(slot.lastUsed, &slot);
-    if (unused.size() <= kKeptBig) return;
     std::sort(unused.begin(), unused.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t i = 0; i < unused.size() && i < kKeptBig; ++i) {
+        Slot& slot = *unused[i].second;
+        if (!slot.packed.empty()) slot.texture.reset(), slot.entry.texture = nullptr;
+    }
+    if (unused.size() <= kKeptBig) return;
     unused.resize(kKeptBig);
     for (auto named = textures_.begin(); named != textures_.end();) {
         auto& sizes = named->second;
@@ -253,13 +325,40 @@ void ArtCache::dropBigUnused() {
     }
 }
 
+void ArtCache::upload(Slot& slot, const RasterStore::Raster& raster, int nw) {
+    const PackedRaster& packed = raster.packed.empty() ? slot.packed : raster.packed;
+    int w = packed.width, h = packed.height;
+    if (raster.pixels) {
+        SDL_Surface* s = raster.pixels.get();
+        w = s->w, h = s->h;
+        SurfacePtr argb(SDL_CreateRGBSurfaceWithFormatFrom(s->pixels, w, h, 32, s->pitch, SDL_PIXELFORMAT_ARGB8888));
+        slot.texture.reset(argb ? SDL_CreateTextureFromSurface(renderer_, argb.get()) : nullptr);
+        if (slot.texture) {
+            SDL_SetTextureBlendMode(slot.texture.get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(slot.texture.get(), SDL_ScaleModeLinear);
+        }
+    } else {
+        slot.texture = textureOf(renderer_, packed);
+    }
+    if (slot.texture)
+        slot.entry = {slot.texture.get(), w, h, static_cast<float>(w) / static_cast<float>(nw),
+                      raster.pixels ? raster.opaque : packed.opaque};
+}
+
 ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std::pair<int, int> key) {
     auto named = textures_.find(name);
     if (named != textures_.end()) {
         auto it = named->second.find(key);
         if (it != named->second.end()) {
-            if (!list_) it->second.lastUsed = frame_;
-            return it->second.entry;
+            Slot& slot = it->second;
+            if (list_) return slot.entry;
+            slot.lastUsed = frame_;
+            if (!slot.texture && !slot.packed.empty()) {
+                // A kept backdrop: its texture again from the packed copy, not rasterised.
+                dropBigUnused();
+                upload(slot, {}, nw);
+            }
+            return slot.entry;
         }
     }
     if (list_) {
@@ -270,23 +369,16 @@ ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std:
     // A new big raster: the big ones this frame has not drawn go first.
     if (w * h > kBigPixels) dropBigUnused();
     RasterStore::Raster raster = use_ ? use_->take(name, w, h) : RasterStore::Raster{};
-    if (!raster.pixels) {
+    if (!raster.made()) {
         ++rasterised_;
-        if (SurfacePtr surface = rasteriseSvgFast(artDir_ / (std::string(name) + ".svg"), w, h))
-            raster = prepareRaster(std::move(surface));
+        raster = rasterFor(artDir_ / (std::string(name) + ".svg"), w, h);
     }
     Slot slot;
-    if (raster.pixels && fill_) {
+    if (raster.made() && fill_) {
         fill_->put(name, w, h, std::move(raster));
-    } else if (raster.pixels) {
-        SDL_Surface* s = raster.pixels.get();
-        SurfacePtr argb(SDL_CreateRGBSurfaceWithFormatFrom(s->pixels, w, h, 32, s->pitch, SDL_PIXELFORMAT_ARGB8888));
-        slot.texture.reset(argb ? SDL_CreateTextureFromSurface(renderer_, argb.get()) : nullptr);
-        if (slot.texture) {
-            SDL_SetTextureBlendMode(slot.texture.get(), SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(slot.texture.get(), SDL_ScaleModeLinear);
-            slot.entry = {slot.texture.get(), w, h, static_cast<float>(w) / static_cast<float>(nw), raster.opaque};
-        }
+    } else if (raster.made()) {
+        upload(slot, raster, nw);
+        if (slot.texture && raster.packed.small()) slot.packed = std::move(raster.packed);
     }
     named = textures_.find(name);
     if (named == textures_.end()) named = textures_.try_emplace(std::string(name)).first;
@@ -328,6 +420,13 @@ void ArtCache::endFrame() {
         }
         named = sizes.empty() ? textures_.erase(named) : std::next(named);
     }
+}
+
+std::size_t ArtCache::textures() const {
+    std::size_t n = 0;
+    for (const auto& [name, sizes] : textures_)
+        for (const auto& [key, slot] : sizes) n += slot.texture != nullptr;
+    return n;
 }
 
 std::size_t ArtCache::size() const {

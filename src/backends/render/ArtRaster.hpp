@@ -1,4 +1,5 @@
 #pragma once
+#include "backends/render/PackedRaster.hpp"
 #include "backends/render/SdlHandles.hpp"
 #include "engine/ArtImages.hpp"
 
@@ -35,6 +36,9 @@ std::string readSvgText(const std::filesystem::path& file);
 SurfacePtr rasteriseSvgRows(const std::string& svg, int width, int height, int y0, int rows);
 // rasteriseSvg, with a big picture drawn in bands on up to four threads.
 SurfacePtr rasteriseSvgFast(const std::filesystem::path& file, int width, int height);
+// The same picture packed, band by band as the bands are drawn (so no
+// full-size raster is ever held); empty when it cannot be drawn.
+PackedRaster packSvgFast(const std::filesystem::path& file, int width, int height);
 
 // The same drawing as readable bytes, for the engine's pictures in memory
 // (the scrub canvas reads and writes them). Both backends and tests install it.
@@ -58,6 +62,8 @@ public:
     struct Raster {
         SurfacePtr pixels; // ARGB8888 order (whatever the surface says), ready for a texture
         bool opaque = false;
+        PackedRaster packed; // a big picture: instead of pixels
+        bool made() const { return pixels || !packed.empty(); }
     };
     void put(std::string_view name, int width, int height, Raster raster);
     // The raster of `name` at that size, or none; it leaves the store.
@@ -72,14 +78,19 @@ private:
 // An RGBA32 raster put in the renderers' order, and whether it may be copied
 // without blending.
 RasterStore::Raster prepareRaster(SurfacePtr surface);
+// The picture as it goes into a store: packed when it is big.
+RasterStore::Raster rasterFor(const std::filesystem::path& file, int width, int height);
 
 // Pictures of content/art as textures of one renderer, rasterised at the
 // size they are drawn at. Sizes go up in steps of about 9 %, so a picture
 // that grows or shrinks in a tween is drawn again only a few times; entries
-// not used for a while are dropped (a resize leaves old sizes behind), and a
-// big one (a backdrop) as soon as another big one is made in a frame that did
-// not draw it, all but the two drawn last (one is the loading screen's, which
-// every scene change passes: it is rasterised once per size).
+// not used for a while are dropped (a resize leaves old sizes behind). A big
+// one (a backdrop) is kept packed besides its texture; when another big one
+// is made in a frame that did not draw it, its texture goes and the packed
+// copy stays for the two drawn last (one is the loading screen's, which every
+// scene change passes: it is rasterised once per size, and its texture is
+// made again from the copy in about a millisecond). A big picture that does
+// not pack small keeps its texture instead.
 class ArtCache {
 public:
     struct Entry {
@@ -104,6 +115,8 @@ public:
     // Call once per drawn frame: forgets rasters unused for a few seconds.
     void endFrame();
     std::size_t size() const;
+    // Entries holding a texture now (a kept backdrop may hold only its packed copy).
+    std::size_t textures() const;
     // Pictures this cache rasterised itself (not taken from a store), so far.
     std::size_t rasterised() const { return rasterised_; }
 
@@ -121,12 +134,14 @@ private:
         TexturePtr texture;
         Entry entry;
         long lastUsed = 0;
+        PackedRaster packed; // big and packing small: the texture can be made again from this
     };
     SDL_Renderer* renderer_;
     std::filesystem::path artDir_;
     // Looked up by name without making a string: drawing asks every frame for every sprite.
     std::map<std::string, std::pair<int, int>, std::less<>> natural_;
     Entry make(std::string_view name, int width, int height, int naturalWidth, std::pair<int, int> key);
+    void upload(Slot& slot, const RasterStore::Raster& raster, int naturalWidth);
     // Per name: (step, 0) for rasters by scale, (-width, height) for exact sizes.
     std::map<std::string, std::map<std::pair<int, int>, Slot>, std::less<>> textures_;
     long frame_ = 0;

@@ -17,8 +17,9 @@ void rasteriseAhead(eng::Runtime& runtime, int width, int height, const std::fil
     drawing.setOutputSize(width, height);
     auto rasterise = [&, jobs = drawing.artOf(runtime, nullptr)] {
         for (const RasterJob& job : jobs)
-            if (SurfacePtr s = rasteriseSvgFast(contentDir / "art" / (job.name + ".svg"), job.width, job.height))
-                store.put(job.name, job.width, job.height, prepareRaster(std::move(s)));
+            if (RasterStore::Raster r = rasterFor(contentDir / "art" / (job.name + ".svg"), job.width, job.height);
+                r.made())
+                store.put(job.name, job.width, job.height, std::move(r));
     };
     if (!text) return rasterise();
 #ifndef RW_NO_THREADS
@@ -72,32 +73,27 @@ bool RasterAhead::step() {
     if (i >= jobs_.size()) return false;
     const RasterJob& job = jobs_[i];
     const std::filesystem::path file = artDir_ / (job.name + ".svg");
-    SurfacePtr made;
+    RasterStore::Raster made;
     if (job.width * job.height <= kBigRasterPixels) {
-        made = rasteriseSvg(file, job.width, job.height);
+        if (SurfacePtr s = rasteriseSvg(file, job.width, job.height)) made = prepareRaster(std::move(s));
     } else {
-        // A big one in bands, so no slice holds a frame up for long.
-        if (!partial_) {
-            svg_ = readSvgText(file);
-            partial_.reset(SDL_CreateRGBSurfaceWithFormat(0, job.width, job.height, 32, SDL_PIXELFORMAT_RGBA32));
-            rowsDone_ = 0;
-        }
+        // A big one in bands, so no slice holds a frame up for long, each
+        // packed as it comes: the whole raster is never held.
+        if (rowsDone_ == 0) svg_ = readSvgText(file), partial_ = {};
         const int rows = std::min(kBandRows, job.height - rowsDone_);
-        SurfacePtr band =
-            partial_ && !svg_.empty() ? rasteriseSvgRows(svg_, job.width, job.height, rowsDone_, rows) : nullptr;
+        SurfacePtr band = svg_.empty() ? nullptr : rasteriseSvgRows(svg_, job.width, job.height, rowsDone_, rows);
         if (band) {
-            for (int y = 0; y < rows; ++y)
-                std::memcpy(static_cast<Uint8*>(partial_->pixels) + (rowsDone_ + y) * partial_->pitch,
-                            static_cast<const Uint8*>(band->pixels) + y * band->pitch,
-                            static_cast<std::size_t>(job.width) * 4);
+            partial_.append(packRows(band.get(), rowsDone_, job.height));
             rowsDone_ += rows;
             if (rowsDone_ < job.height) return true;
-            made = std::move(partial_);
+            made.packed = std::move(partial_);
+            made.opaque = made.packed.opaque;
         }
-        partial_.reset();
+        partial_ = {};
         svg_.clear();
+        rowsDone_ = 0;
     }
-    if (made) store_.put(job.name, job.width, job.height, prepareRaster(std::move(made)));
+    if (made.made()) store_.put(job.name, job.width, job.height, std::move(made));
     next_ = i + 1;
     return next_.load() < jobs_.size();
 }

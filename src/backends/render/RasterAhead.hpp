@@ -62,7 +62,7 @@ private:
     std::atomic<std::size_t> next_{0};
     std::atomic<bool> stop_{false};
     // The big picture being made in bands.
-    SurfacePtr partial_;
+    PackedRaster partial_;
     std::string svg_;
     int rowsDone_ = 0;
 #ifndef RW_NO_THREADS

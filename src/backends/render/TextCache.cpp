@@ -91,7 +91,7 @@ TextCache::Entry TextCache::get(const std::string& whole, int pixelSize, bool bo
     std::string cut;
     const std::string& text = whole.size() <= eng::Strings::kMaxTextBytes ? whole : (cut = bounded(whole));
     pixelSize = std::clamp(pixelSize, 4, 512);
-    auto key = std::make_tuple(text, pixelSize, bold, wrapWidth, static_cast<int>(align));
+    auto key = keyOf(text, pixelSize, bold, wrapWidth, align);
     auto it = entries_.find(key);
     if (it == entries_.end()) {
         Slot slot;
@@ -119,6 +119,11 @@ TextCache::Entry TextCache::get(const std::string& whole, int pixelSize, bool bo
     return it->second.entry;
 }
 
+TextCache::Key TextCache::keyOf(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align) {
+    return {text.size() <= eng::Strings::kMaxTextBytes ? text : bounded(text), std::clamp(pixelSize, 4, 512), bold,
+            wrapWidth, static_cast<int>(align)};
+}
+
 TextCache::Fitted TextCache::fit(const std::string& text, int maxPixels, int minPixels, bool bold, int wrapWidth,
                                  int boxHeight, Align align) {
     maxPixels = std::clamp(maxPixels, 4, 512);
@@ -127,17 +132,26 @@ TextCache::Fitted TextCache::fit(const std::string& text, int maxPixels, int min
     auto key = std::make_tuple(text, maxPixels, minPixels, bold, wrapWidth, boxHeight);
     auto known = fitted_.find(key);
     int size = known != fitted_.end() ? known->second : maxPixels;
-    Entry e = get(text, size, bold, wrapWidth, align);
+    // The sizes only tried go at once: a long text's trials held a megabyte for seconds.
+    std::vector<int> tried;
+    auto attempt = [&](int pixels) {
+        if (known == fitted_.end() && !entries_.count(keyOf(text, pixels, bold, wrapWidth, align)))
+            tried.push_back(pixels);
+        return get(text, pixels, bold, wrapWidth, align);
+    };
+    Entry e = attempt(size);
     if (known == fitted_.end() && !fits(e) && size > minPixels) {
         // Smaller text wraps into more, shorter lines; the largest size that fits is searched for.
         int lo = minPixels, hi = maxPixels - 1;
         size = minPixels;
         while (lo <= hi) {
             int mid = (lo + hi) / 2;
-            if (fits(get(text, mid, bold, wrapWidth, align))) size = mid, lo = mid + 1;
+            if (fits(attempt(mid))) size = mid, lo = mid + 1;
             else hi = mid - 1;
         }
         e = get(text, size, bold, wrapWidth, align);
+        for (int t : tried)
+            if (t != size) entries_.erase(keyOf(text, t, bold, wrapWidth, align));
     }
     if (known == fitted_.end()) {
         if (fitted_.size() >= kMaxFitted) fitted_.clear();

@@ -74,7 +74,9 @@ private:
     std::optional<std::string> gameFont_[2];                       // by bold; empty: none found
     std::map<std::pair<std::string, bool>, std::string> fallback_; // (missing letters, bold) -> file
     std::map<std::pair<std::string, int>, FontPtr> fonts_;         // (file, pixel size)
-    std::map<std::tuple<std::string, int, bool, int, int>, Slot> entries_;
+    using Key = std::tuple<std::string, int, bool, int, int>;      // text, pixel size, bold, wrap width, alignment
+    static Key keyOf(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align);
+    std::map<Key, Slot> entries_;
     // The size fit() settled on, by text, sizes, weight and box.
     std::map<std::tuple<std::string, int, int, bool, int, int>, int> fitted_;
     long frame_ = 0;

@@ -5,6 +5,7 @@
 #include "backends/render/Offscreen.hpp"
 #include "backends/render/PngWriter.hpp"
 #include "backends/render/RasterAhead.hpp"
+#include "backends/sdl/LateAudio.hpp"
 #include "backends/sdl/MixerAudio.hpp"
 #include "backends/sdl/SdlEvents.hpp"
 #include "engine/ArtImages.hpp"
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -257,6 +259,7 @@ struct WindowGame::State {
     render::WindowPtr window;
     std::unique_ptr<eng::Runtime> rt;
     MixerAudio* mixer = nullptr;
+    LateAudio* audio = nullptr; // the runtime's sound until the device opens after the first frame
     render::RasterStore ahead;
     render::RendererPtr renderer;
     std::unique_ptr<render::FrameRenderer> drawing;
@@ -280,7 +283,19 @@ struct WindowGame::State {
         return eng::Vec2{static_cast<float>(w), static_cast<float>(h)};
     }
     bool step(float dt);
+    void openAudio();
 };
+
+void WindowGame::State::openAudio() {
+    std::string audioError;
+    if (auto device = MixerAudio::open(o.contentDir, audioError)) {
+        mixer = device.get();
+        audio->open(std::move(device));
+    } else {
+        audio->open(std::make_unique<SilentAudio>());
+        rt->log().warning("no audio device (" + audioError + "); the game runs silent");
+    }
+}
 
 WindowGame::WindowGame(std::unique_ptr<State> state) : s_(std::move(state)) {}
 WindowGame::~WindowGame() = default;
@@ -325,23 +340,30 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
     });
     rt.setApp(std::make_unique<WindowAppServices>(rt, o.online));
     if (o.makeAds) rt.setAds(o.makeAds(rt));
-    std::string audioError;
-    if (auto audio = MixerAudio::open(o.contentDir, audioError)) {
-        s->mixer = audio.get();
-        rt.setAudio(std::move(audio));
-    } else {
-        rt.setAudio(std::make_unique<SilentAudio>());
-        rt.log().warning("no audio device (" + audioError + "); the game runs silent");
-    }
+    auto late = std::make_unique<LateAudio>(rt); // the device opens after the first frame (openAudio)
+    s->audio = late.get();
+    rt.setAudio(std::move(late));
     rt.setService(std::make_shared<eng::ArtImages>(render::svgToBytes()));
 
-    // Until it is joined, the thread alone touches the runtime.
-    render::TextCache aheadText(nullptr);
-    aheadText.keepSurfaces();
+    // Until it is joined, the thread alone touches the runtime. The text's
+    // cache is made beside it: finding the fonts (fontconfig's start) takes
+    // milliseconds, and the window's cache finds them ready.
+    std::optional<render::TextCache> aheadText;
     std::string startError;
+    auto fonts = [&] {
+        aheadText.emplace(nullptr);
+        aheadText->keepSurfaces();
+    };
     auto starting = [&] {
+#ifdef __EMSCRIPTEN__
+        fonts();
         startError = rt.start();
-        if (startError.empty()) render::rasteriseAhead(rt, pixelsWide, pixelsHigh, o.contentDir, s->ahead, &aheadText);
+#else
+        std::thread finding(fonts);
+        startError = rt.start();
+        finding.join();
+#endif
+        if (startError.empty()) render::rasteriseAhead(rt, pixelsWide, pixelsHigh, o.contentDir, s->ahead, &*aheadText);
     };
     // SDL, the window and its renderer start meanwhile.
     auto window = [&]() -> SDL_Window* {
@@ -379,7 +401,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
     }
     s->drawing = std::make_unique<render::FrameRenderer>(s->renderer.get(), o.contentDir);
     s->drawing->art().useStore(&s->ahead);
-    s->drawing->text().takeFrom(aheadText);
+    if (aheadText) s->drawing->text().takeFrom(*aheadText);
     rt.setService<eng::FrameCapture>(std::make_shared<render::RendererCapture>(*s->drawing));
     s->events.openGamepads();
     s->last = SDL_GetPerformanceCounter();
@@ -456,6 +478,8 @@ bool WindowGame::frame() {
         (void)!write(s.o.readyFd, "1", 1);
         close(s.o.readyFd);
     }
+    // Off the start's path: what the game asked of it so far plays now.
+    if (!s.audio->opened()) s.openAudio();
 
 #ifndef __EMSCRIPTEN__
     // A cap for drivers without vsync; with vsync the present has waited already. (A page's
