@@ -157,12 +157,17 @@ eng::ArtImages::Rasterise svgToBytes() {
 }
 
 ArtCache::ArtCache(SDL_Renderer* renderer, std::filesystem::path artDir)
-    : renderer_(renderer), artDir_(std::move(artDir)) {}
+    : renderer_(renderer), artDir_(std::move(artDir)) {
+    SDL_RendererInfo info;
+    software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
+}
 
 std::pair<int, int> ArtCache::naturalSize(std::string_view name) {
+    if (lastNatural_ && lastNatural_->first == name) return lastNatural_->second;
     auto it = natural_.find(name);
     if (it == natural_.end())
         it = natural_.emplace(std::string(name), svgNaturalSize(artDir_ / (std::string(name) + ".svg"))).first;
+    lastNatural_ = &*it;
     return it->second;
 }
 
@@ -231,6 +236,7 @@ void RasterStore::clear() {
 }
 
 void ArtCache::dropBigUnused() {
+    last_ = {};
     // The two big ones drawn most recently before this frame stay.
     std::vector<std::pair<long, const Slot*>> unused;
     for (const auto& [name, sizes] : textures_)
@@ -253,16 +259,41 @@ void ArtCache::dropBigUnused() {
     }
 }
 
+namespace {
+
+// A texture made from the raster; on a software renderer a streaming one,
+// whose pixels are the software surface SDL copies from, read in place.
+TexturePtr textureOf(SDL_Renderer* renderer, SDL_Surface* argb, bool readable, ArtCache::Entry& entry) {
+    if (!readable) return TexturePtr(SDL_CreateTextureFromSurface(renderer, argb));
+    TexturePtr t(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h));
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!t || SDL_UpdateTexture(t.get(), nullptr, argb->pixels, argb->pitch) != 0) return nullptr;
+    if (SDL_LockTexture(t.get(), nullptr, &pixels, &pitch) == 0) {
+        SDL_UnlockTexture(t.get()); // the software renderer's lock hands out the surface itself
+        entry.pixels = static_cast<const Uint8*>(pixels), entry.pitch = pitch;
+    }
+    return t;
+}
+
+} // namespace
+
 ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std::pair<int, int> key) {
+    if (last_.slot && last_.key == key && *last_.name == name) {
+        if (!list_) last_.slot->lastUsed = frame_;
+        return last_.slot->entry;
+    }
     auto named = textures_.find(name);
     if (named != textures_.end()) {
         auto it = named->second.find(key);
         if (it != named->second.end()) {
             if (!list_) it->second.lastUsed = frame_;
+            last_ = {&named->first, key, -1, &it->second};
             return it->second.entry;
         }
     }
     if (list_) {
+        last_ = {};
         RasterJob job{std::string(name), w, h};
         if (std::find(list_->begin(), list_->end(), job) == list_->end()) list_->push_back(std::move(job));
         return {};
@@ -281,21 +312,30 @@ ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std:
     } else if (raster.pixels) {
         SDL_Surface* s = raster.pixels.get();
         SurfacePtr argb(SDL_CreateRGBSurfaceWithFormatFrom(s->pixels, w, h, 32, s->pitch, SDL_PIXELFORMAT_ARGB8888));
-        slot.texture.reset(argb ? SDL_CreateTextureFromSurface(renderer_, argb.get()) : nullptr);
+        if (argb) slot.texture = textureOf(renderer_, argb.get(), software_, slot.entry);
         if (slot.texture) {
             SDL_SetTextureBlendMode(slot.texture.get(), SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(slot.texture.get(), SDL_ScaleModeLinear);
-            slot.entry = {slot.texture.get(), w, h, static_cast<float>(w) / static_cast<float>(nw), raster.opaque};
+            slot.entry.texture = slot.texture.get();
+            slot.entry.width = w, slot.entry.height = h;
+            slot.entry.scale = static_cast<float>(w) / static_cast<float>(nw);
+            slot.entry.opaque = raster.opaque;
         }
     }
     named = textures_.find(name);
     if (named == textures_.end()) named = textures_.try_emplace(std::string(name)).first;
     auto it = named->second.emplace(key, std::move(slot)).first;
     it->second.lastUsed = frame_;
+    last_ = {&named->first, key, -1, &it->second};
     return it->second.entry;
 }
 
 ArtCache::Entry ArtCache::get(std::string_view name, float scale) {
+    if (last_.slot && last_.scale == scale && !list_ && *last_.name == name) {
+        last_.slot->lastUsed = frame_;
+        return last_.slot->entry;
+    }
+    const float asked = scale;
     auto [nw, nh] = naturalSize(name);
     if (nw <= 0 || nh <= 0 || !(scale > 0)) return {};
     // Never larger than the biggest texture side, whatever the zoom.
@@ -304,7 +344,9 @@ ArtCache::Entry ArtCache::get(std::string_view name, float scale) {
     float s = std::exp2(static_cast<float>(step) / kStepsPerDoubling);
     int w = std::clamp(static_cast<int>(std::lround(nw * s)), 1, kMaxSide);
     int h = std::clamp(static_cast<int>(std::lround(nh * s)), 1, kMaxSide);
-    return make(name, w, h, nw, {step, 0});
+    Entry e = make(name, w, h, nw, {step, 0});
+    if (last_.slot) last_.scale = asked;
+    return e;
 }
 
 ArtCache::Entry ArtCache::forSize(std::string_view name, float width, float height) {
@@ -318,6 +360,7 @@ ArtCache::Entry ArtCache::forSize(std::string_view name, float width, float heig
 
 void ArtCache::endFrame() {
     ++frame_;
+    last_ = {};
     for (auto named = textures_.begin(); named != textures_.end();) {
         auto& sizes = named->second;
         // Big ones go only when another is made (dropBigUnused).

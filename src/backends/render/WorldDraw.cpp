@@ -95,7 +95,7 @@ void FrameRenderer::drawSprite(eng::Camera& cam, const eng::Component& comp) {
         ArtCache::Entry e = unturned && dw * dh >= kExactArea ? art_.forSize(s.sprite, dw, dh)
                                                               : art_.get(s.sprite, std::max(dw / nw, dh / nh));
         if (!e.texture) break;
-        drawQuad(prepared(e, color), {{corners[0], corners[1], corners[2], corners[3]}, 0, 1, 1, 0}, color);
+        drawQuad(e, {{corners[0], corners[1], corners[2], corners[3]}, 0, 1, 1, 0}, color);
         break;
     }
     case eng::SpriteDrawMode::Sliced: {
@@ -110,7 +110,7 @@ void FrameRenderer::drawSprite(eng::Camera& cam, const eng::Component& comp) {
         fitBorders(w, l, r), fitBorders(h, b, t);
         float xs[4] = {x0, x0 + l, x1 - r, x1}, ys[4] = {y0, y0 + b, y1 - t, y1};
         float us[4] = {0, ul, 1 - ur, 1}, vs[4] = {1, 1 - vb, vt, 0};
-        drawGrid(prepared(e, color), xs, ys, us, vs, color, at);
+        drawGrid(e, xs, ys, us, vs, color, at);
         break;
     }
     case eng::SpriteDrawMode::Tiled: {
@@ -123,7 +123,7 @@ void FrameRenderer::drawSprite(eng::Camera& cam, const eng::Component& comp) {
             for (float tx = x0; tx < x1 - 1e-4f; tx += tw) {
                 float ex = std::min(tx + tw, x1), ey = std::min(ty + th, y1);
                 float u1 = (ex - tx) / tw, vTop = 1 - (ey - ty) / th;
-                drawQuad(prepared(e, color), {{at(tx, ty), at(ex, ty), at(ex, ey), at(tx, ey)}, 0, 1, u1, vTop}, color);
+                drawQuad(e, {{at(tx, ty), at(ex, ty), at(ex, ey), at(tx, ey)}, 0, 1, u1, vTop}, color);
             }
         break;
     }
