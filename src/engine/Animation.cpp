@@ -184,7 +184,7 @@ void AnimationSystem::tick(Runtime& runtime, float scaledDelta) {
     runtime.forEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
         for (auto& c : o.components())
-            if (auto* a = dynamic_cast<Animator*>(c.get()); a && a->enabled()) {
+            if (auto* a = componentAs<Animator>(c.get()); a && a->enabled()) {
                 animators.push_back(a);
                 owners.push_back(o.id());
             }

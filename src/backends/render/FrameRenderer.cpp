@@ -270,8 +270,10 @@ void FrameRenderer::workAhead(eng::Runtime& rt) {
 FrameRenderer::Drawn FrameRenderer::kindOf(const eng::Component& c) {
     // A type is asked about once; a scene has a few dozen component types.
     const std::type_info* type = &typeid(c);
+    // By address only: comparing type_infos compares names for every other
+    // type; a type seen under a second address just gets a second entry.
     for (const auto& [known, kind] : kinds_)
-        if (known == type || *known == *type) return kind;
+        if (known == type) return kind;
     eng::Component* p = const_cast<eng::Component*>(&c);
     Drawn kind = dynamic_cast<eng::SpriteRenderer*>(p)                         ? Drawn::Sprite
                  : dynamic_cast<eng::MeshRenderer*>(p)                         ? Drawn::Mesh
@@ -372,6 +374,7 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
 
     if (!listing_) drawnWorld_.clear();
     if (cam) {
+        view_ = cam->screenMap();
         eng::ScreenRect v = cam->viewport();
         SDL_FPoint a = target_.map({v.x, v.y + v.h}), b = target_.map({v.x + v.w, v.y});
         SDL_Rect clip{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
@@ -387,7 +390,7 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
             } else if (item.kind == WorldItem::Particle) {
                 drawParticle(*cam, particles[item.particle]);
             } else if (listing_) {
-                if (item.kind == WorldItem::Sprite) drawSprite(*cam, *item.component);
+                if (item.kind == WorldItem::Sprite) drawSprite(*item.component);
             } else {
                 drawWorldItem(rt, *cam, item);
                 drawnWorld_.push_back(item.component->gameObject()->id());

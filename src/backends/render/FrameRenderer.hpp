@@ -6,6 +6,7 @@
 #include "backends/render/SdlHandles.hpp"
 #include "backends/render/SoftwareBlit.hpp"
 #include "backends/render/TextCache.hpp"
+#include "engine/Camera.hpp"
 #include "engine/FrameCapture.hpp"
 #include "engine/Math.hpp"
 
@@ -20,7 +21,6 @@
 #include <vector>
 
 namespace eng {
-class Camera;
 struct ParticleSprite;
 class Canvas;
 class Component;
@@ -84,7 +84,7 @@ private:
 
     // WorldDraw.cpp
     void drawWorldItem(eng::Runtime& rt, eng::Camera& cam, const WorldItem& item);
-    void drawSprite(eng::Camera& cam, const eng::Component& sprite);
+    void drawSprite(const eng::Component& sprite); // seen through view_
     void drawMesh(eng::Camera& cam, const eng::Component& mesh);
     void drawLine(eng::Camera& cam, const eng::Component& line);
     SDL_Texture* meshTexture(const std::shared_ptr<eng::Texture>& texture);
@@ -127,6 +127,7 @@ private:
     ArtCache art_;
     TextCache text_;
     Target target_;
+    eng::Camera::ScreenMap view_; // the frame's camera
     // This frame's software target (no pixels: not one, or SDL maps it).
     BlitTarget soft_;
     bool ownBlits_ = true;

@@ -23,18 +23,15 @@ constexpr float kArtPixelsPerUnit = 100; // art is drawn at 100 px per world uni
 eng::Vec2 turnFactors(const eng::GameObject& o) {
     float ax = 0, ay = 0;
     for (const eng::GameObject* p = &o; p; p = p->parent()) ax += p->localEulerAngles.x, ay += p->localEulerAngles.y;
-    return {std::cos(ay * eng::kDegToRad), std::cos(ax * eng::kDegToRad)};
-}
-
-float pixelsPerUnit(const eng::Camera& cam, float targetScale) {
-    return cam.orthographicSize > 0 ? cam.viewport().h / (cam.orthographicSize * 2) * targetScale : 0;
+    auto cosine = [](float degrees) { return degrees == 0 ? 1.0f : std::cos(degrees * eng::kDegToRad); };
+    return {cosine(ay), cosine(ax)};
 }
 
 } // namespace
 
 void FrameRenderer::drawWorldItem(eng::Runtime&, eng::Camera& cam, const WorldItem& item) {
     switch (item.kind) {
-    case WorldItem::Sprite: drawSprite(cam, *item.component); break;
+    case WorldItem::Sprite: drawSprite(*item.component); break;
     case WorldItem::Mesh: drawMesh(cam, *item.component); break;
     case WorldItem::Line: drawLine(cam, *item.component); break;
     case WorldItem::CameraCanvas:
@@ -42,7 +39,7 @@ void FrameRenderer::drawWorldItem(eng::Runtime&, eng::Camera& cam, const WorldIt
     }
 }
 
-void FrameRenderer::drawSprite(eng::Camera& cam, const eng::Component& comp) {
+void FrameRenderer::drawSprite(const eng::Component& comp) {
     const auto& s = static_cast<const eng::SpriteRenderer&>(comp);
     const eng::GameObject& o = *s.gameObject();
     SDL_Color color = sdlColor(s.color);
@@ -53,10 +50,10 @@ void FrameRenderer::drawSprite(eng::Camera& cam, const eng::Component& comp) {
     const float fx = s.flipX ? -1.0f : 1.0f, fy = s.flipY ? -1.0f : 1.0f;
     auto at = [&](float lx, float ly) {
         eng::Vec3 world = o.transformPoint({lx * fx * turn.x, ly * fy * turn.y, 0});
-        return target_.map(cam.worldToScreen(world));
+        return target_.map(view_(world));
     };
     // Target pixels per local unit along each side.
-    float ppu = pixelsPerUnit(cam, target_.sy);
+    float ppu = view_.pixelsPerUnit * target_.sy;
     eng::Vec2 ls = o.worldScale();
     float pxX = ppu * std::abs(ls.x * turn.x), pxY = ppu * std::abs(ls.y * turn.y);
 
