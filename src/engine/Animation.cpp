@@ -3,6 +3,7 @@
 #include "engine/Sprite.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace eng {
@@ -178,7 +179,17 @@ void Animator::evaluate() {
         if (GameObject* o = runtime().findObject(t.targetId)) write(*o, t, sample(t, time_));
 }
 
+namespace {
+std::atomic<int> animators{0};
+} // namespace
+
+Animator::Counted::Counted() { ++animators; }
+Animator::Counted::Counted(const Counted&) { ++animators; }
+Animator::Counted::~Counted() { --animators; }
+int Animator::count() { return animators.load(); }
+
 void AnimationSystem::tick(Runtime& runtime, float scaledDelta) {
+    if (Animator::count() == 0) return; // a scene of many objects and no animation walks none of them
     std::vector<ObjectId> owners;
     std::vector<Animator*> animators;
     runtime.forEachObject([&](GameObject& o) {

@@ -26,6 +26,12 @@ constexpr int kCornerRadius = 32; // of the rounded-rectangle mask, in pixels
 // software target: SDL's fill blends a pixel at a time (2.6 ms a screen).
 constexpr int kFastDimPixels = 64 * 64;
 
+// An object's fields a frame reads lie in its first two cache lines.
+void prefetchTwoLines(const void* p) {
+    __builtin_prefetch(p);
+    __builtin_prefetch(static_cast<const char*>(p) + 64);
+}
+
 } // namespace
 
 // One colour over rows of 32-bit pixels (B G R A in memory), as SDL blends a
@@ -383,7 +389,12 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
         SDL_Color bg = sdlColor(cam->background);
         SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
         if (!listing_) SDL_RenderFillRect(renderer_, &clip);
-        for (const WorldItem& item : world) {
+        for (std::size_t k = 0; k < world.size(); ++k) {
+            const WorldItem& item = world[k];
+            // Sorted by order, the items jump about in memory: what the item
+            // a few on needs is fetched meanwhile (its component, then its object).
+            if (k + 8 < world.size() && world[k + 8].component) prefetchTwoLines(world[k + 8].component);
+            if (k + 4 < world.size() && world[k + 4].component) prefetchTwoLines(world[k + 4].component->gameObject());
             if (item.kind == WorldItem::CameraCanvas) {
                 auto* cv = static_cast<eng::Canvas*>(item.component);
                 drawCanvas(rt, *cv, controls[cv]);

@@ -92,6 +92,9 @@ bool blitPicture(const BlitTarget& target, const BlitSource& picture, SDL_Rect s
     if (const int cut = clip.y - dy; cut > 0) h -= cut, dy += cut, sy += cut;
     if (const int cut = dy + h - clip.y - clip.h; cut > 0) h -= cut;
     if (w <= 0 || h <= 0) return true;
+    // The target's rows are far apart: all asked for at once, not one by one.
+    for (int row = 0; row < h; ++row)
+        __builtin_prefetch(target.pixels + static_cast<std::ptrdiff_t>(dy + row) * target.pitch + dx * 4, 1);
     for (int row = 0; row < h; ++row) {
         const auto* from = reinterpret_cast<const Uint32*>(picture.pixels + static_cast<std::ptrdiff_t>(sy + row) *
                                                                                 picture.pitch) +
