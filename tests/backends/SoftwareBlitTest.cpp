@@ -100,8 +100,10 @@ TEST(SoftwareBlit, CopiesLeaveTheBytesSdlsCopiesLeave) {
             SDL_RenderCopy(bySdl.renderer.get(), tex.get(), &c.src, &c.dst);
             SDL_RenderFlush(bySdl.renderer.get());
 
-            render::BlitTarget target{static_cast<Uint8*>(ours.surface->pixels), ours.surface->pitch,
-                                      format == SDL_PIXELFORMAT_ARGB8888, {0, 0, kW, kH}};
+            render::BlitTarget target{static_cast<Uint8*>(ours.surface->pixels),
+                                      ours.surface->pitch,
+                                      format == SDL_PIXELFORMAT_ARGB8888,
+                                      {0, 0, kW, kH}};
             if (clipped) SDL_IntersectRect(&target.clip, &c.clip, &target.clip);
             const render::BlitSource picture{reinterpret_cast<const Uint8*>(px.data()), kPw * 4, kPw, kPh};
             if (!render::blitPicture(target, picture, c.src, c.dst, c.color, blend)) {
@@ -180,11 +182,16 @@ TEST(SoftwareBlit, FramesLookTheSameAsWhenSdlCopiesEveryPicture) {
         bool flip = false;
     };
     const std::vector<Piece> pieces = {
-        {-8.85f, 0, 0.5f, {1, 1, 1, 1}},          {8.8f, 1, 0.5f, {1, 0.5f, 0.2f, 1}},
-        {0, 4.9f, 0.7f, {1, 1, 1, 0.5f}},         {1, -4.95f, 0.3f, {0.1f, 0.8f, 1, 0.3f}},
-        {-8.9f, 5, 0.4f, {1, 1, 1, 1}},           {2, 0, 0.21f, {1, 1, 1, 1}, true},
-        {3, 0, 0.033f, {1, 1, 1, 1}},             {-2, 1, 1.3f, {1, 1, 1, 1}},
-        {-2.2f, 1.1f, 1.3f, {0.5f, 0.5f, 0.5f, 1}}, {-2.1f, 1, 0.11f, {1, 1, 1, 0.01f}},
+        {-8.85f, 0, 0.5f, {1, 1, 1, 1}},
+        {8.8f, 1, 0.5f, {1, 0.5f, 0.2f, 1}},
+        {0, 4.9f, 0.7f, {1, 1, 1, 0.5f}},
+        {1, -4.95f, 0.3f, {0.1f, 0.8f, 1, 0.3f}},
+        {-8.9f, 5, 0.4f, {1, 1, 1, 1}},
+        {2, 0, 0.21f, {1, 1, 1, 1}, true},
+        {3, 0, 0.033f, {1, 1, 1, 1}},
+        {-2, 1, 1.3f, {1, 1, 1, 1}},
+        {-2.2f, 1.1f, 1.3f, {0.5f, 0.5f, 0.5f, 1}},
+        {-2.1f, 1, 0.11f, {1, 1, 1, 0.01f}},
     };
     for (const Piece& p : pieces) {
         eng::GameObject* o = g.spawn("Piece");

@@ -96,10 +96,10 @@ bool blitPicture(const BlitTarget& target, const BlitSource& picture, SDL_Rect s
     for (int row = 0; row < h; ++row)
         __builtin_prefetch(target.pixels + static_cast<std::ptrdiff_t>(dy + row) * target.pitch + dx * 4, 1);
     for (int row = 0; row < h; ++row) {
-        const auto* from = reinterpret_cast<const Uint32*>(picture.pixels + static_cast<std::ptrdiff_t>(sy + row) *
-                                                                                picture.pitch) +
-                           sx;
-        auto* to = reinterpret_cast<Uint32*>(target.pixels + static_cast<std::ptrdiff_t>(dy + row) * target.pitch) + dx;
+        const Uint8* srcRow = picture.pixels + static_cast<std::ptrdiff_t>(sy + row) * picture.pitch;
+        Uint8* dstRow = target.pixels + static_cast<std::ptrdiff_t>(dy + row) * target.pitch;
+        const auto* from = reinterpret_cast<const Uint32*>(srcRow) + sx;
+        auto* to = reinterpret_cast<Uint32*>(dstRow) + dx;
         if (!blend) std::memcpy(to, from, static_cast<std::size_t>(w) * 4);
         else if (tinted) tintedRow(from, to, w, color, target.alpha);
         else blendRow(from, to, w);
