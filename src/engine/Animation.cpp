@@ -180,13 +180,13 @@ void Animator::evaluate() {
 }
 
 namespace {
-std::atomic<int> animators{0};
+std::atomic<int> liveAnimators{0};
 } // namespace
 
-Animator::Counted::Counted() { ++animators; }
-Animator::Counted::Counted(const Counted&) { ++animators; }
-Animator::Counted::~Counted() { --animators; }
-int Animator::count() { return animators.load(); }
+Animator::Counted::Counted() { ++liveAnimators; }
+Animator::Counted::Counted(const Counted&) { ++liveAnimators; }
+Animator::Counted::~Counted() { --liveAnimators; }
+int Animator::count() { return liveAnimators.load(); }
 
 void AnimationSystem::tick(Runtime& runtime, float scaledDelta) {
     if (Animator::count() == 0) return; // a scene of many objects and no animation walks none of them

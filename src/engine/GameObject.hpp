@@ -118,7 +118,8 @@ template <class T, class... Args> T* GameObject::addComponent(Args&&... args) {
 // class of component (and thread) and then only looked up. A failed
 // dynamic_cast walks the class tree comparing names, and the frame asks it of
 // every component of every object several times over.
-template <class T> T* componentAs(Component* c) {
+// (C is Component; a parameter so that the class need not be complete here.)
+template <class T, class C = Component> T* componentAs(C* c) {
     if constexpr (!std::is_base_of_v<Component, T>) {
         return dynamic_cast<T*>(c); // an interface beside Component: a cross cast
     } else {
