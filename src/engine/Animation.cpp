@@ -3,6 +3,7 @@
 #include "engine/Sprite.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace eng {
@@ -178,13 +179,23 @@ void Animator::evaluate() {
         if (GameObject* o = runtime().findObject(t.targetId)) write(*o, t, sample(t, time_));
 }
 
+namespace {
+std::atomic<int> liveAnimators{0};
+} // namespace
+
+Animator::Counted::Counted() { ++liveAnimators; }
+Animator::Counted::Counted(const Counted&) { ++liveAnimators; }
+Animator::Counted::~Counted() { --liveAnimators; }
+int Animator::count() { return liveAnimators.load(); }
+
 void AnimationSystem::tick(Runtime& runtime, float scaledDelta) {
+    if (Animator::count() == 0) return; // a scene of many objects and no animation walks none of them
     std::vector<ObjectId> owners;
     std::vector<Animator*> animators;
     runtime.forEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
         for (auto& c : o.components())
-            if (auto* a = dynamic_cast<Animator*>(c.get()); a && a->enabled()) {
+            if (auto* a = componentAs<Animator>(c.get()); a && a->enabled()) {
                 animators.push_back(a);
                 owners.push_back(o.id());
             }

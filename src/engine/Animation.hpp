@@ -75,7 +75,16 @@ public:
 
     void start() override;
 
+    // Animators in existence (in any runtime): with none, a frame looks for none.
+    static int count();
+
 private:
+    struct Counted {
+        Counted();
+        Counted(const Counted&);
+        ~Counted();
+        Counted& operator=(const Counted&) = default;
+    } counted_;
     struct Captured {
         ObjectId target;
         AnimProperty property;

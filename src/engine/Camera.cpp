@@ -28,13 +28,12 @@ Vec3 Camera::screenToWorld(Vec2 p) const {
     return {c.x + (p.x - mid.x) * unitsPerPixel, c.y + (p.y - mid.y) * unitsPerPixel, c.z};
 }
 
-Vec2 Camera::worldToScreen(Vec3 w) const {
+Camera::ScreenMap Camera::screenMap() const {
     ScreenRect v = viewport();
-    Vec3 c = gameObject()->position();
-    float pixelsPerUnit = orthographicSize > 0 ? v.h / (orthographicSize * 2) : 0;
-    Vec2 mid = v.center();
-    return {mid.x + (w.x - c.x) * pixelsPerUnit, mid.y + (w.y - c.y) * pixelsPerUnit};
+    return {v.center(), gameObject()->position(), orthographicSize > 0 ? v.h / (orthographicSize * 2) : 0};
 }
+
+Vec2 Camera::worldToScreen(Vec3 w) const { return screenMap()(w); }
 
 void registerCameraType(Registry& r) {
     registerType<Camera>(

@@ -24,6 +24,17 @@ public:
     float visibleWidth() const { return orthographicSize * 2 * aspect; }
     Vec3 screenToWorld(Vec2 screen) const;
     Vec2 worldToScreen(Vec3 world) const;
+    // worldToScreen with the camera's place and viewport taken once, for
+    // many points of one frame.
+    struct ScreenMap {
+        Vec2 mid;
+        Vec3 eye;
+        float pixelsPerUnit = 0;
+        Vec2 operator()(Vec3 w) const {
+            return {mid.x + (w.x - eye.x) * pixelsPerUnit, mid.y + (w.y - eye.y) * pixelsPerUnit};
+        }
+    };
+    ScreenMap screenMap() const;
 };
 
 ScreenRect fitAspect(float screenW, float screenH, float aspect);

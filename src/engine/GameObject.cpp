@@ -43,7 +43,8 @@ Vec2 GameObject::worldScale() const {
 Vec3 GameObject::transformPoint(Vec3 p) const {
     for (const GameObject* o = this; o; o = o->parent_) {
         Vec2 scaled{p.x * o->localScale.x, p.y * o->localScale.y};
-        Vec2 r = rotate(scaled, o->localEulerAngles.z);
+        // Unturned (nearly every object): a turn by 0 would give the same numbers.
+        Vec2 r = o->localEulerAngles.z == 0 ? scaled : rotate(scaled, o->localEulerAngles.z);
         p = {r.x + o->localPosition.x, r.y + o->localPosition.y, p.z * o->localScale.z + o->localPosition.z};
     }
     return p;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace eng {
@@ -112,9 +114,35 @@ template <class T, class... Args> T* GameObject::addComponent(Args&&... args) {
     return static_cast<T*>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
 }
 
+// The component as a T, or null: dynamic_cast's answer, found once per
+// class of component (and thread) and then only looked up. A failed
+// dynamic_cast walks the class tree comparing names, and the frame asks it of
+// every component of every object several times over.
+// (C is Component; a parameter so that the class need not be complete here.)
+template <class T, class C = Component> T* componentAs(C* c) {
+    if constexpr (!std::is_base_of_v<Component, T>) {
+        return dynamic_cast<T*>(c); // an interface beside Component: a cross cast
+    } else {
+        struct Known {
+            const std::type_info* type = nullptr;
+            bool is = false;
+        };
+        constexpr unsigned kKnown = 8; // more classes than a scene asks one question of
+        thread_local Known known[kKnown];
+        thread_local unsigned next = 0;
+        if (!c) return nullptr;
+        const std::type_info* type = &typeid(*c);
+        for (const Known& k : known)
+            if (k.type == type) return k.is ? static_cast<T*>(c) : nullptr;
+        T* t = dynamic_cast<T*>(c);
+        known[next++ % kKnown] = {type, t != nullptr};
+        return t;
+    }
+}
+
 template <class T> T* GameObject::getComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = componentAs<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -131,7 +159,7 @@ template <class T> std::vector<T*> GameObject::getComponentsInChildren(bool incl
     auto walk = [&](const GameObject& o, auto& self) -> void {
         if (!includeInactive && !o.activeInHierarchy()) return;
         for (auto& c : o.components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = componentAs<T>(c.get())) out.push_back(t);
         for (auto& ch : o.children_) self(*ch, self);
     };
     walk(*this, walk);

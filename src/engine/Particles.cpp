@@ -89,7 +89,7 @@ std::vector<ParticleSystem*> ParticleSimulation::systems(Runtime& rt) {
     std::vector<ParticleSystem*> out;
     for (ObjectId id : objects_)
         for (auto& c : rt.findObject(id)->components())
-            if (auto* p = dynamic_cast<ParticleSystem*>(c.get())) out.push_back(p);
+            if (auto* p = componentAs<ParticleSystem>(c.get())) out.push_back(p);
     return out;
 }
 

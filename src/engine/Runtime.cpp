@@ -95,14 +95,16 @@ void Runtime::awakeTree(GameObject& root) {
     }
 }
 
-void Runtime::startPending() {
+void Runtime::startPending(std::vector<Component*>* live) {
     for (;;) {
         std::vector<Component*> toWake, toStart;
+        if (live) live->clear();
         forEachObject([&](GameObject& o) {
             if (!o.activeInHierarchy()) return;
             for (auto& c : o.components()) {
                 if (!c->awoken_) toWake.push_back(c.get());
                 else if (!c->started_ && c->enabled_) toStart.push_back(c.get());
+                if (live && c->started_ && c->enabled_) live->push_back(c.get());
             }
         });
         if (toWake.empty() && toStart.empty()) return;
@@ -132,16 +134,12 @@ void Runtime::step(float unscaledDelta) {
     input_.beginFrame();
     focus_.step(*this);
     ui_.process(*this);
-    startPending();
+    // The last pass, which found nothing more to start, lists what updates.
+    std::vector<Component*> live;
+    startPending(&live);
     // An advert opened by a click or a scene's start covers this frame already.
     input_.cover(covered || ads_->fullScreenShown());
 
-    std::vector<Component*> live;
-    forEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        for (auto& c : o.components())
-            if (c->started_ && c->enabled_) live.push_back(c.get());
-    });
     for (Component* c : live)
         if (!c->gameObject()->destroyed() && c->isActiveAndEnabled()) c->update();
 

@@ -111,7 +111,9 @@ public:
     // Removed at the end of the frame; its tweens and routines end with it.
     void destroy(GameObject* object);
     // Wakes and starts components that are new, until none are left.
-    void startPending();
+    // Wakes and starts what is due; `live` (if given) gets what is then
+    // started and enabled on active objects, in the tree's order.
+    void startPending(std::vector<Component*>* live = nullptr);
     void awakeTree(GameObject& root);
 
     ObjectId registerObject(GameObject* object);

@@ -211,12 +211,17 @@ eng::ArtImages::Rasterise svgToBytes() {
 }
 
 ArtCache::ArtCache(SDL_Renderer* renderer, std::filesystem::path artDir)
-    : renderer_(renderer), artDir_(std::move(artDir)) {}
+    : renderer_(renderer), artDir_(std::move(artDir)) {
+    SDL_RendererInfo info;
+    software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
+}
 
 std::pair<int, int> ArtCache::naturalSize(std::string_view name) {
+    if (lastNatural_ && lastNatural_->first == name) return lastNatural_->second;
     auto it = natural_.find(name);
     if (it == natural_.end())
         it = natural_.emplace(std::string(name), svgNaturalSize(artDir_ / (std::string(name) + ".svg"))).first;
+    lastNatural_ = &*it;
     return it->second;
 }
 
@@ -298,6 +303,7 @@ void RasterStore::clear() {
 }
 
 void ArtCache::dropBigUnused() {
+    last_ = {};
     // The two big ones drawn most recently before this frame stay: packed, or
     // as textures when they do not pack small.
     std::vector<std::pair<long, Slot*>> unused;
@@ -308,7 +314,7 @@ void ArtCache::dropBigUnused() {
     std::sort(unused.begin(), unused.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (std::size_t i = 0; i < unused.size() && i < kKeptBig; ++i) {
         Slot& slot = *unused[i].second;
-        if (!slot.packed.empty()) slot.texture.reset(), slot.entry.texture = nullptr;
+        if (!slot.packed.empty()) slot.texture.reset(), slot.entry.texture = nullptr, slot.entry.pixels = nullptr;
     }
     if (unused.size() <= kKeptBig) return;
     unused.resize(kKeptBig);
@@ -325,6 +331,28 @@ void ArtCache::dropBigUnused() {
     }
 }
 
+namespace {
+
+// On a software renderer a streaming texture's pixels are the surface SDL
+// copies from: kept in the entry, so copies can read them in place.
+void keepPixels(SDL_Texture* t, ArtCache::Entry& entry) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return;
+    SDL_UnlockTexture(t); // the software renderer's lock hands out the surface itself
+    entry.pixels = static_cast<const Uint8*>(pixels), entry.pitch = pitch;
+}
+
+// A texture made from the raster; on a software renderer a streaming one.
+TexturePtr textureOf(SDL_Renderer* renderer, SDL_Surface* argb, bool readable) {
+    if (!readable) return TexturePtr(SDL_CreateTextureFromSurface(renderer, argb));
+    TexturePtr t(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h));
+    if (!t || SDL_UpdateTexture(t.get(), nullptr, argb->pixels, argb->pitch) != 0) return nullptr;
+    return t;
+}
+
+} // namespace
+
 void ArtCache::upload(Slot& slot, const RasterStore::Raster& raster, int nw) {
     const PackedRaster& packed = raster.packed.empty() ? slot.packed : raster.packed;
     int w = packed.width, h = packed.height;
@@ -332,7 +360,7 @@ void ArtCache::upload(Slot& slot, const RasterStore::Raster& raster, int nw) {
         SDL_Surface* s = raster.pixels.get();
         w = s->w, h = s->h;
         SurfacePtr argb(SDL_CreateRGBSurfaceWithFormatFrom(s->pixels, w, h, 32, s->pitch, SDL_PIXELFORMAT_ARGB8888));
-        slot.texture.reset(argb ? SDL_CreateTextureFromSurface(renderer_, argb.get()) : nullptr);
+        slot.texture = argb ? textureOf(renderer_, argb.get(), software_) : nullptr;
         if (slot.texture) {
             SDL_SetTextureBlendMode(slot.texture.get(), SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(slot.texture.get(), SDL_ScaleModeLinear);
@@ -340,28 +368,40 @@ void ArtCache::upload(Slot& slot, const RasterStore::Raster& raster, int nw) {
     } else {
         slot.texture = textureOf(renderer_, packed);
     }
-    if (slot.texture)
-        slot.entry = {slot.texture.get(), w, h, static_cast<float>(w) / static_cast<float>(nw),
-                      raster.pixels ? raster.opaque : packed.opaque};
+    slot.entry = {};
+    if (!slot.texture) return;
+    slot.entry.texture = slot.texture.get();
+    slot.entry.width = w, slot.entry.height = h;
+    slot.entry.scale = static_cast<float>(w) / static_cast<float>(nw);
+    slot.entry.opaque = raster.pixels ? raster.opaque : packed.opaque;
+    if (software_) keepPixels(slot.texture.get(), slot.entry);
 }
 
 ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std::pair<int, int> key) {
+    // A kept backdrop without its texture takes the long way, which makes it again.
+    if (last_.slot && last_.key == key && *last_.name == name && (last_.slot->texture || last_.slot->packed.empty())) {
+        if (!list_) last_.slot->lastUsed = frame_;
+        return last_.slot->entry;
+    }
     auto named = textures_.find(name);
     if (named != textures_.end()) {
         auto it = named->second.find(key);
         if (it != named->second.end()) {
             Slot& slot = it->second;
-            if (list_) return slot.entry;
-            slot.lastUsed = frame_;
-            if (!slot.texture && !slot.packed.empty()) {
-                // A kept backdrop: its texture again from the packed copy, not rasterised.
-                dropBigUnused();
-                upload(slot, {}, nw);
+            if (!list_) {
+                slot.lastUsed = frame_;
+                if (!slot.texture && !slot.packed.empty()) {
+                    // A kept backdrop: its texture again from the packed copy, not rasterised.
+                    dropBigUnused();
+                    upload(slot, {}, nw);
+                }
             }
+            last_ = {&named->first, key, -1, &slot};
             return slot.entry;
         }
     }
     if (list_) {
+        last_ = {};
         RasterJob job{std::string(name), w, h};
         if (std::find(list_->begin(), list_->end(), job) == list_->end()) list_->push_back(std::move(job));
         return {};
@@ -384,10 +424,17 @@ ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std:
     if (named == textures_.end()) named = textures_.try_emplace(std::string(name)).first;
     auto it = named->second.emplace(key, std::move(slot)).first;
     it->second.lastUsed = frame_;
+    last_ = {&named->first, key, -1, &it->second};
     return it->second.entry;
 }
 
 ArtCache::Entry ArtCache::get(std::string_view name, float scale) {
+    if (last_.slot && last_.scale == scale && !list_ && *last_.name == name &&
+        (last_.slot->texture || last_.slot->packed.empty())) {
+        last_.slot->lastUsed = frame_;
+        return last_.slot->entry;
+    }
+    const float asked = scale;
     auto [nw, nh] = naturalSize(name);
     if (nw <= 0 || nh <= 0 || !(scale > 0)) return {};
     // Never larger than the biggest texture side, whatever the zoom.
@@ -396,7 +443,9 @@ ArtCache::Entry ArtCache::get(std::string_view name, float scale) {
     float s = std::exp2(static_cast<float>(step) / kStepsPerDoubling);
     int w = std::clamp(static_cast<int>(std::lround(nw * s)), 1, kMaxSide);
     int h = std::clamp(static_cast<int>(std::lround(nh * s)), 1, kMaxSide);
-    return make(name, w, h, nw, {step, 0});
+    Entry e = make(name, w, h, nw, {step, 0});
+    if (last_.slot) last_.scale = asked;
+    return e;
 }
 
 ArtCache::Entry ArtCache::forSize(std::string_view name, float width, float height) {
@@ -410,6 +459,7 @@ ArtCache::Entry ArtCache::forSize(std::string_view name, float width, float heig
 
 void ArtCache::endFrame() {
     ++frame_;
+    last_ = {};
     for (auto named = textures_.begin(); named != textures_.end();) {
         auto& sizes = named->second;
         // Big ones go only when another is made (dropBigUnused).

@@ -98,6 +98,10 @@ public:
         int width = 0, height = 0;      // raster size
         float scale = 0;                // raster pixels per art pixel
         bool opaque = false;            // no see-through pixel: may be copied without blending
+        // On a software renderer, the texture's own pixels (ARGB8888), which
+        // the frame copies itself where SDL would copy them unchanged.
+        const Uint8* pixels = nullptr;
+        int pitch = 0;
     };
 
     ArtCache(SDL_Renderer* renderer, std::filesystem::path artDir);
@@ -137,9 +141,11 @@ private:
         PackedRaster packed; // big and packing small: the texture can be made again from this
     };
     SDL_Renderer* renderer_;
+    bool software_ = false; // textures whose pixels can be read (see Entry::pixels)
     std::filesystem::path artDir_;
     // Looked up by name without making a string: drawing asks every frame for every sprite.
     std::map<std::string, std::pair<int, int>, std::less<>> natural_;
+    const std::pair<const std::string, std::pair<int, int>>* lastNatural_ = nullptr;
     Entry make(std::string_view name, int width, int height, int naturalWidth, std::pair<int, int> key);
     void upload(Slot& slot, const RasterStore::Raster& raster, int naturalWidth);
     // Per name: (step, 0) for rasters by scale, (-width, height) for exact sizes.
@@ -149,6 +155,15 @@ private:
     RasterStore* use_ = nullptr;
     std::vector<RasterJob>* list_ = nullptr;
     std::size_t rasterised_ = 0;
+    // The raster asked for last: a frame asks for one picture many times in
+    // a row (a level's many pieces), and then no map is searched. Forgotten
+    // whenever a raster goes.
+    struct Last {
+        const std::string* name = nullptr; // a key of textures_
+        std::pair<int, int> key;
+        float scale = -1; // what get() was asked for; -1 after forSize()
+        Slot* slot = nullptr;
+    } last_;
     void dropBigUnused();
 };
 

@@ -26,6 +26,12 @@ constexpr int kCornerRadius = 32; // of the rounded-rectangle mask, in pixels
 // software target: SDL's fill blends a pixel at a time (2.6 ms a screen).
 constexpr int kFastDimPixels = 64 * 64;
 
+// An object's fields a frame reads lie in its first two cache lines.
+void prefetchTwoLines(const void* p) {
+    __builtin_prefetch(p);
+    __builtin_prefetch(static_cast<const char*>(p) + 64);
+}
+
 } // namespace
 
 // One colour over rows of 32-bit pixels (B G R A in memory), as SDL blends a
@@ -45,7 +51,19 @@ void blendSolid(Uint8* pixels, int pitch, int width, int height, SDL_Color c) {
     }
 }
 
-namespace {} // namespace
+BlitTarget FrameRenderer::softwareTarget() const {
+    // Only a target SDL draws on as it stands: the whole surface, unscaled.
+    SDL_Surface* s = softwareSurfaceOf(renderer_);
+    if (!s || SDL_MUSTLOCK(s)) return {};
+    const Uint32 format = s->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return {};
+    SDL_Rect view;
+    float sx = 0, sy = 0;
+    SDL_RenderGetViewport(renderer_, &view);
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (view.x != 0 || view.y != 0 || view.w != s->w || view.h != s->h || sx != 1 || sy != 1) return {};
+    return {static_cast<Uint8*>(s->pixels), s->pitch, format == SDL_PIXELFORMAT_ARGB8888, {0, 0, s->w, s->h}};
+}
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, std::filesystem::path contentDir)
     : renderer_(renderer), contentDir_(std::move(contentDir)), art_(renderer, contentDir_ / "art"), text_(renderer) {}
@@ -56,7 +74,7 @@ void FrameRenderer::warnOnce(eng::Runtime& rt, const std::string& text) {
     if (warned_.insert(text).second) rt.log().warning(text);
 }
 
-void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c) {
+void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c, const ArtCache::Entry* art) {
     if (c.a == 0 || listing_) return;
     const SDL_FPoint* p = q.p;
     bool aligned = near(p[0].y, p[1].y) && near(p[2].y, p[3].y) && near(p[0].x, p[3].x) && near(p[1].x, p[2].x);
@@ -74,8 +92,8 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c) {
             SDL_RenderFillRect(renderer_, &dst);
             return;
         }
-        int tw = 0, th = 0;
-        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        int tw = art ? art->width : 0, th = art ? art->height : 0;
+        if (!art) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
         float ua = std::min(q.u0, q.u1), ub = std::max(q.u0, q.u1);
         float va = std::min(q.v0, q.v1), vb = std::max(q.v0, q.v1);
         SDL_Rect src{static_cast<int>(std::lround(ua * tw)), static_cast<int>(std::lround(va * th)), 0, 0};
@@ -88,6 +106,10 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c) {
         if ((p[1].x < p[0].x) != (q.u1 < q.u0)) flip |= SDL_FLIP_HORIZONTAL;
         // Unflipped, the bottom edge (larger y on the target) takes the larger v.
         if ((p[0].y > p[3].y) != (q.v0 > q.v1)) flip |= SDL_FLIP_VERTICAL;
+        if (art && flip == SDL_FLIP_NONE && dst.w == src.w && dst.h == src.h && src.x >= 0 && src.y >= 0 &&
+            src.x + src.w <= tw && src.y + src.h <= th && blitOwn(*art, src, dst, c))
+            return;
+        if (art) prepared(*art, c);
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
         // The plain copy where it will do: software targets turn and flip slowly.
@@ -97,6 +119,7 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c) {
     }
     SDL_Vertex v[4] = {
         {p[0], c, {q.u0, q.v0}}, {p[1], c, {q.u1, q.v0}}, {p[2], c, {q.u1, q.v1}}, {p[3], c, {q.u0, q.v1}}};
+    if (art) prepared(*art, c);
     if (tex) {
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
@@ -118,6 +141,20 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c) {
     }
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+}
+
+bool FrameRenderer::blitOwn(const ArtCache::Entry& art, SDL_Rect src, SDL_Rect dst, SDL_Color c) {
+    if (!soft_.pixels || !art.pixels) return false;
+    BlitTarget target = soft_;
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect set;
+        SDL_RenderGetClipRect(renderer_, &set);
+        if (!SDL_IntersectRect(&target.clip, &set, &target.clip)) return true;
+    }
+    SDL_RenderFlush(renderer_); // what SDL has yet to draw lies under the copy (nothing, mostly)
+    ++ownBlitCount_;
+    return blitPicture(target, {art.pixels, art.pitch, art.width, art.height}, src, dst, c,
+                       !(art.opaque && c.a == 255));
 }
 
 bool FrameRenderer::dimFast(SDL_Rect dst, SDL_Color c) {
@@ -239,8 +276,10 @@ void FrameRenderer::workAhead(eng::Runtime& rt) {
 FrameRenderer::Drawn FrameRenderer::kindOf(const eng::Component& c) {
     // A type is asked about once; a scene has a few dozen component types.
     const std::type_info* type = &typeid(c);
+    // By address only: comparing type_infos compares names for every other
+    // type; a type seen under a second address just gets a second entry.
     for (const auto& [known, kind] : kinds_)
-        if (known == type || *known == *type) return kind;
+        if (known == type) return kind;
     eng::Component* p = const_cast<eng::Component*>(&c);
     Drawn kind = dynamic_cast<eng::SpriteRenderer*>(p)                         ? Drawn::Sprite
                  : dynamic_cast<eng::MeshRenderer*>(p)                         ? Drawn::Mesh
@@ -261,7 +300,10 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
     target_.sy = screen.y > 0 ? oh / screen.y : 1;
 
     SDL_RenderSetClipRect(renderer_, nullptr);
+    soft_ = {};
     if (!listing_) {
+        if (ownBlits_) soft_ = softwareTarget();
+        ownBlitCount_ = 0;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
@@ -338,6 +380,7 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
 
     if (!listing_) drawnWorld_.clear();
     if (cam) {
+        view_ = cam->screenMap();
         eng::ScreenRect v = cam->viewport();
         SDL_FPoint a = target_.map({v.x, v.y + v.h}), b = target_.map({v.x + v.w, v.y});
         SDL_Rect clip{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
@@ -346,14 +389,19 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
         SDL_Color bg = sdlColor(cam->background);
         SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
         if (!listing_) SDL_RenderFillRect(renderer_, &clip);
-        for (const WorldItem& item : world) {
+        for (std::size_t k = 0; k < world.size(); ++k) {
+            const WorldItem& item = world[k];
+            // Sorted by order, the items jump about in memory: what the item
+            // a few on needs is fetched meanwhile (its component, then its object).
+            if (k + 8 < world.size() && world[k + 8].component) prefetchTwoLines(world[k + 8].component);
+            if (k + 4 < world.size() && world[k + 4].component) prefetchTwoLines(world[k + 4].component->gameObject());
             if (item.kind == WorldItem::CameraCanvas) {
                 auto* cv = static_cast<eng::Canvas*>(item.component);
                 drawCanvas(rt, *cv, controls[cv]);
             } else if (item.kind == WorldItem::Particle) {
                 drawParticle(*cam, particles[item.particle]);
             } else if (listing_) {
-                if (item.kind == WorldItem::Sprite) drawSprite(*cam, *item.component);
+                if (item.kind == WorldItem::Sprite) drawSprite(*item.component);
             } else {
                 drawWorldItem(rt, *cam, item);
                 drawnWorld_.push_back(item.component->gameObject()->id());

@@ -4,7 +4,9 @@
 #include "backends/render/ArtRaster.hpp"
 #include "backends/render/RasterAhead.hpp"
 #include "backends/render/SdlHandles.hpp"
+#include "backends/render/SoftwareBlit.hpp"
 #include "backends/render/TextCache.hpp"
+#include "engine/Camera.hpp"
 #include "engine/FrameCapture.hpp"
 #include "engine/Math.hpp"
 
@@ -19,7 +21,6 @@
 #include <vector>
 
 namespace eng {
-class Camera;
 struct ParticleSprite;
 class Canvas;
 class Component;
@@ -53,6 +54,11 @@ public:
     void setOutputSize(int width, int height) { outputSize_ = {width, height}; }
     // How the next scene's pictures are made (tests choose slices).
     void setAheadMode(RasterAhead::Mode mode) { aheadMode_ = mode; }
+    // Off: SDL copies every picture, even on a software target (tests
+    // compare the two).
+    void setOwnBlits(bool on) { ownBlits_ = on; }
+    // Pictures the last frame copied itself.
+    std::size_t ownBlitCount() const { return ownBlitCount_; }
     // The keyboard's focus ring over everything (FocusRingDraw.cpp); part of draw().
     void drawFocusRing(eng::Runtime& runtime);
     // Collider outlines, the frame time and the object under the pointer (DebugOverlay.cpp).
@@ -78,7 +84,7 @@ private:
 
     // WorldDraw.cpp
     void drawWorldItem(eng::Runtime& rt, eng::Camera& cam, const WorldItem& item);
-    void drawSprite(eng::Camera& cam, const eng::Component& sprite);
+    void drawSprite(const eng::Component& sprite); // seen through view_
     void drawMesh(eng::Camera& cam, const eng::Component& mesh);
     void drawLine(eng::Camera& cam, const eng::Component& line);
     SDL_Texture* meshTexture(const std::shared_ptr<eng::Texture>& texture);
@@ -87,14 +93,21 @@ private:
     void drawCanvas(eng::Runtime& rt, const eng::Canvas& canvas, const std::vector<eng::GameObject*>& objects);
     void drawControl(const eng::Canvas& canvas, eng::GameObject& o);
 
-    // FrameRenderer.cpp: a textured (or, with no texture, filled) quad in one colour.
-    void drawQuad(SDL_Texture* texture, const Quad& q, SDL_Color color);
+    // FrameRenderer.cpp: a textured (or, with no texture, filled) quad in one
+    // colour; a picture of the art cache is copied by the game itself where
+    // it can (blitOwn).
+    void drawQuad(SDL_Texture* texture, const Quad& q, SDL_Color color, const ArtCache::Entry* art = nullptr);
+    void drawQuad(const ArtCache::Entry& art, const Quad& q, SDL_Color color) { drawQuad(art.texture, q, color, &art); }
     // Nine pieces on a grid: xs/ys are 4 local points each (left to right,
     // bottom to top), us/vs the texture coordinates there; `at` maps local to target
     // (FrameRendererDetail.hpp).
-    template <class Map>
-    void drawGrid(SDL_Texture* texture, const float* xs, const float* ys, const float* us, const float* vs,
+    template <class Picture, class Map>
+    void drawGrid(const Picture& picture, const float* xs, const float* ys, const float* us, const float* vs,
                   SDL_Color color, Map at);
+    // An unscaled, unflipped copy of a picture straight into a software
+    // target's pixels, as SDL would copy it; false where SDL must draw it.
+    bool blitOwn(const ArtCache::Entry& art, SDL_Rect src, SDL_Rect dst, SDL_Color color);
+    BlitTarget softwareTarget() const;
     SDL_Texture* roundedCorner();
     // A see-through fill straight into a software target's pixels; false when
     // the target is not one (SDL draws it then).
@@ -114,6 +127,11 @@ private:
     ArtCache art_;
     TextCache text_;
     Target target_;
+    eng::Camera::ScreenMap view_; // the frame's camera
+    // This frame's software target (no pixels: not one, or SDL maps it).
+    BlitTarget soft_;
+    bool ownBlits_ = true;
+    std::size_t ownBlitCount_ = 0;
     TexturePtr rounded_;
     struct MeshSlot {
         std::weak_ptr<eng::Texture> source;

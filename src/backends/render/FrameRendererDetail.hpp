@@ -44,8 +44,8 @@ struct FrameRenderer::WorldItem {
     auto key() const { return std::tie(layer, group, order, tie, seq); }
 };
 
-template <class Map>
-void FrameRenderer::drawGrid(SDL_Texture* tex, const float* xs, const float* ys, const float* us, const float* vs,
+template <class Picture, class Map>
+void FrameRenderer::drawGrid(const Picture& tex, const float* xs, const float* ys, const float* us, const float* vs,
                              SDL_Color c, Map at) {
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {

@@ -83,14 +83,13 @@ void FrameRenderer::drawControl(const eng::Canvas& canvas, eng::GameObject& o) {
                 fitBorders(rect.w, l, r), fitBorders(rect.h, b, t);
                 float xs[4] = {x0, x0 + l, x1 - r, x1}, ys[4] = {y0, y0 + b, y1 - t, y1};
                 float us[4] = {0, ul, 1 - ur, 1}, vs[4] = {1, 1 - vb, vt, 0};
-                drawGrid(prepared(e, color), xs, ys, us, vs, color, at);
+                drawGrid(e, xs, ys, us, vs, color, at);
             }
         } else {
             float dw = rect.w * target_.sx, dh = rect.h * target_.sy;
             ArtCache::Entry e = turnZ == 0 && dw * dh >= kExactArea ? art_.forSize(img->sprite, dw, dh)
                                                                     : art_.get(img->sprite, std::max(dw / nw, dh / nh));
-            if (e.texture)
-                drawQuad(prepared(e, color), {{at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)}, 0, 1, 1, 0}, color);
+            if (e.texture) drawQuad(e, {{at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)}, 0, 1, 1, 0}, color);
         }
     }
 

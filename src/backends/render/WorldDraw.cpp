@@ -23,18 +23,15 @@ constexpr float kArtPixelsPerUnit = 100; // art is drawn at 100 px per world uni
 eng::Vec2 turnFactors(const eng::GameObject& o) {
     float ax = 0, ay = 0;
     for (const eng::GameObject* p = &o; p; p = p->parent()) ax += p->localEulerAngles.x, ay += p->localEulerAngles.y;
-    return {std::cos(ay * eng::kDegToRad), std::cos(ax * eng::kDegToRad)};
-}
-
-float pixelsPerUnit(const eng::Camera& cam, float targetScale) {
-    return cam.orthographicSize > 0 ? cam.viewport().h / (cam.orthographicSize * 2) * targetScale : 0;
+    auto cosine = [](float degrees) { return degrees == 0 ? 1.0f : std::cos(degrees * eng::kDegToRad); };
+    return {cosine(ay), cosine(ax)};
 }
 
 } // namespace
 
 void FrameRenderer::drawWorldItem(eng::Runtime&, eng::Camera& cam, const WorldItem& item) {
     switch (item.kind) {
-    case WorldItem::Sprite: drawSprite(cam, *item.component); break;
+    case WorldItem::Sprite: drawSprite(*item.component); break;
     case WorldItem::Mesh: drawMesh(cam, *item.component); break;
     case WorldItem::Line: drawLine(cam, *item.component); break;
     case WorldItem::CameraCanvas:
@@ -42,7 +39,7 @@ void FrameRenderer::drawWorldItem(eng::Runtime&, eng::Camera& cam, const WorldIt
     }
 }
 
-void FrameRenderer::drawSprite(eng::Camera& cam, const eng::Component& comp) {
+void FrameRenderer::drawSprite(const eng::Component& comp) {
     const auto& s = static_cast<const eng::SpriteRenderer&>(comp);
     const eng::GameObject& o = *s.gameObject();
     SDL_Color color = sdlColor(s.color);
@@ -53,10 +50,10 @@ void FrameRenderer::drawSprite(eng::Camera& cam, const eng::Component& comp) {
     const float fx = s.flipX ? -1.0f : 1.0f, fy = s.flipY ? -1.0f : 1.0f;
     auto at = [&](float lx, float ly) {
         eng::Vec3 world = o.transformPoint({lx * fx * turn.x, ly * fy * turn.y, 0});
-        return target_.map(cam.worldToScreen(world));
+        return target_.map(view_(world));
     };
     // Target pixels per local unit along each side.
-    float ppu = pixelsPerUnit(cam, target_.sy);
+    float ppu = view_.pixelsPerUnit * target_.sy;
     eng::Vec2 ls = o.worldScale();
     float pxX = ppu * std::abs(ls.x * turn.x), pxY = ppu * std::abs(ls.y * turn.y);
 
@@ -95,7 +92,7 @@ void FrameRenderer::drawSprite(eng::Camera& cam, const eng::Component& comp) {
         ArtCache::Entry e = unturned && dw * dh >= kExactArea ? art_.forSize(s.sprite, dw, dh)
                                                               : art_.get(s.sprite, std::max(dw / nw, dh / nh));
         if (!e.texture) break;
-        drawQuad(prepared(e, color), {{corners[0], corners[1], corners[2], corners[3]}, 0, 1, 1, 0}, color);
+        drawQuad(e, {{corners[0], corners[1], corners[2], corners[3]}, 0, 1, 1, 0}, color);
         break;
     }
     case eng::SpriteDrawMode::Sliced: {
@@ -110,7 +107,7 @@ void FrameRenderer::drawSprite(eng::Camera& cam, const eng::Component& comp) {
         fitBorders(w, l, r), fitBorders(h, b, t);
         float xs[4] = {x0, x0 + l, x1 - r, x1}, ys[4] = {y0, y0 + b, y1 - t, y1};
         float us[4] = {0, ul, 1 - ur, 1}, vs[4] = {1, 1 - vb, vt, 0};
-        drawGrid(prepared(e, color), xs, ys, us, vs, color, at);
+        drawGrid(e, xs, ys, us, vs, color, at);
         break;
     }
     case eng::SpriteDrawMode::Tiled: {
@@ -123,7 +120,7 @@ void FrameRenderer::drawSprite(eng::Camera& cam, const eng::Component& comp) {
             for (float tx = x0; tx < x1 - 1e-4f; tx += tw) {
                 float ex = std::min(tx + tw, x1), ey = std::min(ty + th, y1);
                 float u1 = (ex - tx) / tw, vTop = 1 - (ey - ty) / th;
-                drawQuad(prepared(e, color), {{at(tx, ty), at(ex, ty), at(ex, ey), at(tx, ey)}, 0, 1, u1, vTop}, color);
+                drawQuad(e, {{at(tx, ty), at(ex, ty), at(ex, ey), at(tx, ey)}, 0, 1, u1, vTop}, color);
             }
         break;
     }

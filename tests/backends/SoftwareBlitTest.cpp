@@ -1,0 +1,207 @@
+// The game's own copy of a picture into a software target must leave the
+// very bytes SDL's copy leaves: a table of copies against SDL's, then whole
+// frames of the game drawn both ways.
+#include "backends/render/FrameRenderer.hpp"
+#include "backends/render/Offscreen.hpp"
+#include "backends/render/SoftwareBlit.hpp"
+#include "engine/Sprite.hpp"
+#include "support/GameHarness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+using testing_support::GameHarness;
+using testing_support::TempDir;
+
+namespace {
+
+// A surface of one format with SDL's software renderer on it.
+struct Target {
+    Target(int w, int h, Uint32 format) : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format)) {
+        renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
+        auto* p = static_cast<Uint8*>(surface->pixels);
+        for (int i = 0; i < surface->pitch * h; ++i) p[i] = static_cast<Uint8>(i * 37 + i / 7);
+    }
+    std::vector<Uint8> bytes() const {
+        auto* p = static_cast<const Uint8*>(surface->pixels);
+        return {p, p + surface->pitch * surface->h};
+    }
+    render::SurfacePtr surface;
+    render::RendererPtr renderer;
+};
+
+// Pixels of every kind a picture has: see-through, opaque and between, with
+// colours that make SDL's rounding show.
+std::vector<Uint32> picturePixels(int w, int h, bool opaque) {
+    std::vector<Uint32> px(static_cast<std::size_t>(w) * h);
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        const Uint32 k = static_cast<Uint32>(i) * 2654435761u;
+        const Uint32 alphas[] = {0, 255, 1, 254, 128, k >> 24};
+        const Uint32 a = opaque ? 255 : alphas[i % 6];
+        px[i] = a << 24 | (k & 0xffffff);
+    }
+    return px;
+}
+
+struct Copy {
+    const char* what;
+    SDL_Rect src, dst;
+    SDL_Color color;
+    bool opaque;               // the picture has no see-through pixel, so it is copied unblended
+    SDL_Rect clip{0, 0, 0, 0}; // none when empty
+};
+
+} // namespace
+
+TEST(SoftwareBlit, CopiesLeaveTheBytesSdlsCopiesLeave) {
+    constexpr int kW = 37, kH = 23; // the target
+    constexpr int kPw = 19, kPh = 15;
+    const SDL_Color white{255, 255, 255, 255}, tint{200, 100, 50, 255}, faded{255, 255, 255, 128},
+        both{10, 200, 255, 77};
+    const std::vector<Copy> copies = {
+        {"inside", {0, 0, kPw, kPh}, {5, 4, kPw, kPh}, white, false},
+        {"tinted", {0, 0, kPw, kPh}, {5, 4, kPw, kPh}, tint, false},
+        {"faded", {0, 0, kPw, kPh}, {5, 4, kPw, kPh}, faded, false},
+        {"tinted and faded", {0, 0, kPw, kPh}, {5, 4, kPw, kPh}, both, false},
+        {"opaque", {0, 0, kPw, kPh}, {5, 4, kPw, kPh}, white, true},
+        {"opaque, faded", {0, 0, kPw, kPh}, {5, 4, kPw, kPh}, faded, true},
+        {"cut at the left", {0, 0, kPw, kPh}, {-7, 4, kPw, kPh}, white, false},
+        {"cut at the right", {0, 0, kPw, kPh}, {kW - 6, 4, kPw, kPh}, both, false},
+        {"cut at the top", {0, 0, kPw, kPh}, {3, -9, kPw, kPh}, white, true},
+        {"cut at the bottom", {0, 0, kPw, kPh}, {3, kH - 2, kPw, kPh}, faded, false},
+        {"cut at every edge", {0, 0, kPw, kPh}, {-3, -2, kPw, kPh}, white, false},
+        {"off the target", {0, 0, kPw, kPh}, {kW + 1, 2, kPw, kPh}, white, false},
+        {"one pixel", {4, 6, 1, 1}, {10, 10, 1, 1}, white, false},
+        {"one pixel, tinted", {5, 6, 1, 1}, {0, 0, 1, 1}, both, false},
+        {"odd width, part of the picture", {2, 3, 13, 7}, {9, 1, 13, 7}, white, false},
+        {"seven wide", {1, 0, 7, 5}, {30, 18, 7, 5}, white, false},
+        {"in a clip", {0, 0, kPw, kPh}, {5, 4, kPw, kPh}, white, false, {8, 6, 11, 5}},
+        {"in a clip, tinted", {0, 0, kPw, kPh}, {2, 1, kPw, kPh}, tint, false, {0, 3, 9, 30}},
+        {"outside the clip", {0, 0, kPw, kPh}, {20, 4, kPw, kPh}, white, false, {0, 0, 10, 10}},
+    };
+    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
+        for (const Copy& c : copies) {
+            SCOPED_TRACE(std::string(c.what) + (format == SDL_PIXELFORMAT_ARGB8888 ? " (ARGB)" : " (RGB)"));
+            Target bySdl(kW, kH, format), ours(kW, kH, format);
+            ASSERT_TRUE(bySdl.renderer && ours.renderer);
+            const std::vector<Uint32> px = picturePixels(kPw, kPh, c.opaque);
+            render::TexturePtr tex(SDL_CreateTexture(bySdl.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                                     SDL_TEXTUREACCESS_STREAMING, kPw, kPh));
+            ASSERT_TRUE(tex);
+            SDL_UpdateTexture(tex.get(), nullptr, px.data(), kPw * 4);
+            const bool blend = !(c.opaque && c.color.a == 255);
+            SDL_SetTextureBlendMode(tex.get(), blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(tex.get(), c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(tex.get(), c.color.a);
+            const bool clipped = c.clip.w > 0;
+            SDL_RenderSetClipRect(bySdl.renderer.get(), clipped ? &c.clip : nullptr);
+            SDL_RenderCopy(bySdl.renderer.get(), tex.get(), &c.src, &c.dst);
+            SDL_RenderFlush(bySdl.renderer.get());
+
+            render::BlitTarget target{static_cast<Uint8*>(ours.surface->pixels),
+                                      ours.surface->pitch,
+                                      format == SDL_PIXELFORMAT_ARGB8888,
+                                      {0, 0, kW, kH}};
+            if (clipped) SDL_IntersectRect(&target.clip, &c.clip, &target.clip);
+            const render::BlitSource picture{reinterpret_cast<const Uint8*>(px.data()), kPw * 4, kPw, kPh};
+            if (!render::blitPicture(target, picture, c.src, c.dst, c.color, blend)) {
+                // Left to SDL: only an unblended copy onto a target without alpha.
+                EXPECT_EQ(format, SDL_PIXELFORMAT_RGB888);
+                EXPECT_FALSE(blend);
+                continue;
+            }
+            const std::vector<Uint8> a = bySdl.bytes(), b = ours.bytes();
+            std::size_t differ = 0, first = a.size();
+            for (std::size_t i = 0; i < a.size(); ++i)
+                if (a[i] != b[i]) ++differ, first = std::min(first, i);
+            EXPECT_EQ(differ, 0u) << "first at byte " << first << " (pixel " << first / 4 % kW << ", "
+                                  << first / ours.surface->pitch << "): SDL " << int(a[first]) << ", ours "
+                                  << int(b[first]);
+        }
+}
+
+namespace {
+
+// Draws the runtime's frame on a software target, copying pictures itself or not.
+std::vector<Uint8> frameBytes(eng::Runtime& rt, bool own, std::size_t* copied = nullptr) {
+    const int w = static_cast<int>(rt.screenSize().x), h = static_cast<int>(rt.screenSize().y);
+    render::SoftwareTarget target(w, h);
+    render::FrameRenderer drawing(target.renderer(), RW_CONTENT_DIR);
+    drawing.setOwnBlits(own);
+    drawing.draw(rt);
+    SDL_RenderFlush(target.renderer());
+    if (copied) *copied = drawing.ownBlitCount();
+    auto* p = static_cast<const Uint8*>(target.surface()->pixels);
+    return {p, p + target.surface()->pitch * h};
+}
+
+std::size_t differingBytes(const std::vector<Uint8>& a, const std::vector<Uint8>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+} // namespace
+
+// Every scene of the game, and sprites of every sort at the target's edges,
+// look the same to the byte whether SDL copies the pictures or the game does.
+TEST(SoftwareBlit, FramesLookTheSameAsWhenSdlCopiesEveryPicture) {
+    {
+        GameHarness g;
+        ASSERT_EQ(g.rt().scenes().loadBuildList(), "");
+        const int scenes = static_cast<int>(g.rt().scenes().buildList().size());
+        ASSERT_GE(scenes, 3);
+        for (int i = 0; i < scenes; ++i) {
+            SCOPED_TRACE("build index " + std::to_string(i));
+            g.startAt(i);
+            g.frames(40); // past the scene's own first moves
+            std::size_t copied = 0;
+            const std::vector<Uint8> own = frameBytes(g.rt(), true, &copied);
+            EXPECT_GT(copied, 0u);
+            EXPECT_EQ(differingBytes(own, frameBytes(g.rt(), false)), 0u);
+        }
+    }
+    GameHarness g;
+    TempDir dir;
+    std::filesystem::path file = dir.file("edges");
+    std::ofstream(file.string() + ".json") << R"({"format": 1, "objects": [
+        {"name": "Main Camera", "position": [0, 0, -10],
+         "components": [{"type": "Camera", "background": "#336699"}]}, )"
+                                           << R"({"name": "Back", "components": [{"type": "SpriteRenderer",
+            "sprite": "icon_star", "size": [30, 20], "sortingOrder": -1}]})"
+                                           << "]}";
+    g.rt().scenes().setBuildList({file.string()});
+    g.startAt(0);
+    g.frame();
+    struct Piece {
+        float x, y, size;
+        eng::Color color;
+        bool flip = false;
+    };
+    const std::vector<Piece> pieces = {
+        {-8.85f, 0, 0.5f, {1, 1, 1, 1}},
+        {8.8f, 1, 0.5f, {1, 0.5f, 0.2f, 1}},
+        {0, 4.9f, 0.7f, {1, 1, 1, 0.5f}},
+        {1, -4.95f, 0.3f, {0.1f, 0.8f, 1, 0.3f}},
+        {-8.9f, 5, 0.4f, {1, 1, 1, 1}},
+        {2, 0, 0.21f, {1, 1, 1, 1}, true},
+        {3, 0, 0.033f, {1, 1, 1, 1}},
+        {-2, 1, 1.3f, {1, 1, 1, 1}},
+        {-2.2f, 1.1f, 1.3f, {0.5f, 0.5f, 0.5f, 1}},
+        {-2.1f, 1, 0.11f, {1, 1, 1, 0.01f}},
+    };
+    for (const Piece& p : pieces) {
+        eng::GameObject* o = g.spawn("Piece");
+        o->localPosition = {p.x, p.y, 0};
+        auto* s = o->addComponent<eng::SpriteRenderer>();
+        s->sprite = "icon_star", s->size = {p.size, p.size}, s->color = p.color, s->flipX = p.flip;
+    }
+    g.frame();
+    std::size_t copied = 0;
+    const std::vector<Uint8> own = frameBytes(g.rt(), true, &copied);
+    EXPECT_GE(copied, 5u);
+    EXPECT_EQ(differingBytes(own, frameBytes(g.rt(), false)), 0u);
+}
