@@ -141,8 +141,8 @@ TEST(ArtCache, TheNextScenesPicturesAreMadeWhileTheLoadingScreenShows) {
     }
 }
 
-// What the next scene switches on later (the grinder's next machine, a
-// popup) is made too, after what its first frame needs, and kept while the
+// What the next scene's file has switched off (the grinder's next machine,
+// a popup) is made too, after what its first frame needs, and kept while the
 // scene lasts: switched on, it is drawn without a raster of its own.
 TEST(ArtCache, WhatTheNextSceneShowsLaterIsMadeAheadToo) {
     for (auto mode : {render::RasterAhead::Mode::Thread, render::RasterAhead::Mode::Slices}) {
@@ -165,7 +165,7 @@ TEST(ArtCache, WhatTheNextSceneShowsLaterIsMadeAheadToo) {
             drawing.draw(g.rt());
             if (mode == render::RasterAhead::Mode::Thread) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        // What its file has switched off, and the popups kept across scenes (what scripts make is not known ahead).
+        // What its file has switched off (what scripts make, and the popups kept across scenes, are not listed).
         std::vector<std::string> paths;
         g.rt().scenes().read(3)->visit([&](eng::GameObject& o) {
             if (o.activeSelf()) return;
@@ -176,7 +176,6 @@ TEST(ArtCache, WhatTheNextSceneShowsLaterIsMadeAheadToo) {
         ASSERT_GT(paths.size(), 3u);
         for (const std::string& path : paths)
             if (eng::GameObject* o = g.rt().scenes().activeScene()->findPath(path)) o->setActive(true);
-        g.rt().scenes().keepAlive().visit([](eng::GameObject& o) { o.setActive(true); });
         const std::size_t made = drawing.art().rasterised();
         screen(drawing, g.rt());
         EXPECT_EQ(drawing.art().rasterised(), made) << "what was switched off had its pictures made";

@@ -283,14 +283,9 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
         });
     auto each = [&](const std::function<void(eng::GameObject&)>& f) {
         if (!only) return rt.forEachObject(f);
-        auto visit = [&](eng::Scene& s) {
-            s.visit([&](eng::GameObject& o) {
-                if (!o.destroyed()) f(o);
-            });
-        };
-        visit(*only);
-        // What is kept across scenes shows in that scene too: its popups (settings, the grown-ups' gate), the hints.
-        if (listingHidden_) visit(rt.scenes().keepAlive());
+        only->visit([&](eng::GameObject& o) {
+            if (!o.destroyed()) f(o);
+        });
     };
     std::vector<WorldItem> world;
     std::vector<WorldItem> overlays;

@@ -49,7 +49,7 @@ public:
     // nearly always right for what the scene file sets up).
     // A null scene: the runtime's own frame. With `hidden`, also those of the
     // objects, controls and renderers switched off, as drawn if switched on
-    // (see-through or out of view as they stand), and of the objects kept across scenes.
+    // (see-through or out of view as they stand).
     std::vector<RasterJob> artOf(eng::Runtime& runtime, eng::Scene* scene, bool hidden = false);
     // Draws (or lists) for a target of this size instead of the renderer's own.
     void setOutputSize(int width, int height) { outputSize_ = {width, height}; }
