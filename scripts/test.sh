@@ -46,10 +46,11 @@ for suite in release:build asan:build-asan clang:build-clang; do
   fi
   echo "== $preset: test"
   # The sanitizers need not repeat the install and package tests (files and packaging, which release
-  # checks); clang runs what a compiler can change, not the long monkey and torture runs either.
+  # checks), nor the checks of the source tree that no compiler changes; clang runs what a compiler can
+  # change, not the long monkey and torture runs either.
   case $preset in
-    asan) only=(-LE install) ;;
-    clang) only=(-LE 'install|monkey|torture') ;;
+    asan) only=(-LE 'install|source') ;;
+    clang) only=(-LE 'install|source|monkey|torture') ;;
     *) only=() ;;
   esac
   if ctest --preset "$preset" "${only[@]}" "$@" >"$dir/test.log" 2>&1; then

@@ -181,7 +181,7 @@ def midi(n):
 def write(path, x, music=False):
     """Writes content_dir/audio/<name>.ogg through a WAV beside it: the two music
     loops as Ogg Vorbis (decoded at the mixer's own rate, seamless), the short
-    effects as Ogg Opus at 32 kb/s (whose headers are tiny next to Vorbis's).
+    effects as Ogg Opus at 24 kb/s (whose headers are tiny next to Vorbis's).
     Every clip is brought to the loudness of its class (tools/loudness.py).
     sox's seeded dither (-R) and a fixed stream number keep every file the same
     byte for byte."""
@@ -190,10 +190,10 @@ def write(path, x, music=False):
 
     def encode(src, out):
         if music:
-            subprocess.run(["sox", "-R", src, "-C", "1", out], check=True)
+            subprocess.run(["sox", "-R", src, "-C", "0", out], check=True)
         else:
             serial = zlib.crc32(os.path.basename(out).encode()) & 0x7FFFFFFF
-            subprocess.run(["opusenc", "--quiet", "--bitrate", "32", "--serial", str(serial), src, out], check=True)
+            subprocess.run(["opusenc", "--quiet", "--bitrate", "24", "--serial", str(serial), src, out], check=True)
 
     loudness.fit_encoded(x, SR, loudness.clip_class(name), wav, path, encode)
     os.remove(wav)

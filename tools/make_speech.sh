@@ -61,7 +61,7 @@ say() { # name speed text
     pitch 250 \
     silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse
   sox -R "$tmp/trim.wav" "$tmp/shaped.wav" pad 0.02 0.05 norm -3 fade t 0.01 -0 0.04
-  python3 "$here/loudness.py" opus voice "$tmp/shaped.wav" "$out/$1.ogg" 20 "$(printf '%s' "$1" | cksum | cut -d' ' -f1)"
+  python3 "$here/loudness.py" opus voice "$tmp/shaped.wav" "$out/$1.ogg" 16 "$(printf '%s' "$1" | cksum | cut -d' ' -f1)"
   echo "$1: $3"
 }
 for i in "${!phrases[@]}"; do

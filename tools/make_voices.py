@@ -65,11 +65,11 @@ def speak(voice, text, out, scratch):
 
 
 def opus(wav, out):
-    # Opus at 20 kb/s: speech stays clear and a clip is a few kilobytes (Vorbis's
+    # Opus at 16 kb/s: speech stays clear and a clip is a few kilobytes (Vorbis's
     # own headers alone are larger). A fixed stream number per clip keeps the
     # output the same byte for byte.
     serial = zlib.crc32(out.name.encode()) & 0x7FFFFFFF
-    loudness.opus_fitted("voice", wav, out, 20, serial)
+    loudness.opus_fitted("voice", wav, out, 16, serial)
 
 
 def main():

@@ -14,6 +14,7 @@ ROOT = Path(__file__).resolve().parent.parent
 PO_DIR = ROOT / "po"
 POT = PO_DIR / "recycle-workshop.pot"
 ENGLISH = ROOT / "content" / "strings" / "en.json"
+NOTES = ROOT / "po" / "notes.json"  # the translators' notes: not shipped with the game
 LANGUAGES = ROOT / "content" / "strings" / "languages.json"
 PLACEHOLDER = re.compile(r"\{[a-z_]+\}")
 
@@ -134,7 +135,8 @@ def write(path, header_lines, entries):
 def english():
     """The English texts and their notes, by id, in the table's order."""
     table = json.loads(ENGLISH.read_text(encoding="utf-8"))
-    return table["strings"], table.get("notes", {})
+    notes = json.loads(NOTES.read_text(encoding="utf-8")) if NOTES.exists() else {}
+    return table["strings"], notes.get("notes", {})
 
 
 def language_codes(languages=LANGUAGES):

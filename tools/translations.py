@@ -113,11 +113,11 @@ def template_entries():
     texts, notes = po_files.english()
     missing = [i for i in texts if not notes.get(i)]
     if missing:
-        fail("content/strings/en.json: no note under \"notes\" for " + ", ".join(missing) +
+        fail("po/notes.json: no note for " + ", ".join(missing) +
              " (where the text shows and how long it may be, for the translators)")
     unknown = [i for i in notes if i not in texts]
     if unknown:
-        fail("content/strings/en.json: notes for ids it has no text for: " + ", ".join(unknown))
+        fail("po/notes.json: notes for ids content/strings/en.json has no text for: " + ", ".join(unknown))
     game = [Entry(context=i, msgid=t, notes=[notes[i]], flags=flags_for(t)) for i, t in texts.items()]
     return game + packaging_entries()
 

@@ -47,8 +47,11 @@ def main():
         english = json.loads(english_file.read_text(encoding="utf-8"))
         english["strings"]["menu_play"] = "PLAY NOW"
         english["strings"]["menu_new"] = "New"
-        english["notes"]["menu_new"] = "A made-up button for this check."
         english_file.write_text(json.dumps(english, indent=2, ensure_ascii=False) + "\n", encoding="utf-8")
+        notes_file = tree / "po" / "notes.json"
+        notes = json.loads(notes_file.read_text(encoding="utf-8"))
+        notes["notes"]["menu_new"] = "A made-up button for this check."
+        notes_file.write_text(json.dumps(notes, indent=2, ensure_ascii=False) + "\n", encoding="utf-8")
         run("check", expect_ok=False)
         run("sync")
         run("check")
