@@ -113,8 +113,8 @@ void windowRoadFrames(benchmark::State& state) {
         }
         if (game->finish() != 0) return state.SkipWithError("the road did not play to its end");
         if (steps != o.frames || !bench::sameRoad(script, scenes)) {
-            const std::string error = "the road went another way than the whole-game test's: scenes " +
-                                      scenes.dump() + " in " + std::to_string(steps) + " frames";
+            const std::string error = "the road went another way than the whole-game test's: scenes " + scenes.dump() +
+                                      " in " + std::to_string(steps) + " frames";
             return state.SkipWithError(error.c_str());
         }
         state.SetIterationTime(times.totalSeconds());

@@ -23,7 +23,8 @@ std::pair<int, int> svgNaturalSize(const std::filesystem::path& file) {
     if (open == std::string::npos) return {0, 0};
     std::string tag = head.substr(open, head.find('>', open) - open);
     // Made once: a scene's listing asks for every new picture's size in one frame.
-    static const std::regex widthAttr("\\swidth\\s*=\\s*\"\\s*([0-9.]+)"), heightAttr("\\sheight\\s*=\\s*\"\\s*([0-9.]+)"),
+    static const std::regex widthAttr("\\swidth\\s*=\\s*\"\\s*([0-9.]+)"),
+        heightAttr("\\sheight\\s*=\\s*\"\\s*([0-9.]+)"),
         viewBox("viewBox\\s*=\\s*\"\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)");
     auto number = [&](const std::regex& re) {
         std::smatch m;

@@ -64,7 +64,8 @@ void FrameRenderer::drawControl(const eng::Canvas& canvas, eng::GameObject& o) {
     };
     const float x0 = rect.x - pivot.x, y0 = rect.y - pivot.y, x1 = x0 + rect.w, y1 = y0 + rect.h;
 
-    if (auto* img = o.getComponent<eng::Image>(); img && (img->enabled() || listingHidden_) && rect.w > 0 && rect.h > 0) {
+    if (auto* img = o.getComponent<eng::Image>();
+        img && (img->enabled() || listingHidden_) && rect.w > 0 && rect.h > 0) {
         eng::Color c = img->color;
         c.r *= shade, c.g *= shade, c.b *= shade;
         if (dimmed) c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a * 0.6f};
