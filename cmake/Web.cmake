@@ -34,9 +34,10 @@ add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 target_include_directories(PkgConfig::SDL2 SYSTEM INTERFACE "${RW_WEB_PREFIX}/include/SDL2" "${RW_WEB_PREFIX}/include")
 target_link_libraries(PkgConfig::SDL2 INTERFACE
   "${lib}/libSDL2_image.a" "${lib}/libSDL2_ttf.a" "${lib}/libfreetype.a" "${lib}/libSDL2.a" "${lib}/libz.a")
-add_library(PkgConfig::SDL2_MIXER INTERFACE IMPORTED)
-target_link_libraries(PkgConfig::SDL2_MIXER INTERFACE
-  "${lib}/libSDL2_mixer.a" "${lib}/libopusfile.a" "${lib}/libopus.a" "${lib}/libogg.a")
+add_library(PkgConfig::AUDIO_CODECS INTERFACE IMPORTED)
+target_include_directories(PkgConfig::AUDIO_CODECS SYSTEM INTERFACE "${RW_WEB_PREFIX}/include/opus" "${RW_WEB_PREFIX}/include")
+target_link_libraries(PkgConfig::AUDIO_CODECS INTERFACE
+  "${lib}/libopusfile.a" "${lib}/libopus.a" "${lib}/libvorbisfile.a" "${lib}/libvorbis.a" "${lib}/libogg.a")
 
 # The program as game.js and game.wasm; its content as game.data (packed by the page step).
 function(rw_web_page target)

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the libraries the web build links (SDL2 with its image, text and sound
-# libraries, freetype, zlib, ogg, opus, opusfile) for WebAssembly from Debian's
-# source packages, into a cache folder outside every build tree. The folder is
-# named after the packages' versions, the compiler's and this recipe's, so a
-# machine builds them once and every later run (and CI on the same machine)
-# reuses them. Prints the prefix (include/, lib/) on its last line.
+# Builds the libraries the web build links (SDL2 with its image and text
+# libraries, freetype, zlib, and ogg, opus, opusfile and vorbis for the sound)
+# for WebAssembly from Debian's source packages, into a cache folder outside
+# every build tree. The folder is named after the packages' versions, the
+# compiler's and this recipe's, so a machine builds them once and every later
+# run (and CI on the same machine) reuses them. Prints the prefix (include/, lib/) on its last line.
 #   RW_WEB_CACHE   the cache's parent folder (default ~/.cache/recycle-workshop/web-libs)
 #   RW_WEB_JOBS    parallel compile jobs (default: the processors)
 set -euo pipefail
@@ -12,8 +12,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 cache_root=${RW_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/recycle-workshop/web-libs}
 jobs=${RW_WEB_JOBS:-$(nproc)}
 # Raise when a recipe below changes: the cache folder's name moves with it.
-recipe=1
-packages=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype zlib libogg opus opusfile)
+recipe=2
+packages=(libsdl2 libsdl2-image libsdl2-ttf freetype zlib libogg opus opusfile libvorbis)
 export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
 mkdir -p "$cache_root"
 
@@ -124,13 +124,8 @@ ttf_build() {
     -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" \
     -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
 }
-mixer_build() {
-  cmake_lib mixer "$(srcdir libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
-    -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=ON -DSDL2MIXER_FLAC=OFF \
-    -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVE=ON \
-    -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_CMD=OFF -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
-    -DOpusFile_LIBRARY="$prefix/lib/libopusfile.a" -DOpusFile_INCLUDE_PATH="$prefix/include/opus" \
-    -DOgg_LIBRARY="$prefix/lib/libogg.a" -DOgg_INCLUDE_PATH="$prefix/include"
+vorbis_build() { # the decoder and vorbisfile; the encoder is built too, and left unlinked
+  cmake_lib vorbis "$(srcdir libvorbis)" -DOGG_INCLUDE_DIR="$prefix/include" -DOGG_LIBRARY="$prefix/lib/libogg.a"
 }
 
 # Configure scripts are long chains of one compiler call at a time: the
@@ -146,10 +141,10 @@ wait_all
 pids=()
 step freetype freetype_build & pids+=($!)
 step opusfile opusfile_build & pids+=($!)
+step vorbis vorbis_build & pids+=($!)
 step image image_build & pids+=($!)
 wait_all
 step ttf ttf_build & pids+=($!)
-step mixer mixer_build & pids+=($!)
 wait_all
 echo "$versions" >"$prefix/versions.txt"
 touch "$prefix/.complete"

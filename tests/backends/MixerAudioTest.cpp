@@ -1,9 +1,10 @@
-// Sound channels on SDL_mixer with SDL's silent "dummy" audio driver.
+// Sound channels on the game's mixer with SDL's silent "dummy" audio driver.
 #include "backends/sdl/MixerAudio.hpp"
 #include "support/GameHarness.hpp"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using testing_support::GameHarness;
@@ -61,11 +62,7 @@ TEST_F(MixerPlaying, LoopsStopsOverlapsAndSilencesWithItsSource) {
     src->play();
     for (int i = 0; i < 40; ++i) src->playOneShot({"btn_4"}); // more than the first channels
     EXPECT_EQ(mixer->soundingFor(*src), 41);
-    auto sounding = [] {
-        int n = 0;
-        for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) n += Mix_Playing(ch);
-        return n;
-    };
+    auto sounding = [&] { return static_cast<int>(mixer->soundingVolumes().size()); };
     int others = sounding() - 41; // the game manager's own sources may be playing too
     g.rt().destroy(o);
     g.frame();
@@ -81,15 +78,16 @@ TEST_F(MixerPlaying, AnAwayWindowPausesEverySoundAndTheNewOnesToo) {
     src->play();
     g.rt().setSuspended(true);
     src->playOneShot({"btn_1"}); // asked for while away
-    int playing = 0, paused = 0;
-    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
-        playing += Mix_Playing(ch), paused += Mix_Paused(ch) && Mix_Playing(ch);
-    EXPECT_EQ(playing, paused) << "everything sounding holds";
-    EXPECT_GE(paused, 2);
+    EXPECT_TRUE(mixer->paused()) << "everything sounding holds";
+    EXPECT_EQ(mixer->soundingFor(*src), 2);
+    int16_t out[4096];
+    mixer->mix(out, 4096); // longer than the click: held, it neither sounds nor ends
+    EXPECT_EQ(std::count(out, out + 4096, 0), 4096);
+    EXPECT_EQ(mixer->soundingFor(*src), 2);
     g.rt().setSuspended(false);
-    paused = 0;
-    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) paused += Mix_Paused(ch) && Mix_Playing(ch);
-    EXPECT_EQ(paused, 0);
+    EXPECT_FALSE(mixer->paused());
+    mixer->mix(out, 4096);
+    EXPECT_LT(std::count(out, out + 4096, 0), 4096);
 }
 
 TEST(MixerAudio, NoDeviceIsReportedNotFatal) {
@@ -101,20 +99,20 @@ TEST(MixerAudio, NoDeviceIsReportedNotFatal) {
     EXPECT_FALSE(error.empty());
 }
 
-TEST_F(MixerPlaying, PlaysTheLanguagesOggVoicesAndTheEnglishWavs) {
+TEST_F(MixerPlaying, PlaysTheLanguagesVoicesAndTheEnglishOnes) {
     auto* src = g.find("Controller")->addComponent<eng::AudioSource>();
     g.frame();
     ASSERT_TRUE(g.rt().strings().setLanguage("de"));
     ASSERT_FALSE(eng::clipFile(RW_CONTENT_DIR, "de/praise_2").empty());
     src->playOneShot({"praise_2"}); // content/audio/de/praise_2.ogg
-    EXPECT_EQ(mixer->soundingFor(*src), 1) << "the Vorbis clip was decoded";
+    EXPECT_EQ(mixer->soundingFor(*src), 1) << "the Opus clip was decoded";
     src->clip = {"instr_gun"};
     src->play();
     EXPECT_EQ(src->soundingClip().name, "de/instr_gun");
     EXPECT_EQ(mixer->soundingFor(*src), 2);
     src->stop();
     g.rt().strings().setLanguage("en");
-    src->playOneShot({"praise_2"}); // content/audio/praise_2.wav
+    src->playOneShot({"praise_2"}); // content/audio/praise_2.ogg
     EXPECT_EQ(mixer->soundingFor(*src), 1);
 }
 
@@ -134,10 +132,26 @@ TEST_F(MixerPlaying, ASourcesOwnClipFollowsTheDuckLevelAndOneShotsDoNot) {
     EXPECT_EQ(mixer->ownVolume(*src), 34);
     src->playOneShot({"btn_1"});
     EXPECT_EQ(mixer->soundingFor(*src), 2);
-    int full = 0;
-    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) full += Mix_Playing(ch) && Mix_Volume(ch, -1) == 102;
-    EXPECT_EQ(full, 1) << "the one-shot plays as it is";
+    std::vector<int> volumes = mixer->soundingVolumes();
+    EXPECT_EQ(std::count(volumes.begin(), volumes.end(), 102), 1) << "the one-shot plays as it is";
     mixer->duck(1);
     mixer->update(g.rt());
     EXPECT_EQ(mixer->ownVolume(*src), 102);
+}
+
+// A one-shot that has played out frees its channel for the next, so a long
+// run of clicks does not pile up channels.
+TEST_F(MixerPlaying, APlayedOutOneShotFreesItsChannel) {
+    auto* src = g.find("Controller")->addComponent<eng::AudioSource>();
+    g.frame();
+    const std::size_t others = mixer->soundingVolumes().size(); // the game's own sounds
+    std::vector<int16_t> out(4096);                             // longer than the click, 2646 samples
+    for (int i = 0; i < 100; ++i) {
+        src->playOneShot({"btn_1"});
+        ASSERT_EQ(mixer->soundingFor(*src), 1);
+        mixer->mix(out.data(), static_cast<int>(out.size()));
+        mixer->update(g.rt());
+        ASSERT_EQ(mixer->soundingFor(*src), 0) << i;
+    }
+    EXPECT_LE(mixer->soundingVolumes().size(), others);
 }

@@ -1,5 +1,6 @@
 #include "backends/sdl/MixerAudio.hpp"
 
+#include "backends/sdl/ClipDecoder.hpp"
 #include "engine/Runtime.hpp"
 
 #include <SDL.h>
@@ -15,11 +16,9 @@ namespace {
 // 22050 Hz), so a clip loads as it is stored: converting each to 44.1 kHz
 // stereo took four times the memory and most of the time at start. SDL turns
 // the mix into whatever the device wants.
-constexpr int kRate = 22050, kChannels = 1, kSamples = 512; // about 23 ms a buffer
-constexpr int kFirstChannels = 16;
-constexpr int kMaxChannels = 256;
+constexpr int kSamples = 512; // about 23 ms a buffer
 
-int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * kMixMaxVolume)); }
 
 // Without a sound card the ALSA library prints a dozen lines of its own while
 // SDL probes it; the game's one warning says it instead. The handler is set in
@@ -51,65 +50,119 @@ private:
 };
 } // namespace
 
+// The callback runs under the device's lock; the game holds it only to hand
+// over a change, never to decode or search.
+class MixerAudio::Locked {
+public:
+    explicit Locked(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+    ~Locked() { SDL_UnlockAudioDevice(device_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    SDL_AudioDeviceID device_;
+};
+
 std::unique_ptr<MixerAudio> MixerAudio::open(std::filesystem::path contentDir, std::string& error) {
     QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kChannels, kSamples) != 0) {
-        error = Mix_GetError();
+    std::unique_ptr<MixerAudio> audio(new MixerAudio(std::move(contentDir)));
+    SDL_AudioSpec want{};
+    want.freq = kMixRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = kSamples;
+    want.callback = &MixerAudio::callback;
+    want.userdata = audio.get();
+    // No changes allowed: SDL converts the mix into the device's own format.
+    audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (audio->device_ == 0) {
+        error = SDL_GetError();
         // The audio subsystem stays up until SDL_Quit: shutting it down here
         // waits for the driver's device watcher (about 100 ms) before the
         // first frame.
         return nullptr;
     }
-    std::unique_ptr<MixerAudio> audio(new MixerAudio(std::move(contentDir)));
-    audio->channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)));
-    Mix_Init(MIX_INIT_OGG); // the Vorbis decoder for .ogg clips; without it those stay silent
+    audio->channels_.resize(kFirstChannels);
+    SDL_PauseAudioDevice(audio->device_, 0);
     return audio;
 }
 
 MixerAudio::~MixerAudio() {
-    Mix_HaltChannel(-1);
+    if (device_) SDL_CloseAudioDevice(device_); // the callback has stopped when this returns
     clips_.clear();
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* MixerAudio::clip(const std::string& name) {
+void MixerAudio::callback(void* self, Uint8* stream, int bytes) {
+    auto* a = static_cast<MixerAudio*>(self);
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    const int frames = bytes / static_cast<int>(sizeof(int16_t));
+    if (a->paused_) std::fill(out, out + frames, int16_t{0});
+    else mixChannels(std::span(a->mix_.data(), static_cast<std::size_t>(a->channelCount_)), out, frames);
+}
+
+void MixerAudio::mix(int16_t* out, int frames) {
+    Locked lock(device_);
+    callback(this, reinterpret_cast<Uint8*>(out), frames * static_cast<int>(sizeof(int16_t)));
+}
+
+const std::vector<int16_t>* MixerAudio::clip(const std::string& name) {
     if (name.empty()) return nullptr;
     auto it = clips_.find(name);
-    if (it != clips_.end()) return it->second.get();
-    // Ogg Vorbis or WAV (eng::clipFile); Mix_LoadWAV reads either.
-    std::filesystem::path file = eng::clipFile(contentDir_, name);
-    std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk(file.empty() ? nullptr : Mix_LoadWAV(file.c_str()));
-    // A clip that cannot be read is remembered as missing, so it is tried once.
-    return clips_.emplace(name, std::move(chunk)).first->second.get();
+    if (it == clips_.end()) {
+        // Decoded whole, outside the device's lock; eng::clipFile takes .ogg before .wav.
+        std::filesystem::path file = eng::clipFile(contentDir_, name);
+        it = clips_.emplace(name, file.empty() ? std::vector<int16_t>{} : decodeClip(file)).first;
+    }
+    return it->second.empty() ? nullptr : &it->second;
 }
 
 int MixerAudio::freeChannel() {
-    for (std::size_t i = 0; i < channels_.size(); ++i)
-        if (!Mix_Playing(static_cast<int>(i))) return static_cast<int>(i);
-    if (static_cast<int>(channels_.size()) >= kMaxChannels) return -1;
-    int n = Mix_AllocateChannels(static_cast<int>(channels_.size()) * 2);
-    int first = static_cast<int>(channels_.size());
-    channels_.resize(static_cast<std::size_t>(n));
-    return first < n ? first : -1;
+    {
+        Locked lock(device_);
+        for (int i = 0; i < channelCount_; ++i)
+            if (!mix_[static_cast<std::size_t>(i)].sounding()) return i;
+        if (channelCount_ >= kMaxChannels) return -1;
+        channelCount_ = std::min(kMaxChannels, channelCount_ * 2);
+    }
+    const int first = static_cast<int>(channels_.size());
+    channels_.resize(static_cast<std::size_t>(channelCount_));
+    return first;
 }
 
-void MixerAudio::start(int ch, const eng::AudioSource& s, Mix_Chunk* chunk, bool own, bool loop) {
+void MixerAudio::halt(int ch) {
+    Locked lock(device_);
+    mix_[static_cast<std::size_t>(ch)] = {};
+}
+
+void MixerAudio::start(int ch, const eng::AudioSource& s, const std::vector<int16_t>& samples, bool own, bool loop) {
     if (ch < 0) return;
     channels_[static_cast<std::size_t>(ch)] = {&s, s.gameObject() ? s.gameObject()->id() : 0, own};
-    Mix_Volume(ch, mixVolume(own ? s.volume * duck_ : s.volume));
-    Mix_PlayChannel(ch, chunk, loop ? -1 : 0);
-    if (paused_) Mix_Pause(ch); // a sound asked for while away waits with the others
+    MixChannel c;
+    c.samples = samples.data();
+    c.length = static_cast<uint32_t>(samples.size());
+    c.volume = mixVolume(own ? s.volume * duck_ : s.volume);
+    c.loop = loop;
+    Locked lock(device_); // a sound asked for while away waits with the others (paused_)
+    mix_[static_cast<std::size_t>(ch)] = c;
 }
 
 void MixerAudio::setPaused(bool paused) {
-    paused_ = paused;
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    {
+        Locked lock(device_);
+        paused_ = paused;
+    }
+    // A held device asks for nothing: no callbacks while the window is away.
+    SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
+bool MixerAudio::paused() const {
+    Locked lock(device_);
+    return paused_;
 }
 
 void MixerAudio::play(const eng::AudioSource& s) {
@@ -117,33 +170,38 @@ void MixerAudio::play(const eng::AudioSource& s) {
     int ch = -1;
     for (std::size_t i = 0; i < channels_.size(); ++i)
         if (channels_[i].source == &s && channels_[i].own) {
-            Mix_HaltChannel(static_cast<int>(i));
+            halt(static_cast<int>(i));
             channels_[i] = {};
             ch = static_cast<int>(i);
         }
-    Mix_Chunk* chunk = clip(s.soundingClip().name);
-    if (!chunk) return;
-    start(ch >= 0 ? ch : freeChannel(), s, chunk, true, s.loop);
+    const std::vector<int16_t>* samples = clip(s.soundingClip().name);
+    if (!samples) return;
+    start(ch >= 0 ? ch : freeChannel(), s, *samples, true, s.loop);
 }
 
 void MixerAudio::stop(const eng::AudioSource& s) {
     for (std::size_t i = 0; i < channels_.size(); ++i)
         if (channels_[i].source == &s) {
-            Mix_HaltChannel(static_cast<int>(i));
+            halt(static_cast<int>(i));
             channels_[i] = {};
         }
 }
 
 void MixerAudio::oneShot(const eng::AudioSource& s, const eng::AudioClip& c) {
-    if (Mix_Chunk* chunk = clip(c.name)) start(freeChannel(), s, chunk, false, false);
+    if (const std::vector<int16_t>* samples = clip(c.name)) start(freeChannel(), s, *samples, false, false);
 }
 
 void MixerAudio::update(eng::Runtime& rt) {
+    // What the callback has finished, read in one short hold.
+    std::array<bool, kMaxChannels> sounding{};
+    {
+        Locked lock(device_);
+        for (std::size_t i = 0; i < channels_.size(); ++i) sounding[i] = mix_[i].sounding();
+    }
     for (std::size_t i = 0; i < channels_.size(); ++i) {
         Channel& c = channels_[i];
         if (!c.source) continue;
-        const int ch = static_cast<int>(i);
-        if (!Mix_Playing(ch)) {
+        if (!sounding[i]) {
             c = {};
             continue;
         }
@@ -153,12 +211,13 @@ void MixerAudio::update(eng::Runtime& rt) {
         if (o)
             for (auto& comp : o->components())
                 if (comp.get() == c.source) live = c.source;
+        Locked lock(device_);
         if (!live || !live->isActiveAndEnabled()) {
-            Mix_HaltChannel(ch);
+            mix_[i] = {};
             c = {};
             continue;
         }
-        Mix_Volume(ch, mixVolume(c.own ? live->volume * duck_ : live->volume));
+        mix_[i].volume = mixVolume(c.own ? live->volume * duck_ : live->volume);
     }
 }
 
@@ -168,17 +227,26 @@ void MixerAudio::duck(float level) {
 }
 
 int MixerAudio::ownVolume(const eng::AudioSource& s) const {
+    Locked lock(device_);
     for (std::size_t i = 0; i < channels_.size(); ++i)
-        if (channels_[i].source == &s && channels_[i].own && Mix_Playing(static_cast<int>(i)))
-            return Mix_Volume(static_cast<int>(i), -1);
+        if (channels_[i].source == &s && channels_[i].own && mix_[i].sounding()) return mix_[i].volume;
     return -1;
 }
 
 int MixerAudio::soundingFor(const eng::AudioSource& s) const {
+    Locked lock(device_);
     int n = 0;
-    for (std::size_t i = 0; i < channels_.size(); ++i)
-        n += channels_[i].source == &s && Mix_Playing(static_cast<int>(i));
+    for (std::size_t i = 0; i < channels_.size(); ++i) n += channels_[i].source == &s && mix_[i].sounding();
     return n;
+}
+
+std::vector<int> MixerAudio::soundingVolumes() const {
+    std::vector<int> volumes;
+    volumes.reserve(kMaxChannels);
+    Locked lock(device_);
+    for (int i = 0; i < channelCount_; ++i)
+        if (mix_[static_cast<std::size_t>(i)].sounding()) volumes.push_back(mix_[static_cast<std::size_t>(i)].volume);
+    return volumes;
 }
 
 } // namespace sdl

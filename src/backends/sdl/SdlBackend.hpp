@@ -12,8 +12,9 @@
 //  [X] Focus lost or minimised: game time holds and the sound pauses.
 //  [X] High-density windows draw at the drawable's pixel size; the window's
 //      class ("recycle-workshop") and icon.
-//  [X] Sound through SDL_mixer (one channel per source, one-shots overlapping);
-//      silent, with one log line, when there is no audio device.
+//  [X] Sound through the game's own mixer on SDL's audio device (one channel
+//      per source, one-shots overlapping); silent, with one log line, when
+//      there is no audio device.
 //  [X] Links with SDL_OpenURL (no shell); reachability from the system or a flag.
 //  [X] Debug overlay on F1 with --debug: collider outlines, frame time, object under the pointer.
 //  [X] House adverts when main() passes them (makeAds).
