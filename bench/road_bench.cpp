@@ -1,30 +1,24 @@
 // The work of every frame along the whole-game test's road (its gestures
 // replayed as a headless input script), drawn by the shared drawing on the
-// software renderer: the longest frame and the 99th percentile per scene.
-// Frames are paced at 60 a second on the loading screen and just after each
-// scene change, so work the game does between frames there gets the time it
-// would have on a display; the rest run back to back. A frame's work is the
-// processor time of the thread that runs the game (the machine is shared: a
-// busy neighbour stretches the wall time of any frame); the longest wall time
-// is shown too. The first frame is the start, a figure of its own.
+// software renderer: the longest frame and the 99th percentile per scene,
+// paced as bench::RoadClock says. A frame's work is the processor time of the
+// thread that runs the game (the machine is shared: a busy neighbour stretches
+// the wall time of any frame); the longest wall time is shown too.
 #include "backends/headless/HeadlessBackend.hpp"
 #include "backends/render/FrameRenderer.hpp"
 #include "backends/render/Offscreen.hpp"
 #include "engine/Runtime.hpp"
+#include "game/Statics.hpp"
 
 #include "RoadScript.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 void roadFrames(benchmark::State& state) {
     const std::filesystem::path script = bench::roadScript();
@@ -32,6 +26,7 @@ void roadFrames(benchmark::State& state) {
     bench::FrameTimes times;
     for (auto _ : state) {
         times = {};
+        game::resetStatics(); // a run before this one, in this process, left its level's choices
         headless::Options o;
         o.contentDir = RW_CONTENT_DIR;
         o.inputScript = script;
@@ -41,9 +36,7 @@ void roadFrames(benchmark::State& state) {
         if (!bench::writeRoadSettings(script, o.settingsFile)) return state.SkipWithError("no settings file");
         std::unique_ptr<render::SoftwareTarget> target;
         std::unique_ptr<render::FrameRenderer> drawing;
-        double lastCpu = bench::threadCpuMs();
-        auto last = Clock::now();
-        int lastScene = -1, sinceChange = 0;
+        bench::RoadClock clock(times);
         std::ostringstream report;
         const int code = headless::run(o, report, [&](eng::Runtime& rt, int frameNo, bool) {
             const int w = static_cast<int>(std::lround(rt.screenSize().x)),
@@ -54,24 +47,14 @@ void roadFrames(benchmark::State& state) {
             }
             drawing->draw(rt);
             SDL_RenderPresent(target->renderer());
-            const auto now = Clock::now();
-            const int scene = rt.scenes().activeBuildIndex();
-            sinceChange = scene == lastScene ? sinceChange + 1 : 0;
-            lastScene = scene;
-            const double wall = std::chrono::duration<double, std::milli>(now - last).count();
-            const double cpu = bench::threadCpuMs() - lastCpu;
-            if (frameNo > 1) times.add(scene, cpu, wall);
-            if (scene == 0 || sinceChange < 30) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
-            last = Clock::now();
-            lastCpu = bench::threadCpuMs();
+            clock.frameDone(rt.scenes().activeBuildIndex(), frameNo);
         });
         if (code != 0) return state.SkipWithError("the road did not play to its end");
-        // A road that stalls in one scene would time only that scene's frames.
         std::string line, lastLine;
         for (std::istringstream in(report.str()); std::getline(in, line);)
             if (!line.empty()) lastLine = line;
         const nlohmann::json result = nlohmann::json::parse(lastLine, nullptr, false);
-        if (!result.is_object() || result.value("scenes", nlohmann::json()) != bench::roadJson(script)["scenes"])
+        if (!result.is_object() || !bench::sameRoad(script, result.value("scenes", nlohmann::json())))
             return state.SkipWithError("the road went another way than the whole-game test's");
         state.SetIterationTime(times.totalSeconds());
     }

@@ -19,7 +19,7 @@ run=(build/rw_bench "--benchmark_filter=$filter" --benchmark_repetitions=9 --ben
      --benchmark_report_aggregates_only=true --benchmark_out=build/bench.json --benchmark_out_format=json "$@")
 # The processes and the road set their own repetitions and run apart: interleaved with the others,
 # the benchmark library mixes up their counts of iterations.
-whole=(build/rw_bench '--benchmark_filter=windowStart|windowMemory|headlessWholeGame|roadFrames'
+whole=(build/rw_bench '--benchmark_filter=windowStart|windowMemory|headlessWholeGame|roadFrames|windowRoadFrames'
        --benchmark_report_aggregates_only=true --benchmark_out=build/bench-whole.json --benchmark_out_format=json)
 # Always on a display of its own, so the window figures see the same environment every time.
 for r in run whole; do

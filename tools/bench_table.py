@@ -58,20 +58,27 @@ def scene_names():
         return []
 
 
+# The road benchmarks: (benchmark, where it is drawn).
+ROADS = [("roadFrames", "headless"), ("windowRoadFrames/0", "window, software renderer"),
+         ("windowRoadFrames/1", "window, OpenGL")]
+
+
 def road_rows(found):
-    """The longest frame and the 99th percentile of each scene on the whole-game road."""
-    b = found.get("roadFrames")
-    title = "whole-game road, headless: longest frame (99th percentile)"
-    if b is None or "error" in b:
-        return [(title, "missing (%s)" % (b or {}).get("error", "not run"), "<= 16.7 ms", "NO")]
+    """The longest frame and the 99th percentile of each scene on the whole-game road, for each road."""
     names = scene_names()
     rows = []
-    for key in sorted((k for k in b if k.startswith("max_ms_")), key=lambda k: int(k[7:])):
-        scene = int(key[7:])
-        name = names[scene] if 0 <= scene < len(names) else str(scene)
-        value, p99 = b[key], b.get("p99_ms_%d" % scene, 0)
-        rows.append(("road frame, scene %d (%s), of %d" % (scene, name, b.get("frames_%d" % scene, 0)),
-                     "%.1f ms (99th: %.1f ms)" % (value, p99), "<= 16.7 ms", "yes" if value <= 16.7 else "NO"))
+    for bench, where in ROADS:
+        b = found.get(bench)
+        if b is None or "error" in b:
+            title = "whole-game road, %s: longest frame (99th percentile)" % where
+            rows.append((title, "missing (%s)" % (b or {}).get("error", "not run"), "<= 16.7 ms", "NO"))
+            continue
+        for key in sorted((k for k in b if k.startswith("max_ms_")), key=lambda k: int(k[7:])):
+            scene = int(key[7:])
+            name = names[scene] if 0 <= scene < len(names) else str(scene)
+            value, p99 = b[key], b.get("p99_ms_%d" % scene, 0)
+            rows.append(("road frame, %s, scene %d (%s), of %d" % (where, scene, name, b.get("frames_%d" % scene, 0)),
+                         "%.1f ms (99th: %.1f ms)" % (value, p99), "<= 16.7 ms", "yes" if value <= 16.7 else "NO"))
     return rows
 
 

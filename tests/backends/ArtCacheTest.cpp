@@ -3,8 +3,10 @@
 #include "backends/render/FrameRenderer.hpp"
 #include "backends/render/Offscreen.hpp"
 #include "backends/render/RasterAhead.hpp"
+#include "shell/LoadingScene.hpp"
 #include "support/GameHarness.hpp"
 
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -208,5 +210,46 @@ TEST(ArtCache, TheNextScenesPicturesAreMadeWhileTheLoadingScreenShows) {
         const std::size_t before = drawing.art().rasterised();
         screen(drawing, g.rt());
         EXPECT_GT(drawing.art().rasterised(), before) << "nothing was made for it";
+    }
+}
+
+// What the next scene's file has switched off (the grinder's next machine,
+// a popup) is made too, after what its first frame needs, and kept while the
+// scene lasts: switched on, it is drawn without a raster of its own.
+TEST(ArtCache, WhatTheNextSceneShowsLaterIsMadeAheadToo) {
+    for (auto mode : {render::RasterAhead::Mode::Thread, render::RasterAhead::Mode::Slices}) {
+        SCOPED_TRACE(mode == render::RasterAhead::Mode::Thread ? "thread" : "slices");
+        testing_support::TempDir dir;
+        GameHarness g(dir.file("settings.json"));
+        LoadingScene::sceneIndex = 3; // the grinder, whose steps wait switched off
+        g.launch();
+        render::SoftwareTarget target(1280, 723);
+        ASSERT_TRUE(target.ok());
+        render::FrameRenderer drawing(target.renderer(), RW_CONTENT_DIR);
+        drawing.setAheadMode(mode);
+        for (int i = 0; i < 2000 && g.rt().scenes().activeBuildIndex() == 0; ++i) {
+            drawing.draw(g.rt());
+            g.frame();
+        }
+        ASSERT_EQ(g.rt().scenes().activeBuildIndex(), 3);
+        // The scene's frames (its game held still), while the rest is made on the thread or in slices.
+        for (int i = 0; i < 200; ++i) {
+            drawing.draw(g.rt());
+            if (mode == render::RasterAhead::Mode::Thread) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // What its file has switched off (what scripts make, and the popups kept across scenes, are not listed).
+        std::vector<std::string> paths;
+        g.rt().scenes().read(3)->visit([&](eng::GameObject& o) {
+            if (o.activeSelf()) return;
+            std::string path = o.name;
+            for (const eng::GameObject* p = o.parent(); p; p = p->parent()) path = p->name + "/" + path;
+            paths.push_back(path);
+        });
+        ASSERT_GT(paths.size(), 3u);
+        for (const std::string& path : paths)
+            if (eng::GameObject* o = g.rt().scenes().activeScene()->findPath(path)) o->setActive(true);
+        const std::size_t made = drawing.art().rasterised();
+        screen(drawing, g.rt());
+        EXPECT_EQ(drawing.art().rasterised(), made) << "what was switched off had its pictures made";
     }
 }

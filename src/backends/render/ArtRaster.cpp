@@ -25,16 +25,18 @@ std::pair<int, int> svgNaturalSize(const std::filesystem::path& file) {
     auto open = head.find("<svg");
     if (open == std::string::npos) return {0, 0};
     std::string tag = head.substr(open, head.find('>', open) - open);
-    auto number = [&](const char* attr) {
+    // Made once: a scene's listing asks for every new picture's size in one frame.
+    static const std::regex widthAttr("\\swidth\\s*=\\s*\"\\s*([0-9.]+)"),
+        heightAttr("\\sheight\\s*=\\s*\"\\s*([0-9.]+)"),
+        viewBox("viewBox\\s*=\\s*\"\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)");
+    auto number = [&](const std::regex& re) {
         std::smatch m;
-        std::regex re(std::string("\\s") + attr + "\\s*=\\s*\"\\s*([0-9.]+)");
         return std::regex_search(tag, m, re) ? std::atof(m[1].str().c_str()) : 0.0;
     };
-    double w = number("width"), h = number("height");
+    double w = number(widthAttr), h = number(heightAttr);
     if (w <= 0 || h <= 0) {
         std::smatch m;
-        if (std::regex_search(tag, m,
-                              std::regex("viewBox\\s*=\\s*\"\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)"))) {
+        if (std::regex_search(tag, m, viewBox)) {
             w = std::atof(m[1].str().c_str());
             h = std::atof(m[2].str().c_str());
         }

@@ -201,9 +201,6 @@ SDL_Texture* FrameRenderer::roundedCorner() {
 }
 
 namespace {
-// After a scene comes, its first frames take what was made for it; the rest
-// goes then.
-constexpr int kAheadFrames = 30;
 // The loading screen's own first frames come first.
 constexpr int kAheadAfterFrames = 2;
 } // namespace
@@ -226,28 +223,31 @@ std::pair<int, int> FrameRenderer::outputSize() const {
     return {w, h};
 }
 
-std::vector<RasterJob> FrameRenderer::artOf(eng::Runtime& rt, eng::Scene* scene) {
+std::vector<RasterJob> FrameRenderer::artOf(eng::Runtime& rt, eng::Scene* scene, bool hidden) {
     std::vector<RasterJob> jobs;
-    listing_ = true;
+    listing_ = true, listingHidden_ = hidden;
     art_.listInto(&jobs);
     drawObjects(rt, scene);
     art_.listInto(nullptr);
-    listing_ = false;
+    listing_ = false, listingHidden_ = false;
     return jobs;
 }
 
 void FrameRenderer::takeAhead(eng::Runtime& rt) {
     const int active = rt.scenes().activeBuildIndex();
-    if (active != drawnScene_) drawnScene_ = active, framesInScene_ = 0;
+    if (active != drawnScene_) {
+        if (ahead_.work && ahead_.scene == drawnScene_) art_.useStore(nullptr), ahead_ = {}; // what it never showed
+        drawnScene_ = active, framesInScene_ = 0;
+    }
     ++framesInScene_;
     if (!ahead_.work || ahead_.scene != active) return;
     const auto [ow, oh] = outputSize();
-    if (framesInScene_ > kAheadFrames || ow != ahead_.width || oh != ahead_.height) {
+    if (ow != ahead_.width || oh != ahead_.height) {
         art_.useStore(nullptr);
         ahead_ = {};
         return;
     }
-    if (framesInScene_ == 1) ahead_.work->finish(); // nearly always long done
+    if (framesInScene_ == 1) ahead_.work->finish(); // what the first frame draws: nearly always long done
     art_.useStore(&ahead_.work->store());
 }
 
@@ -257,6 +257,7 @@ void FrameRenderer::workAhead(eng::Runtime& rt) {
     if (!next || *next == active) {
         // A scene that came is still taking its pictures; any other work is of no use now.
         if (ahead_.work && ahead_.scene != active) art_.useStore(nullptr), ahead_ = {};
+        if (ahead_.work) ahead_.work->slice(); // what the scene shows later
         return;
     }
     const auto [ow, oh] = outputSize();
@@ -268,9 +269,16 @@ void FrameRenderer::workAhead(eng::Runtime& rt) {
     art_.useStore(nullptr);
     ahead_ = {};
     std::vector<RasterJob> jobs;
-    if (std::unique_ptr<eng::Scene> scene = rt.scenes().read(*next)) jobs = artOf(rt, scene.get());
+    std::size_t first = 0;
+    if (std::unique_ptr<eng::Scene> scene = rt.scenes().read(*next)) {
+        jobs = artOf(rt, scene.get());
+        first = jobs.size();
+        // Then what it switches on later, which would otherwise be rasterised in the frame it appears in.
+        for (RasterJob& job : artOf(rt, scene.get(), true))
+            if (std::find(jobs.begin(), jobs.end(), job) == jobs.end()) jobs.push_back(std::move(job));
+    }
     ahead_.scene = *next, ahead_.width = ow, ahead_.height = oh;
-    ahead_.work = std::make_unique<RasterAhead>(contentDir_ / "art", std::move(jobs), aheadMode_);
+    ahead_.work = std::make_unique<RasterAhead>(contentDir_ / "art", std::move(jobs), aheadMode_, first);
 }
 
 FrameRenderer::Drawn FrameRenderer::kindOf(const eng::Component& c) {
@@ -327,9 +335,9 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
     std::size_t seq = 0;
     each([&](eng::GameObject& o) {
         ++seq;
-        if (!o.activeInHierarchy()) return;
+        if (!o.activeInHierarchy() && !listingHidden_) return;
         for (auto& c : o.components()) {
-            if (!c->enabled()) continue;
+            if (!c->enabled() && !listingHidden_) continue;
             eng::Component* comp = c.get();
             switch (kindOf(*comp)) {
             case Drawn::Sprite: {

@@ -43,13 +43,15 @@ public:
     // Clears the target and draws the frame: black bars, the camera's
     // picture, then overlay canvases. Does not present. While the loading
     // screen shows, the pictures of the scene after it are made meanwhile
-    // (RasterAhead), and its first frame takes them.
+    // (RasterAhead), and its frames take them.
     void draw(eng::Runtime& runtime);
     // The pictures a scene not yet entered would draw at this target's size
     // that the art cache lacks (its scripts have not run: a guess that is
     // nearly always right for what the scene file sets up).
-    // A null scene: the runtime's own frame.
-    std::vector<RasterJob> artOf(eng::Runtime& runtime, eng::Scene* scene);
+    // A null scene: the runtime's own frame. With `hidden`, also those of the
+    // objects, controls and renderers switched off, as drawn if switched on
+    // (see-through or out of view as they stand).
+    std::vector<RasterJob> artOf(eng::Runtime& runtime, eng::Scene* scene, bool hidden = false);
     // Draws (or lists) for a target of this size instead of the renderer's own.
     void setOutputSize(int width, int height) { outputSize_ = {width, height}; }
     // How the next scene's pictures are made (tests choose slices).
@@ -144,8 +146,11 @@ private:
     eng::Runtime* current_ = nullptr;
     // Objects drawn in the world in the last frame, back to front.
     std::vector<uint64_t> drawnWorld_;
-    bool listing_ = false; // artOf: nothing drawn, pictures only listed
-    // The pictures of the scene expected next, for this target size.
+    bool listing_ = false;       // artOf: nothing drawn, pictures only listed
+    bool listingHidden_ = false; // artOf: what is switched off too
+    // The pictures of the scene expected next, for this target size: its
+    // first frame's, then those it shows later (a step's machine, a popup);
+    // kept while that scene lasts.
     struct Ahead {
         int scene = -1, width = 0, height = 0;
         std::unique_ptr<RasterAhead> work;

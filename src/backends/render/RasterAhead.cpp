@@ -33,8 +33,8 @@ void rasteriseAhead(eng::Runtime& runtime, int width, int height, const std::fil
     text->takeFrom(drawing.text());
 }
 
-RasterAhead::RasterAhead(std::filesystem::path artDir, std::vector<RasterJob> jobs, Mode mode)
-    : artDir_(std::move(artDir)), jobs_(std::move(jobs)), mode_(mode) {
+RasterAhead::RasterAhead(std::filesystem::path artDir, std::vector<RasterJob> jobs, Mode mode, std::size_t needed)
+    : artDir_(std::move(artDir)), jobs_(std::move(jobs)), mode_(mode), needed_(std::min(needed, jobs_.size())) {
 #ifndef RW_NO_THREADS
     if (mode_ == Mode::Thread && !jobs_.empty()) worker_ = std::thread([this] { makeAll(); });
 #else
@@ -61,11 +61,12 @@ void RasterAhead::slice() {
 void RasterAhead::finish() {
 #ifndef RW_NO_THREADS
     if (worker_.joinable()) {
-        worker_.join();
+        for (std::size_t made = next_.load(); made < needed_; made = next_.load()) next_.wait(made);
         return;
     }
 #endif
-    makeAll();
+    while (next_.load() < needed_ && step()) {
+    }
 }
 
 bool RasterAhead::step() {
@@ -95,6 +96,7 @@ bool RasterAhead::step() {
     }
     if (made.made()) store_.put(job.name, job.width, job.height, std::move(made));
     next_ = i + 1;
+    next_.notify_all();
     return next_.load() < jobs_.size();
 }
 

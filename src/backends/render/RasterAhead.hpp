@@ -40,14 +40,16 @@ public:
 #endif
     static constexpr int kBandRows = 48; // rows of a big picture per slice
 
-    RasterAhead(std::filesystem::path artDir, std::vector<RasterJob> jobs, Mode mode = kDefault);
+    // The first `needed` jobs are what finish() waits for (all by default); the rest go on meanwhile.
+    RasterAhead(std::filesystem::path artDir, std::vector<RasterJob> jobs, Mode mode = kDefault,
+                std::size_t needed = ~std::size_t(0));
     ~RasterAhead();
     RasterAhead(const RasterAhead&) = delete;
     RasterAhead& operator=(const RasterAhead&) = delete;
 
     // Slices: makes the next piece. A thread needs nothing.
     void slice();
-    // Everything made (waits for the thread, or makes the rest now).
+    // The needed jobs made (waits for the thread, or makes them now).
     void finish();
     bool done() const { return next_.load() >= jobs_.size(); }
     RasterStore& store() { return store_; }
@@ -58,6 +60,7 @@ private:
     std::filesystem::path artDir_;
     std::vector<RasterJob> jobs_;
     Mode mode_;
+    std::size_t needed_;
     RasterStore store_;
     std::atomic<std::size_t> next_{0};
     std::atomic<bool> stop_{false};

@@ -24,7 +24,7 @@ eng::Button* pressedButtonOf(eng::GameObject& o) {
 } // namespace
 
 void FrameRenderer::drawCanvas(eng::Runtime&, const eng::Canvas& canvas, const std::vector<eng::GameObject*>& objects) {
-    if (!canvas.isActiveAndEnabled()) return;
+    if (!canvas.isActiveAndEnabled() && !listingHidden_) return;
     eng::ScreenRect r = canvas.screenRect();
     SDL_FPoint a = target_.map({r.x, r.y + r.h}), b = target_.map({r.x + r.w, r.y});
     SDL_Rect clip{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
@@ -64,7 +64,8 @@ void FrameRenderer::drawControl(const eng::Canvas& canvas, eng::GameObject& o) {
     };
     const float x0 = rect.x - pivot.x, y0 = rect.y - pivot.y, x1 = x0 + rect.w, y1 = y0 + rect.h;
 
-    if (auto* img = o.getComponent<eng::Image>(); img && img->enabled() && rect.w > 0 && rect.h > 0) {
+    if (auto* img = o.getComponent<eng::Image>();
+        img && (img->enabled() || listingHidden_) && rect.w > 0 && rect.h > 0) {
         eng::Color c = img->color;
         c.r *= shade, c.g *= shade, c.b *= shade;
         if (dimmed) c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a * 0.6f};

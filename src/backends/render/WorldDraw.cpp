@@ -43,7 +43,7 @@ void FrameRenderer::drawSprite(const eng::Component& comp) {
     const auto& s = static_cast<const eng::SpriteRenderer&>(comp);
     const eng::GameObject& o = *s.gameObject();
     SDL_Color color = sdlColor(s.color);
-    if (color.a == 0 || s.size.x <= 0 || s.size.y <= 0) return;
+    if ((color.a == 0 && !listingHidden_) || s.size.x <= 0 || s.size.y <= 0) return;
     eng::Vec2 turn = turnFactors(o);
     const float w = s.size.x, h = s.size.y;
     const float x0 = -s.pivot.x * w, y0 = -s.pivot.y * h, x1 = x0 + w, y1 = y0 + h;
@@ -63,7 +63,7 @@ void FrameRenderer::drawSprite(const eng::Component& comp) {
     for (const SDL_FPoint& p : corners)
         left = std::min(left, p.x), right = std::max(right, p.x), top = std::min(top, p.y),
         bottom = std::max(bottom, p.y);
-    if (right < 0 || bottom < 0 || left > target_.w || top > target_.h) return;
+    if ((right < 0 || bottom < 0 || left > target_.w || top > target_.h) && !listingHidden_) return;
 
     if (s.sprite.empty()) {
         if (s.drawMode == eng::SpriteDrawMode::Sliced) {
