@@ -174,6 +174,16 @@ TEST(ArtCache, BandsJoinIntoThePictureDrawnWhole) {
     EXPECT_FALSE(render::rasteriseSvgRows("not a picture", w, h, 0, 10));
 }
 
+namespace {
+// Draws and steps the game until the loading screen has handed over to the next scene.
+void drawThroughTheLoadingScreen(GameHarness& g, render::FrameRenderer& drawing) {
+    for (int i = 0; i < 2000 && g.rt().scenes().activeBuildIndex() == 0; ++i) {
+        drawing.draw(g.rt());
+        g.frame();
+    }
+}
+} // namespace
+
 // While the loading screen fills its bar, the pictures of the scene after it
 // are made (on a thread, or a slice between each two frames where there are
 // no threads); that scene's first frame takes them and rasterises nothing
@@ -188,10 +198,7 @@ TEST(ArtCache, TheNextScenesPicturesAreMadeWhileTheLoadingScreenShows) {
         ASSERT_TRUE(target.ok());
         render::FrameRenderer drawing(target.renderer(), RW_CONTENT_DIR);
         drawing.setAheadMode(mode);
-        for (int i = 0; i < 2000 && g.rt().scenes().activeBuildIndex() == 0; ++i) {
-            drawing.draw(g.rt());
-            g.frame();
-        }
+        drawThroughTheLoadingScreen(g, drawing);
         ASSERT_EQ(g.rt().scenes().activeBuildIndex(), 1);
         const std::size_t made = drawing.art().rasterised();
         const auto first = screen(drawing, g.rt());
@@ -227,10 +234,7 @@ TEST(ArtCache, WhatTheNextSceneShowsLaterIsMadeAheadToo) {
         ASSERT_TRUE(target.ok());
         render::FrameRenderer drawing(target.renderer(), RW_CONTENT_DIR);
         drawing.setAheadMode(mode);
-        for (int i = 0; i < 2000 && g.rt().scenes().activeBuildIndex() == 0; ++i) {
-            drawing.draw(g.rt());
-            g.frame();
-        }
+        drawThroughTheLoadingScreen(g, drawing);
         ASSERT_EQ(g.rt().scenes().activeBuildIndex(), 3);
         // The scene's frames (its game held still), while the rest is made on the thread or in slices.
         for (int i = 0; i < 200; ++i) {
