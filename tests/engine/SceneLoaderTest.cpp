@@ -265,15 +265,17 @@ TEST(SceneLoader, NestingIsBoundedAcrossTemplatesInTheLoaderAndTheCheck) {
         } catch (const eng::ContentError& e) {
             error = e.what();
         }
-        std::ostringstream report;
-        int code = headless::checkContent(dir.path, report);
+        std::ostringstream out;
+        int code = headless::checkContent(dir.path, out);
+        // One copy of the report: it runs to megabytes, one line per template.
+        const std::string report = out.str();
         int problems = 0;
-        for (std::size_t at = report.str().find("\ntemplates/"); at != std::string::npos;
-             at = report.str().find("\ntemplates/", at + 1))
+        for (std::size_t at = report.find("\ntemplates/"); at != std::string::npos;
+             at = report.find("\ntemplates/", at + 1))
             ++problems;
         if (!c.refused) {
             EXPECT_EQ(error, "") << c.templates;
-            EXPECT_EQ(code, 0) << report.str().substr(0, 500);
+            EXPECT_EQ(code, 0) << report.substr(0, 500);
             continue;
         }
         EXPECT_EQ(code, 1);
@@ -283,7 +285,7 @@ TEST(SceneLoader, NestingIsBoundedAcrossTemplatesInTheLoaderAndTheCheck) {
             << error.substr(0, 300);
         // After the scene, every template that copies too deep a chain, each on a line of its own.
         EXPECT_GT(problems, c.templates / 2) << c.templates;
-        EXPECT_NE(report.str().find("scenes/start.json: /objects/0/template: template 'T0' is unusable"),
+        EXPECT_NE(report.find("scenes/start.json: /objects/0/template: template 'T0' is unusable"),
                   std::string::npos)
             << c.templates;
     }
