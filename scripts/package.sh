@@ -20,8 +20,9 @@ mkdir -p "$work"
 source_archive="$out/recycle-workshop_$version.tar.gz"
 git archive --format=tar.gz --prefix="recycle-workshop-$version/" -o "$source_archive" "$tree"
 tar -xzf "$source_archive" -C "$work"
-# No debug-symbols package; at most six compilers at once.
+# No debug-symbols package, so no debug information to make only to strip it; at most six compilers at once.
 if ! (cd "$work/recycle-workshop-$version" &&
+      DEB_CXXFLAGS_STRIP="-g ${DEB_CXXFLAGS_STRIP:-}" \
       DEB_BUILD_OPTIONS="noautodbgsym parallel=6 ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -b --no-sign) \
     >"$work/build.log" 2>&1; then
   cat "$work/build.log"

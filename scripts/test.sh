@@ -20,6 +20,8 @@ quiet() {
 }
 
 status=0 passed=0 failed=0
+# Each phase's heading, with the seconds since the script began.
+phase() { echo "== $* (${SECONDS} s)"; }
 # Adds a ctest log's "N% tests passed, F tests failed out of T" to the totals.
 count() {
   local line t f
@@ -29,22 +31,25 @@ count() {
   passed=$((passed + t - f)) failed=$((failed + f))
 }
 
-echo "== format"
+phase "format"
 bash tools/check_format.sh || status=1
 
 for suite in release:build asan:build-asan clang:build-clang; do
   preset=${suite%%:*} dir=${suite#*:}
   mkdir -p "$dir"
-  echo "== $preset: build"
-  quiet "$dir/configure.log" cmake --preset "$preset" -DRW_WERROR=ON
+  phase "$preset: build"
+  # The tests' precompiled header, except where clang-tidy reads the compile commands.
+  pch=ON
+  [ "$preset" = clang ] && pch=OFF
+  quiet "$dir/configure.log" cmake --preset "$preset" -DRW_WERROR=ON -DRW_PCH=$pch
   quiet "$dir/build.log" cmake --build --preset "$preset"
   if [ "$preset" = clang ]; then
-    echo "== clang: clang-tidy"
+    phase "clang: clang-tidy"
     # Clean files are remembered outside the tree, so a warm run only checks what changed.
     python3 tools/run_tidy.py --build "$dir" >"$dir/tidy.log" 2>&1 || { cat "$dir/tidy.log"; status=1; }
     tail -n 1 "$dir/tidy.log"
   fi
-  echo "== $preset: test"
+  phase "$preset: test"
   # The sanitizers need not repeat the install and package tests (files and packaging, which release
   # checks), nor the checks of the source tree that no compiler changes; clang runs what a compiler can
   # change, not the long monkey and torture runs either.
@@ -65,12 +70,12 @@ done
 
 # The web build, played in headless chromium against the release build above.
 if [ $# -eq 0 ] && { [ "${CI:-}" = true ] || { command -v emcc >/dev/null && command -v chromium >/dev/null; }; }; then
-  echo "== web: build"
+  phase "web: build"
   mkdir -p build-web
   quiet build-web/install.log bash scripts/web.sh --install
   quiet build-web/web.log bash scripts/web.sh --build
   grep '^web page:' build-web/web.log || true
-  echo "== web: browser test"
+  phase "web: browser test"
   if node tests/web/browser_test.js >build-web/test.log 2>&1; then
     grep -E '^# (tests|pass|fail) ' build-web/test.log
   else
@@ -81,5 +86,5 @@ if [ $# -eq 0 ] && { [ "${CI:-}" = true ] || { command -v emcc >/dev/null && com
   f=$(sed -nE 's/^# fail ([0-9]+)$/\1/p' build-web/test.log | tail -n 1)
   passed=$((passed + ${p:-0})) failed=$((failed + ${f:-0}))
 fi
-echo "total: $passed passed, $failed failed"
+echo "total: $passed passed, $failed failed (${SECONDS} s)"
 exit $status

@@ -16,6 +16,7 @@
 The desktop entry and the metainfo are validated with desktop-file-validate and
 appstreamcli when those are installed.
 """
+import concurrent.futures
 import json
 import os
 import re
@@ -269,8 +270,10 @@ def check_lintian(deb):
 def package_test(source, build, rw_tests, cmake):
     with tempfile.TemporaryDirectory(prefix="rw-package-") as work:
         rev = tracked_files(source)
-        debs = [build_package(source, rev, Path(work) / name / "recycle-workshop", Path(work) / f"{name}.log")
-                for name in ("one", "two")]
+        # Side by side: each build's single-threaded steps leave cores the other one uses.
+        with concurrent.futures.ThreadPoolExecutor(2) as pool:
+            debs = list(pool.map(lambda name: build_package(source, rev, Path(work) / name / "recycle-workshop",
+                                                            Path(work) / f"{name}.log"), ("one", "two")))
         if None in debs:
             return
         deb = debs[0]
