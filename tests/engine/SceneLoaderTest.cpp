@@ -285,8 +285,7 @@ TEST(SceneLoader, NestingIsBoundedAcrossTemplatesInTheLoaderAndTheCheck) {
             << error.substr(0, 300);
         // After the scene, every template that copies too deep a chain, each on a line of its own.
         EXPECT_GT(problems, c.templates / 2) << c.templates;
-        EXPECT_NE(report.find("scenes/start.json: /objects/0/template: template 'T0' is unusable"),
-                  std::string::npos)
+        EXPECT_NE(report.find("scenes/start.json: /objects/0/template: template 'T0' is unusable"), std::string::npos)
             << c.templates;
     }
 }
