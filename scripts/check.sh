@@ -17,7 +17,11 @@ else
   clang-format --dry-run -Werror "${changed[@]}" || status=1
   tidy_build=build-clang
   [ -f "$tidy_build/compile_commands.json" ] || tidy_build=build
-  if [ -f "$tidy_build/compile_commands.json" ]; then
+  # clang-tidy cannot read gcc's precompiled header (scripts/test.sh's release tree has one).
+  if [ -f "$tidy_build/compile_commands.json" ] && grep -q cmake_pch "$tidy_build/compile_commands.json"; then
+    echo "== clang-tidy skipped: $tidy_build has a precompiled header (cmake --preset clang, or -DRW_PCH=OFF)"
+    status=1
+  elif [ -f "$tidy_build/compile_commands.json" ]; then
     echo "== clang-tidy ($tidy_build)"
     sources=()
     for f in "${changed[@]}"; do [[ $f == *.cpp ]] && sources+=("$f"); done
