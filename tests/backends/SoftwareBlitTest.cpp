@@ -80,6 +80,25 @@ TEST(SoftwareBlit, CopiesLeaveTheBytesSdlsCopiesLeave) {
         {"in a clip", {0, 0, kPw, kPh}, {5, 4, kPw, kPh}, white, false, {8, 6, 11, 5}},
         {"in a clip, tinted", {0, 0, kPw, kPh}, {2, 1, kPw, kPh}, tint, false, {0, 3, 9, 30}},
         {"outside the clip", {0, 0, kPw, kPh}, {20, 4, kPw, kPh}, white, false, {0, 0, 10, 10}},
+        // Scaled (linear), which SDL does through temporary surfaces.
+        {"stretched", {0, 0, kPw, kPh}, {5, 4, 25, 11}, white, false},
+        {"stretched, tinted and faded", {0, 0, kPw, kPh}, {2, 1, 31, 20}, both, false},
+        {"stretched, opaque", {0, 0, kPw, kPh}, {1, 2, 28, 19}, white, true},
+        {"stretched, opaque, tinted", {0, 0, kPw, kPh}, {1, 2, 28, 19}, tint, true},
+        {"stretched, part of the picture", {2, 3, 13, 7}, {3, 2, 20, 12}, faded, false},
+        {"shrunk to a pixel", {0, 0, kPw, kPh}, {3, 3, 1, 1}, white, false},
+        {"wider only", {0, 0, kPw, kPh}, {3, 3, kPw + 3, kPh}, white, false},
+        {"stretched across the left edge", {0, 0, kPw, kPh}, {-6, 3, 30, 18}, tint, false},
+        {"stretched across every edge", {1, 1, 17, 13}, {-4, -3, 45, 30}, white, false},
+        {"stretched across the edge, opaque", {0, 0, kPw, kPh}, {20, 10, 24, 20}, white, true},
+        {"stretched across the edge, in a clip", {0, 0, kPw, kPh}, {-5, 2, 24, 20}, both, false, {0, 0, 20, 15}},
+        {"stretched, cut by the clip within the target",
+         {0, 0, kPw, kPh},
+         {5, 4, 25, 11},
+         white,
+         false,
+         {0, 0, 12, 30}},
+        {"stretched, outside the clip", {0, 0, kPw, kPh}, {20, 4, 12, 9}, white, false, {0, 0, 10, 10}},
     };
     for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
         for (const Copy& c : copies) {
@@ -95,6 +114,7 @@ TEST(SoftwareBlit, CopiesLeaveTheBytesSdlsCopiesLeave) {
             SDL_SetTextureBlendMode(tex.get(), blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
             SDL_SetTextureColorMod(tex.get(), c.color.r, c.color.g, c.color.b);
             SDL_SetTextureAlphaMod(tex.get(), c.color.a);
+            SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear); // as the game's pictures
             const bool clipped = c.clip.w > 0;
             SDL_RenderSetClipRect(bySdl.renderer.get(), clipped ? &c.clip : nullptr);
             SDL_RenderCopy(bySdl.renderer.get(), tex.get(), &c.src, &c.dst);
@@ -106,7 +126,17 @@ TEST(SoftwareBlit, CopiesLeaveTheBytesSdlsCopiesLeave) {
                                       {0, 0, kW, kH}};
             if (clipped) SDL_IntersectRect(&target.clip, &c.clip, &target.clip);
             const render::BlitSource picture{reinterpret_cast<const Uint8*>(px.data()), kPw * 4, kPw, kPh};
-            if (!render::blitPicture(target, picture, c.src, c.dst, c.color, blend)) {
+            if (c.src.w != c.dst.w || c.src.h != c.dst.h) {
+                std::vector<Uint32> scratch;
+                const bool cutWithin = clipped && c.dst.x >= 0 && c.dst.y >= 0 && c.dst.x + c.dst.w <= kW &&
+                                       c.dst.y + c.dst.h <= kH && SDL_HasIntersection(&c.dst, &c.clip) &&
+                                       !(c.dst.x >= c.clip.x && c.dst.x + c.dst.w <= c.clip.x + c.clip.w);
+                // Cut within the target, SDL stretches the part left: left to SDL.
+                ASSERT_EQ(render::stretchPicture(ours.surface.get(), target.clip, picture, c.src, c.dst, c.color, blend,
+                                                 scratch),
+                          !cutWithin);
+                if (cutWithin) continue;
+            } else if (!render::blitPicture(target, picture, c.src, c.dst, c.color, blend)) {
                 // Left to SDL: only an unblended copy onto a target without alpha.
                 EXPECT_EQ(format, SDL_PIXELFORMAT_RGB888);
                 EXPECT_FALSE(blend);

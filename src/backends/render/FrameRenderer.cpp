@@ -106,8 +106,8 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c, const
         if ((p[1].x < p[0].x) != (q.u1 < q.u0)) flip |= SDL_FLIP_HORIZONTAL;
         // Unflipped, the bottom edge (larger y on the target) takes the larger v.
         if ((p[0].y > p[3].y) != (q.v0 > q.v1)) flip |= SDL_FLIP_VERTICAL;
-        if (art && flip == SDL_FLIP_NONE && dst.w == src.w && dst.h == src.h && src.x >= 0 && src.y >= 0 &&
-            src.x + src.w <= tw && src.y + src.h <= th && blitOwn(*art, src, dst, c))
+        if (art && flip == SDL_FLIP_NONE && src.x >= 0 && src.y >= 0 && src.x + src.w <= tw && src.y + src.h <= th &&
+            blitOwn(*art, src, dst, c))
             return;
         if (art) prepared(*art, c);
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
@@ -151,10 +151,16 @@ bool FrameRenderer::blitOwn(const ArtCache::Entry& art, SDL_Rect src, SDL_Rect d
         SDL_RenderGetClipRect(renderer_, &set);
         if (!SDL_IntersectRect(&target.clip, &set, &target.clip)) return true;
     }
+    const BlitSource picture{art.pixels, art.pitch, art.width, art.height};
+    const bool blend = !(art.opaque && c.a == 255);
+    const bool scaled = dst.w != src.w || dst.h != src.h;
+    if (scaled && (!softSurface_ || static_cast<long>(dst.w) * dst.h > kMaxStretchPixels)) return false;
     SDL_RenderFlush(renderer_); // what SDL has yet to draw lies under the copy (nothing, mostly)
+    if (scaled ? !stretchPicture(softSurface_, target.clip, picture, src, dst, c, blend, stretched_)
+               : !blitPicture(target, picture, src, dst, c, blend))
+        return false;
     ++ownBlitCount_;
-    return blitPicture(target, {art.pixels, art.pitch, art.width, art.height}, src, dst, c,
-                       !(art.opaque && c.a == 255));
+    return true;
 }
 
 bool FrameRenderer::dimFast(SDL_Rect dst, SDL_Color c) {
@@ -238,6 +244,7 @@ void FrameRenderer::takeAhead(eng::Runtime& rt) {
     if (active != drawnScene_) {
         if (ahead_.work && ahead_.scene == drawnScene_) art_.useStore(nullptr), ahead_ = {}; // what it never showed
         drawnScene_ = active, framesInScene_ = 0;
+        stretched_ = {}; // a level's big stretched copies keep nothing for the next scene
     }
     ++framesInScene_;
     if (!ahead_.work || ahead_.scene != active) return;
@@ -311,6 +318,7 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
     soft_ = {};
     if (!listing_) {
         if (ownBlits_) soft_ = softwareTarget();
+        softSurface_ = soft_.pixels ? softwareSurfaceOf(renderer_) : nullptr;
         ownBlitCount_ = 0;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

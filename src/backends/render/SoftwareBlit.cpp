@@ -1,5 +1,7 @@
 #include "backends/render/SoftwareBlit.hpp"
 
+#include "backends/render/SdlHandles.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -105,6 +107,36 @@ bool blitPicture(const BlitTarget& target, const BlitSource& picture, SDL_Rect s
         else blendRow(from, to, w);
     }
     return true;
+}
+
+bool stretchPicture(SDL_Surface* target, SDL_Rect clip, const BlitSource& picture, SDL_Rect src, SDL_Rect dst,
+                    SDL_Color color, bool blend, std::vector<Uint32>& scratch) {
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return true;
+    if (src.x < 0 || src.y < 0 || src.x + src.w > picture.width || src.y + src.h > picture.height) return false;
+    if (dst.w > kMaxStretchPixels / dst.h) return false;
+    // Crossing the surface's edge, SDL stretches the whole part and cuts the
+    // stretched copy; within it, a copy the clip cuts is stretched cut.
+    const bool crosses = dst.x < 0 || dst.y < 0 || dst.x + dst.w > target->w || dst.y + dst.h > target->h;
+    SDL_Rect inClip;
+    if (!SDL_IntersectRect(&dst, &clip, &inClip)) return true;
+    if (!crosses && !SDL_RectEquals(&inClip, &dst)) return false;
+    const std::size_t pixels = static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h);
+    if (scratch.size() < pixels) scratch.resize(pixels);
+    SurfacePtr from(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint8*>(picture.pixels), picture.width,
+                                                       picture.height, 32, picture.pitch, SDL_PIXELFORMAT_ARGB8888));
+    SurfacePtr stretched(
+        SDL_CreateRGBSurfaceWithFormatFrom(scratch.data(), dst.w, dst.h, 32, dst.w * 4, SDL_PIXELFORMAT_ARGB8888));
+    if (!from || !stretched || SDL_SoftStretchLinear(from.get(), &src, stretched.get(), nullptr) != 0) return false;
+    SDL_SetSurfaceColorMod(stretched.get(), color.r, color.g, color.b);
+    SDL_SetSurfaceAlphaMod(stretched.get(), color.a);
+    SDL_SetSurfaceBlendMode(stretched.get(), blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    // The surface's own clip rectangle is the renderer's to set: put back after.
+    SDL_Rect was;
+    SDL_GetClipRect(target, &was);
+    SDL_SetClipRect(target, &clip);
+    const int failed = SDL_BlitSurface(stretched.get(), nullptr, target, &dst);
+    SDL_SetClipRect(target, &was);
+    return failed == 0;
 }
 
 } // namespace render

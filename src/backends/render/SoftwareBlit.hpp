@@ -4,6 +4,8 @@
 // while skipping SDL's per-copy work (its command, clipping, blit set-up).
 #include <SDL.h>
 
+#include <vector>
+
 namespace render {
 
 // Where a copy lands: the target's pixels (32-bit, A R G B from the top
@@ -29,5 +31,18 @@ struct BlitSource {
 // an unblended copy onto a target without alpha or with a tint.
 bool blitPicture(const BlitTarget& target, const BlitSource& picture, SDL_Rect src, SDL_Rect dst, SDL_Color color,
                  bool blend);
+
+// A scaled copy of `src` (within the picture) to `dst` on a 32-bit surface,
+// as SDL's software renderer makes one with linear scaling: the part
+// stretched to the drawn size, then copied tinted and blended as
+// blitPicture's, cut to `clip`. SDL makes one or two temporary surfaces for
+// each such copy (a big one mapped and unmapped every time); here the
+// stretched part goes to `scratch`, kept from copy to copy. False when SDL's
+// result is not reproduced (the caller lets SDL draw): a copy within the
+// surface that `clip` cuts (SDL stretches the part left instead), or one
+// bigger than kMaxStretchPixels.
+inline constexpr int kMaxStretchPixels = 1 << 20; // a 1280 x 800 window's
+bool stretchPicture(SDL_Surface* target, SDL_Rect clip, const BlitSource& picture, SDL_Rect src, SDL_Rect dst,
+                    SDL_Color color, bool blend, std::vector<Uint32>& scratch);
 
 } // namespace render
