@@ -22,8 +22,6 @@
 #include <iostream>
 #include <optional>
 #include <thread>
-#include <utility>
-#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -218,55 +216,6 @@ render::RendererPtr windowRenderer(SDL_Window* window, RendererChoice& choice) {
     return r;
 }
 
-// A driver that draws on the processor (Mesa's llvmpipe) compiles a program
-// for each kind of drawing the first time it meets it: 25-60 ms on the
-// drawing thread, in whichever frame first copies, say, an opaque picture
-// whose sides are powers of two. Every kind the game draws is drawn here once,
-// out of sight, while the game starts on its other thread; later runs find the
-// programs in the driver's cache on disk.
-void primeRenderer(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strcmp(info.name, "software") == 0) return;
-    struct Kind {
-        Uint32 format;
-        SDL_ScaleMode scale;
-        bool opaque; // copied unblended too
-    };
-    // The art, text and rounded corners; meshes (the scrub canvas's picture, drawn point by point).
-    const Kind kinds[] = {{SDL_PIXELFORMAT_ARGB8888, SDL_ScaleModeLinear, true},
-                          {SDL_PIXELFORMAT_ARGB8888, SDL_ScaleModeNearest, false},
-                          {SDL_PIXELFORMAT_RGBA32, SDL_ScaleModeLinear, false},
-                          {SDL_PIXELFORMAT_RGBA32, SDL_ScaleModeNearest, false}};
-    // Sides of two and of three pixels: the driver tells powers of two apart.
-    const std::pair<int, int> sizes[] = {{3, 3}, {3, 2}, {2, 3}, {2, 2}};
-    const std::vector<Uint32> white(9, 0xffffffff);
-    const SDL_Rect dst{0, 0, 1, 1};
-    const SDL_Color opaque{255, 255, 255, 255};
-    const SDL_Vertex corner[3] = {{{0, 0}, opaque, {0, 0}}, {{1, 0}, opaque, {1, 0}}, {{0, 1}, opaque, {0, 1}}};
-    std::vector<render::TexturePtr> kept; // until the driver has drawn with them
-    for (const Kind& kind : kinds)
-        for (const auto& [w, h] : sizes) {
-            render::TexturePtr t(SDL_CreateTexture(renderer, kind.format, SDL_TEXTUREACCESS_STATIC, w, h));
-            if (!t) continue;
-            SDL_UpdateTexture(t.get(), nullptr, white.data(), w * 4);
-            SDL_SetTextureScaleMode(t.get(), kind.scale);
-            for (const SDL_BlendMode blend : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
-                if (blend == SDL_BLENDMODE_NONE && !kind.opaque) continue;
-                SDL_SetTextureBlendMode(t.get(), blend);
-                SDL_RenderCopy(renderer, t.get(), nullptr, &dst);
-            }
-            kept.push_back(std::move(t));
-        }
-    for (const SDL_BlendMode blend : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}) {
-        SDL_SetRenderDrawBlendMode(renderer, blend);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderFillRect(renderer, &dst);
-        SDL_RenderGeometry(renderer, nullptr, corner, 3, nullptr, 0);
-    }
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_RenderFlush(renderer);
-}
-
 struct ScriptedClick {
     std::optional<eng::Vec2> at;
     int stage = 0; // 0 waiting, 1 pressed, 2 done
@@ -429,7 +378,6 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
         SDL_SetWindowMinimumSize(s->window.get(), 320, 180);
         setWindowIcon(s->window.get(), o.contentDir);
         s->renderer = windowRenderer(s->window.get(), choice);
-        if (s->renderer) primeRenderer(s->renderer.get());
         return s->window.get();
     };
 #ifdef __EMSCRIPTEN__
