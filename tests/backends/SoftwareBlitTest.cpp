@@ -33,13 +33,15 @@ struct Target {
 };
 
 // Pixels of every kind a picture has: see-through, opaque and between, with
-// colours that make SDL's rounding show.
+// colours that make SDL's rounding show; every other row in runs of five alike
+// (a packed picture keeps those as runs).
 std::vector<Uint32> picturePixels(int w, int h, bool opaque) {
     std::vector<Uint32> px(static_cast<std::size_t>(w) * h);
     for (std::size_t i = 0; i < px.size(); ++i) {
-        const Uint32 k = static_cast<Uint32>(i) * 2654435761u;
+        const std::size_t x = i % static_cast<std::size_t>(w), j = i / static_cast<std::size_t>(w) % 2 ? i - x % 5 : i;
+        const Uint32 k = static_cast<Uint32>(j) * 2654435761u;
         const Uint32 alphas[] = {0, 255, 1, 254, 128, k >> 24};
-        const Uint32 a = opaque ? 255 : alphas[i % 6];
+        const Uint32 a = opaque ? 255 : alphas[j % 6];
         px[i] = a << 24 | (k & 0xffffff);
     }
     return px;
@@ -106,19 +108,33 @@ TEST(SoftwareBlit, CopiesLeaveTheBytesSdlsCopiesLeave) {
                                       {0, 0, kW, kH}};
             if (clipped) SDL_IntersectRect(&target.clip, &c.clip, &target.clip);
             const render::BlitSource picture{reinterpret_cast<const Uint8*>(px.data()), kPw * 4, kPw, kPh};
-            if (!render::blitPicture(target, picture, c.src, c.dst, c.color, blend)) {
-                // Left to SDL: only an unblended copy onto a target without alpha.
-                EXPECT_EQ(format, SDL_PIXELFORMAT_RGB888);
-                EXPECT_FALSE(blend);
-                continue;
+            // The same picture packed, as a backdrop is kept: copied from the packed rows.
+            render::SurfacePtr rgba(SDL_CreateRGBSurfaceWithFormat(0, kPw, kPh, 32, SDL_PIXELFORMAT_RGBA32));
+            ASSERT_TRUE(rgba);
+            for (int i = 0; i < kPw * kPh; ++i) {
+                const Uint32 p = px[static_cast<std::size_t>(i)];
+                Uint8* to = static_cast<Uint8*>(rgba->pixels) + (i / kPw) * rgba->pitch + (i % kPw) * 4;
+                to[0] = static_cast<Uint8>(p >> 16), to[1] = static_cast<Uint8>(p >> 8), to[2] = static_cast<Uint8>(p);
+                to[3] = static_cast<Uint8>(p >> 24);
             }
-            const std::vector<Uint8> a = bySdl.bytes(), b = ours.bytes();
-            std::size_t differ = 0, first = a.size();
-            for (std::size_t i = 0; i < a.size(); ++i)
-                if (a[i] != b[i]) ++differ, first = std::min(first, i);
-            EXPECT_EQ(differ, 0u) << "first at byte " << first << " (pixel " << first / 4 % kW << ", "
-                                  << first / ours.surface->pitch << "): SDL " << int(a[first]) << ", ours "
-                                  << int(b[first]);
+            render::PackedRaster packed = render::packRows(rgba.get(), 0, kPh);
+            ASSERT_EQ(render::unpack(packed), px);
+            Target fromPacked(kW, kH, format);
+            render::BlitTarget packedTarget = target;
+            packedTarget.pixels = static_cast<Uint8*>(fromPacked.surface->pixels);
+            ASSERT_TRUE(render::blitPicture(target, picture, c.src, c.dst, c.color, blend));
+            ASSERT_TRUE(render::blitPacked(packedTarget, packed, c.src, c.dst, c.color, blend));
+            const std::vector<Uint8> a = bySdl.bytes();
+            for (const Target* t : {&ours, &fromPacked}) {
+                SCOPED_TRACE(t == &ours ? "from the pixels" : "from the packed copy");
+                const std::vector<Uint8> b = t->bytes();
+                std::size_t differ = 0, first = a.size();
+                for (std::size_t i = 0; i < a.size(); ++i)
+                    if (a[i] != b[i]) ++differ, first = std::min(first, i);
+                EXPECT_EQ(differ, 0u) << "first at byte " << first << " (pixel " << first / 4 % kW << ", "
+                                      << first / ours.surface->pitch << "): SDL " << int(a[first]) << ", ours "
+                                      << int(b[first]);
+            }
         }
 }
 

@@ -90,7 +90,7 @@ void FrameRenderer::drawControl(const eng::Canvas& canvas, eng::GameObject& o) {
             float dw = rect.w * target_.sx, dh = rect.h * target_.sy;
             ArtCache::Entry e = turnZ == 0 && dw * dh >= kExactArea ? art_.forSize(img->sprite, dw, dh)
                                                                     : art_.get(img->sprite, std::max(dw / nw, dh / nh));
-            if (e.texture) drawQuad(e, {{at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)}, 0, 1, 1, 0}, color);
+            if (e.drawable()) drawQuad(e, {{at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)}, 0, 1, 1, 0}, color);
         }
     }
 
