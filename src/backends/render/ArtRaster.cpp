@@ -274,7 +274,16 @@ RasterStore::Raster prepareRaster(SurfacePtr surface) {
     return r;
 }
 
-RasterStore::Raster rasterFor(const std::filesystem::path& file, int width, int height) {
+RasterStore::Raster storedRaster(SurfacePtr surface) {
+    if (!surface) return {};
+    RasterStore::Raster r;
+    r.packed = packRows(surface.get(), 0, surface->h);
+    if (!r.packed.small()) return prepareRaster(std::move(surface));
+    r.opaque = r.packed.opaque;
+    return r;
+}
+
+RasterStore::Raster rasterFor(const std::filesystem::path& file, int width, int height, bool stored) {
     if (width * height > kBigRasterPixels) {
         RasterStore::Raster r;
         r.packed = packSvgFast(file, width, height);
@@ -282,6 +291,7 @@ RasterStore::Raster rasterFor(const std::filesystem::path& file, int width, int 
         return r;
     }
     SurfacePtr s = rasteriseSvgFast(file, width, height);
+    if (stored) return storedRaster(std::move(s));
     return s ? prepareRaster(std::move(s)) : RasterStore::Raster{};
 }
 
@@ -447,7 +457,7 @@ ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std:
         slot.packed = std::move(raster.packed);
     } else if (raster.made()) {
         upload(slot, raster, nw);
-        if (slot.texture && raster.packed.small()) slot.packed = std::move(raster.packed);
+        if (slot.texture && raster.packed.small() && w * h > kBigPixels) slot.packed = std::move(raster.packed);
     }
     named = textures_.find(name);
     if (named == textures_.end()) named = textures_.try_emplace(std::string(name)).first;

@@ -78,8 +78,11 @@ private:
 // An RGBA32 raster put in the renderers' order, and whether it may be copied
 // without blending.
 RasterStore::Raster prepareRaster(SurfacePtr surface);
-// The picture as it goes into a store: packed when it is big.
-RasterStore::Raster rasterFor(const std::filesystem::path& file, int width, int height);
+// A small raster as it waits in a store: packed when that makes it a quarter
+// of its size or less (what a scene shows later can wait there for a while).
+RasterStore::Raster storedRaster(SurfacePtr surface);
+// The picture as it goes into a texture (`stored`: into a store): packed when it is big.
+RasterStore::Raster rasterFor(const std::filesystem::path& file, int width, int height, bool stored = false);
 
 // Pictures of content/art as textures of one renderer, rasterised at the
 // size they are drawn at. Sizes go up in steps of about 9 %, so a picture
