@@ -112,7 +112,9 @@ public:
         // straight into the target; textureFor() makes the texture when the
         // copy cannot be done so (stretched, flipped).
         const PackedRaster* packed = nullptr;
-        bool drawable() const { return texture || packed; }
+        // Text kept as its alpha alone (TextCache::Entry::coverage), drawn as such a picture in white.
+        const Uint8* coverage = nullptr;
+        bool drawable() const { return texture || packed || coverage; }
     };
 
     ArtCache(SDL_Renderer* renderer, std::filesystem::path artDir);

@@ -141,7 +141,23 @@ struct PackedRows {
     }
 };
 
+struct CoverageRows {
+    const CoverageSource& picture;
+    std::vector<uint32_t> row = std::vector<uint32_t>(static_cast<std::size_t>(picture.width));
+    const Uint32* at(int y, int x, int n) {
+        const Uint8* a = picture.alpha + static_cast<std::ptrdiff_t>(y) * picture.pitch + x;
+        for (int i = 0; i < n; ++i) row[static_cast<std::size_t>(i)] = Uint32(a[i]) << 24 | 0xFFFFFFu;
+        return row.data();
+    }
+};
+
 } // namespace
+
+bool blitCoverage(const BlitTarget& target, const CoverageSource& picture, SDL_Rect src, SDL_Rect dst,
+                  SDL_Color color) {
+    CoverageRows rows{picture};
+    return copyRows(target, picture.width, picture.height, src, dst, color, true, rows);
+}
 
 bool blitPicture(const BlitTarget& target, const BlitSource& picture, SDL_Rect src, SDL_Rect dst, SDL_Color color,
                  bool blend) {

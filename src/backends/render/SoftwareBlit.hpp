@@ -31,6 +31,14 @@ struct BlitSource {
 // an unblended copy with a tint.
 bool blitPicture(const BlitTarget& target, const BlitSource& picture, SDL_Rect src, SDL_Rect dst, SDL_Color color,
                  bool blend);
+// White pixels of the given alpha (a byte each, rows `pitch` bytes apart),
+// as text is kept: the bytes a copy of a texture of them leaves (blended).
+struct CoverageSource {
+    const Uint8* alpha = nullptr;
+    int pitch = 0, width = 0, height = 0;
+};
+bool blitCoverage(const BlitTarget& target, const CoverageSource& picture, SDL_Rect src, SDL_Rect dst,
+                  SDL_Color color);
 // The same from a packed picture, unpacked a row at a time: the bytes a copy
 // of its texture leaves, with no texture.
 bool blitPacked(const BlitTarget& target, const PackedRaster& picture, SDL_Rect src, SDL_Rect dst, SDL_Color color,
