@@ -157,8 +157,7 @@ TEST(SoftwareBlit, TextKeptAsAlphaLeavesTheBytesOfItsTexture) {
             SCOPED_TRACE(std::string(c.what) + (format == SDL_PIXELFORMAT_ARGB8888 ? " (ARGB)" : " (RGB)"));
             std::vector<Uint32> px = picturePixels(kPw, kPh, false);
             std::vector<Uint8> alpha(px.size());
-            for (std::size_t i = 0; i < px.size(); ++i)
-                alpha[i] = static_cast<Uint8>(px[i] >> 24), px[i] |= 0xFFFFFFu;
+            for (std::size_t i = 0; i < px.size(); ++i) alpha[i] = static_cast<Uint8>(px[i] >> 24), px[i] |= 0xFFFFFFu;
             const Target bySdl = copiedBySdl(px, c, format, true);
             Target ours(kW, kH, format);
             ASSERT_TRUE(render::blitCoverage(targetOf(ours, c), {alpha.data(), kPw, kPw, kPh}, c.src, c.dst, c.color));

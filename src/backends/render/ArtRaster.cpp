@@ -411,8 +411,7 @@ SDL_Texture* ArtCache::textureFor(const Entry& entry) {
     return nullptr;
 }
 
-ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std::pair<int, int> key,
-                               bool packedOnly) {
+ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std::pair<int, int> key, bool packedOnly) {
     packedOnly = packedOnly && software_;
     // A kept backdrop without its texture takes the long way, which makes it again.
     if (last_.slot && last_.key == key && *last_.name == name &&

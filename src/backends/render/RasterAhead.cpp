@@ -17,7 +17,8 @@ void rasteriseAhead(eng::Runtime& runtime, int width, int height, const std::fil
     drawing.setOutputSize(width, height);
     auto rasterise = [&, jobs = drawing.artOf(runtime, nullptr)] {
         for (const RasterJob& job : jobs)
-            if (RasterStore::Raster r = rasterFor(contentDir / "art" / (job.name + ".svg"), job.width, job.height, true);
+            if (RasterStore::Raster r =
+                    rasterFor(contentDir / "art" / (job.name + ".svg"), job.width, job.height, true);
                 r.made())
                 store.put(job.name, job.width, job.height, std::move(r));
     };

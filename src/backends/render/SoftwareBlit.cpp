@@ -88,8 +88,8 @@ void copyRow(const Uint32* src, Uint32* dst, int n, bool alpha) {
 // The copy, cut as SDL cuts it; `rows.at(y, x, n)` gives n pixels of the
 // picture's row y from column x, rows asked for from the top down.
 template <class Rows>
-bool copyRows(const BlitTarget& target, int width, int height, SDL_Rect src, SDL_Rect dst, SDL_Color color,
-              bool blend, Rows& rows) {
+bool copyRows(const BlitTarget& target, int width, int height, SDL_Rect src, SDL_Rect dst, SDL_Color color, bool blend,
+              Rows& rows) {
     const bool tinted = (color.r & color.g & color.b) != 255 || color.a != 255;
     if (!blend && tinted) return false;
     // Cut as SDL cuts a copy: to the picture, then to the clip rectangle,

@@ -37,8 +37,7 @@ struct CoverageSource {
     const Uint8* alpha = nullptr;
     int pitch = 0, width = 0, height = 0;
 };
-bool blitCoverage(const BlitTarget& target, const CoverageSource& picture, SDL_Rect src, SDL_Rect dst,
-                  SDL_Color color);
+bool blitCoverage(const BlitTarget& target, const CoverageSource& picture, SDL_Rect src, SDL_Rect dst, SDL_Color color);
 // The same from a packed picture, unpacked a row at a time: the bytes a copy
 // of its texture leaves, with no texture.
 bool blitPacked(const BlitTarget& target, const PackedRaster& picture, SDL_Rect src, SDL_Rect dst, SDL_Color color,

@@ -191,7 +191,8 @@ void TextCache::keep(Slot& slot, const SDL_Surface* drawn) {
     if (white) {
         slot.coverage.resize(static_cast<std::size_t>(w) * h);
         for (int y = 0; y < h && white; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(drawn->pixels) + y * drawn->pitch);
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(drawn->pixels) + y * drawn->pitch);
             for (int x = 0; x < w; ++x) {
                 white = white && (row[x] & 0xFFFFFFu) == 0xFFFFFFu;
                 slot.coverage[static_cast<std::size_t>(y) * w + x] = static_cast<Uint8>(row[x] >> 24);
@@ -219,7 +220,8 @@ SDL_Texture* TextCache::textureFor(const Entry& entry) {
         if (!s) return nullptr;
         for (int y = 0; y < h; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-            for (int x = 0; x < w; ++x) row[x] = Uint32(slot.coverage[static_cast<std::size_t>(y) * w + x]) << 24 | 0xFFFFFFu;
+            for (int x = 0; x < w; ++x)
+                row[x] = Uint32(slot.coverage[static_cast<std::size_t>(y) * w + x]) << 24 | 0xFFFFFFu;
         }
         slot.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
         if (!slot.texture) return nullptr;
