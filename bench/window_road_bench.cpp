@@ -7,13 +7,17 @@
 // thread, as on the headless road. Where OpenGL is drawn on the processor
 // (Mesa's llvmpipe), the driver's own rasterising threads stand in for a
 // graphics processor: their time per frame is shown apart (driver_*), and
-// the display server's is not counted.
+// the display server's is not counted. The driver's cache of compiled
+// programs is filled first (primeDriverCache).
 #include "backends/headless/InputScript.hpp"
+#include "backends/render/SdlHandles.hpp"
 #include "backends/sdl/SdlBackend.hpp"
 #include "engine/Runtime.hpp"
 #include "game/Statics.hpp"
 
 #include "RoadScript.hpp"
+
+#include <SDL.h>
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +26,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <dirent.h>
 
@@ -64,6 +70,67 @@ private:
     std::optional<std::string> was_;
 };
 
+// Mesa's llvmpipe, standing in for a graphics processor, compiles a program
+// for each kind of drawing the first time it meets it (25-60 ms on the
+// drawing thread, in whichever frame first copies, say, an opaque picture
+// whose sides are powers of two) and keeps it in its cache on disk: a machine
+// meets each once. So that the road times the game and not the history of
+// the machine's cache, every kind the game draws is drawn once first, in a
+// window of its own (the game's context cannot see programs made in another,
+// but the disk cache hands them over in a few milliseconds).
+void primeRenderer(SDL_Renderer* renderer) {
+    struct Kind {
+        Uint32 format;
+        SDL_ScaleMode scale;
+        bool opaque; // copied unblended too
+    };
+    // The art, text and rounded corners; meshes (the scrub canvas's picture, drawn point by point).
+    const Kind kinds[] = {{SDL_PIXELFORMAT_ARGB8888, SDL_ScaleModeLinear, true},
+                          {SDL_PIXELFORMAT_ARGB8888, SDL_ScaleModeNearest, false},
+                          {SDL_PIXELFORMAT_RGBA32, SDL_ScaleModeLinear, false},
+                          {SDL_PIXELFORMAT_RGBA32, SDL_ScaleModeNearest, false}};
+    // Sides of two and of three pixels: the driver tells powers of two apart.
+    const std::pair<int, int> sizes[] = {{3, 3}, {3, 2}, {2, 3}, {2, 2}};
+    const std::vector<Uint32> white(9, 0xffffffff);
+    const SDL_Rect dst{0, 0, 1, 1};
+    const SDL_Color opaque{255, 255, 255, 255};
+    const SDL_Vertex corner[3] = {{{0, 0}, opaque, {0, 0}}, {{1, 0}, opaque, {1, 0}}, {{0, 1}, opaque, {0, 1}}};
+    std::vector<render::TexturePtr> kept; // until the driver has drawn with them
+    for (const Kind& kind : kinds)
+        for (const auto& [w, h] : sizes) {
+            render::TexturePtr t(SDL_CreateTexture(renderer, kind.format, SDL_TEXTUREACCESS_STATIC, w, h));
+            if (!t) continue;
+            SDL_UpdateTexture(t.get(), nullptr, white.data(), w * 4);
+            SDL_SetTextureScaleMode(t.get(), kind.scale);
+            for (const SDL_BlendMode blend : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
+                if (blend == SDL_BLENDMODE_NONE && !kind.opaque) continue;
+                SDL_SetTextureBlendMode(t.get(), blend);
+                SDL_RenderCopy(renderer, t.get(), nullptr, &dst);
+            }
+            kept.push_back(std::move(t));
+        }
+    for (const SDL_BlendMode blend : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}) {
+        SDL_SetRenderDrawBlendMode(renderer, blend);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer, &dst);
+        SDL_RenderGeometry(renderer, nullptr, corner, 3, nullptr, 0);
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderFlush(renderer);
+}
+
+void primeDriverCache() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    if (SDL_Window* w = SDL_CreateWindow("prime", 0, 0, 16, 16, SDL_WINDOW_HIDDEN)) {
+        if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED)) {
+            primeRenderer(r);
+            SDL_DestroyRenderer(r);
+        }
+        SDL_DestroyWindow(w);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 enum Renderer { Software, OpenGl };
 
 // The argument: 0 SDL's software renderer (the game's own choice where OpenGL
@@ -98,6 +165,7 @@ void windowRoadFrames(benchmark::State& state) {
         o.onEnd = [&](eng::Runtime& rt, long ran, bool) { scenes = rt.scenes().entered(), steps = ran; };
 
         RenderDriver asked(renderer == OpenGl ? "opengl" : nullptr);
+        if (renderer == OpenGl) primeDriverCache();
         int code = 0;
         std::unique_ptr<sdl::WindowGame> game = sdl::WindowGame::open(o, code);
         if (!game) return state.SkipWithError("no window could be opened");

@@ -85,7 +85,7 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c, const
         dst.w = px(std::max(p[0].x, p[1].x)) - dst.x;
         dst.h = px(std::max(p[0].y, p[3].y)) - dst.y;
         if (dst.w <= 0 || dst.h <= 0) return;
-        if (!tex) {
+        if (!tex && !(art && art->drawable())) {
             if (c.a < 255 && dst.w * dst.h >= kFastDimPixels && dimFast(dst, c)) return;
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -106,9 +106,11 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c, const
         if ((p[1].x < p[0].x) != (q.u1 < q.u0)) flip |= SDL_FLIP_HORIZONTAL;
         // Unflipped, the bottom edge (larger y on the target) takes the larger v.
         if ((p[0].y > p[3].y) != (q.v0 > q.v1)) flip |= SDL_FLIP_VERTICAL;
-        if (art && flip == SDL_FLIP_NONE && dst.w == src.w && dst.h == src.h && src.x >= 0 && src.y >= 0 &&
-            src.x + src.w <= tw && src.y + src.h <= th && blitOwn(*art, src, dst, c))
+        if (art && flip == SDL_FLIP_NONE && src.x >= 0 && src.y >= 0 && src.x + src.w <= tw && src.y + src.h <= th &&
+            blitOwn(*art, src, dst, c))
             return;
+        ArtCache::Entry textured;
+        if (!tex && !(tex = withTexture(art, textured))) return;
         if (art) prepared(*art, c);
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
@@ -117,6 +119,8 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c, const
         else SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
+    ArtCache::Entry textured;
+    if (!tex && art && art->drawable() && !(tex = withTexture(art, textured))) return;
     SDL_Vertex v[4] = {
         {p[0], c, {q.u0, q.v0}}, {p[1], c, {q.u1, q.v0}}, {p[2], c, {q.u1, q.v1}}, {p[3], c, {q.u0, q.v1}}};
     if (art) prepared(*art, c);
@@ -143,18 +147,40 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c, const
     SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
 }
 
+SDL_Texture* FrameRenderer::withTexture(const ArtCache::Entry*& art, ArtCache::Entry& textured) {
+    // Only its packed copy so far, and SDL is to copy it: its texture is made.
+    textured = *art;
+    TextCache::Entry text;
+    text.texture = nullptr, text.coverage = art->coverage;
+    textured.texture = art->coverage ? text_.textureFor(text) : art_.textureFor(*art);
+    art = &textured;
+    return textured.texture;
+}
+
 bool FrameRenderer::blitOwn(const ArtCache::Entry& art, SDL_Rect src, SDL_Rect dst, SDL_Color c) {
-    if (!soft_.pixels || !art.pixels) return false;
+    if (!soft_.pixels || !(art.pixels || art.packed || art.coverage)) return false;
     BlitTarget target = soft_;
     if (SDL_RenderIsClipEnabled(renderer_)) {
         SDL_Rect set;
         SDL_RenderGetClipRect(renderer_, &set);
         if (!SDL_IntersectRect(&target.clip, &set, &target.clip)) return true;
     }
+    const bool blend = !(art.opaque && c.a == 255);
+    if (dst.w != src.w || dst.h != src.h) {
+        // Scaled: only a picture with its pixels at hand, stretched as SDL would.
+        if (!art.pixels || !softSurface_ || static_cast<long>(dst.w) * dst.h > kMaxStretchPixels) return false;
+        SDL_RenderFlush(renderer_);
+        if (!stretchPicture(softSurface_, target.clip, {art.pixels, art.pitch, art.width, art.height}, src, dst, c,
+                            blend, stretched_))
+            return false;
+        ++ownBlitCount_;
+        return true;
+    }
     SDL_RenderFlush(renderer_); // what SDL has yet to draw lies under the copy (nothing, mostly)
     ++ownBlitCount_;
-    return blitPicture(target, {art.pixels, art.pitch, art.width, art.height}, src, dst, c,
-                       !(art.opaque && c.a == 255));
+    if (art.coverage) return blitCoverage(target, {art.coverage, art.width, art.width, art.height}, src, dst, c);
+    if (!art.pixels) return blitPacked(target, *art.packed, src, dst, c, blend);
+    return blitPicture(target, {art.pixels, art.pitch, art.width, art.height}, src, dst, c, blend);
 }
 
 bool FrameRenderer::dimFast(SDL_Rect dst, SDL_Color c) {
@@ -238,6 +264,7 @@ void FrameRenderer::takeAhead(eng::Runtime& rt) {
     if (active != drawnScene_) {
         if (ahead_.work && ahead_.scene == drawnScene_) art_.useStore(nullptr), ahead_ = {}; // what it never showed
         drawnScene_ = active, framesInScene_ = 0;
+        stretched_ = {}; // a level's big stretched copies keep nothing for the next scene
     }
     ++framesInScene_;
     if (!ahead_.work || ahead_.scene != active) return;
@@ -311,6 +338,7 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
     soft_ = {};
     if (!listing_) {
         if (ownBlits_) soft_ = softwareTarget();
+        softSurface_ = soft_.pixels ? softwareSurfaceOf(renderer_) : nullptr;
         ownBlitCount_ = 0;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

@@ -106,10 +106,13 @@ private:
     template <class Picture, class Map>
     void drawGrid(const Picture& picture, const float* xs, const float* ys, const float* us, const float* vs,
                   SDL_Color color, Map at);
-    // An unscaled, unflipped copy of a picture straight into a software
-    // target's pixels, as SDL would copy it; false where SDL must draw it.
+    // An unflipped copy of a picture straight into a software target's
+    // pixels, as SDL would copy it (stretched through stretched_ when
+    // scaled); false where SDL must draw it.
     bool blitOwn(const ArtCache::Entry& art, SDL_Rect src, SDL_Rect dst, SDL_Color color);
     BlitTarget softwareTarget() const;
+    // The texture for an entry that has only its packed copy; `art` then points at `textured`.
+    SDL_Texture* withTexture(const ArtCache::Entry*& art, ArtCache::Entry& textured);
     SDL_Texture* roundedCorner();
     // A see-through fill straight into a software target's pixels; false when
     // the target is not one (SDL draws it then).
@@ -132,6 +135,8 @@ private:
     eng::Camera::ScreenMap view_; // the frame's camera
     // This frame's software target (no pixels: not one, or SDL maps it).
     BlitTarget soft_;
+    SDL_Surface* softSurface_ = nullptr; // its surface
+    std::vector<Uint32> stretched_;      // a scaled copy's stretched picture
     bool ownBlits_ = true;
     std::size_t ownBlitCount_ = 0;
     TexturePtr rounded_;

@@ -2,7 +2,11 @@
 // Pictures copied one to one into a software target's pixels with the very
 // arithmetic SDL's own blitters use, so a frame looks the same byte for byte
 // while skipping SDL's per-copy work (its command, clipping, blit set-up).
+#include "backends/render/PackedRaster.hpp"
+
 #include <SDL.h>
+
+#include <vector>
 
 namespace render {
 
@@ -26,8 +30,32 @@ struct BlitSource {
 // size, cut to the target's clip rectangle, tinted by `color` (SDL's colour
 // and alpha modulation) and blended with the picture's alpha when `blend`.
 // False when SDL's result is not reproduced here (the caller lets SDL draw):
-// an unblended copy onto a target without alpha or with a tint.
+// an unblended copy with a tint.
 bool blitPicture(const BlitTarget& target, const BlitSource& picture, SDL_Rect src, SDL_Rect dst, SDL_Color color,
                  bool blend);
+// White pixels of the given alpha (a byte each, rows `pitch` bytes apart),
+// as text is kept: the bytes a copy of a texture of them leaves (blended).
+struct CoverageSource {
+    const Uint8* alpha = nullptr;
+    int pitch = 0, width = 0, height = 0;
+};
+bool blitCoverage(const BlitTarget& target, const CoverageSource& picture, SDL_Rect src, SDL_Rect dst, SDL_Color color);
+// The same from a packed picture, unpacked a row at a time: the bytes a copy
+// of its texture leaves, with no texture.
+bool blitPacked(const BlitTarget& target, const PackedRaster& picture, SDL_Rect src, SDL_Rect dst, SDL_Color color,
+                bool blend);
+
+// A scaled copy of `src` (within the picture) to `dst` on a 32-bit surface,
+// as SDL's software renderer makes one with linear scaling: the part
+// stretched to the drawn size, then copied tinted and blended as
+// blitPicture's, cut to `clip`. SDL makes one or two temporary surfaces for
+// each such copy (a big one mapped and unmapped every time); here the
+// stretched part goes to `scratch`, kept from copy to copy. False when SDL's
+// result is not reproduced (the caller lets SDL draw): a copy within the
+// surface that `clip` cuts (SDL stretches the part left instead), or one
+// bigger than kMaxStretchPixels.
+inline constexpr int kMaxStretchPixels = 1 << 20; // a 1280 x 800 window's
+bool stretchPicture(SDL_Surface* target, SDL_Rect clip, const BlitSource& picture, SDL_Rect src, SDL_Rect dst,
+                    SDL_Color color, bool blend, std::vector<Uint32>& scratch);
 
 } // namespace render
