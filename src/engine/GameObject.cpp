@@ -141,6 +141,7 @@ void GameObject::setParent(GameObject* newParent) {
 Component* GameObject::addComponent(std::unique_ptr<Component> c) {
     c->object_ = this;
     components_.push_back(std::move(c));
+    runtime_->ui().noteComponent(*this, *components_.back());
     return components_.back().get();
 }
 
