@@ -25,11 +25,25 @@ constexpr int kCornerRadius = 32; // of the rounded-rectangle mask, in pixels
 // A see-through fill at least this big (a modal's dim) is blended here on a
 // software target: SDL's fill blends a pixel at a time (2.6 ms a screen).
 constexpr int kFastDimPixels = 64 * 64;
+// How many copies on the target rows of a copy are asked for (blitOwn).
+constexpr std::size_t kBlitsAhead = 6;
 
 // An object's fields a frame reads lie in its first two cache lines.
 void prefetchTwoLines(const void* p) {
     __builtin_prefetch(p);
     __builtin_prefetch(static_cast<const char*>(p) + 64);
+}
+
+// A fill of `r` writes every pixel of the output: no viewport or scale moves it.
+bool coversOutput(SDL_Renderer* renderer, const SDL_Rect& r) {
+    SDL_Rect view;
+    float sx = 0, sy = 0;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    SDL_RenderGetViewport(renderer, &view);
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    return view.x == 0 && view.y == 0 && view.w == ow && view.h == oh && sx == 1 && sy == 1 && r.x <= 0 && r.y <= 0 &&
+           r.x + r.w >= ow && r.y + r.h >= oh;
 }
 
 } // namespace
@@ -153,6 +167,18 @@ bool FrameRenderer::blitOwn(const ArtCache::Entry& art, SDL_Rect src, SDL_Rect d
     }
     SDL_RenderFlush(renderer_); // what SDL has yet to draw lies under the copy (nothing, mostly)
     ++ownBlitCount_;
+    // Sorted by order, a scene's pieces scatter their copies over the target,
+    // whose rows then come from memory one copy at a time.
+    if (std::size_t next = blitTrail_.size() + kBlitsAhead; next < lastBlitTrail_.size()) {
+        SDL_Rect r = lastBlitTrail_[next];
+        if (SDL_IntersectRect(&r, &target.clip, &r))
+            for (int row = r.y; row < r.y + r.h; ++row) {
+                const Uint8* line = target.pixels + static_cast<std::ptrdiff_t>(row) * target.pitch;
+                __builtin_prefetch(line + r.x * 4, 1);
+                __builtin_prefetch(line + (r.x + r.w) * 4 - 1, 1);
+            }
+    }
+    blitTrail_.push_back(dst);
     return blitPicture(target, {art.pixels, art.pitch, art.width, art.height}, src, dst, c,
                        !(art.opaque && c.a == 255));
 }
@@ -312,10 +338,17 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
     if (!listing_) {
         if (ownBlits_) soft_ = softwareTarget();
         ownBlitCount_ = 0;
+        std::swap(blitTrail_, lastBlitTrail_);
+        blitTrail_.clear();
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    }
+    // Black round the camera's picture; not needed where its background covers all.
+    bool mustClear = !listing_;
+    auto clear = [&] {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-    }
+        mustClear = false;
+    };
 
     eng::Camera* cam = only ? nullptr : rt.mainCamera();
     if (only)
@@ -393,6 +426,7 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
         SDL_FPoint a = target_.map({v.x, v.y + v.h}), b = target_.map({v.x + v.w, v.y});
         SDL_Rect clip{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
                       static_cast<int>(std::lround(b.x - a.x)), static_cast<int>(std::lround(b.y - a.y))};
+        if (mustClear && !coversOutput(renderer_, clip)) clear();
         SDL_RenderSetClipRect(renderer_, &clip);
         SDL_Color bg = sdlColor(cam->background);
         SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
@@ -416,6 +450,7 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
             }
         }
     }
+    if (mustClear && !cam) clear();
     for (const WorldItem& item : overlays) {
         auto* cv = static_cast<eng::Canvas*>(item.component);
         drawCanvas(rt, *cv, controls[cv]);

@@ -134,6 +134,10 @@ private:
     BlitTarget soft_;
     bool ownBlits_ = true;
     std::size_t ownBlitCount_ = 0;
+    // Where this frame's and the last frame's own copies landed, in turn: a
+    // copy asks for the target rows of the copy a few after it in the last
+    // frame, which is mostly where this frame's will land (only a hint).
+    std::vector<SDL_Rect> blitTrail_, lastBlitTrail_;
     TexturePtr rounded_;
     struct MeshSlot {
         std::weak_ptr<eng::Texture> source;
