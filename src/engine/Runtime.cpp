@@ -5,6 +5,8 @@
 #include "engine/Camera.hpp"
 #include "engine/Component.hpp"
 
+#include <atomic>
+
 namespace eng {
 
 Runtime::Runtime(RuntimeConfig config)
@@ -94,6 +96,11 @@ void Runtime::awakeTree(GameObject& root) {
         noteTreeChange();
         c->awake();
     }
+}
+
+std::uint64_t Runtime::nextTreeVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void Runtime::startPending(std::vector<Component*>* live) {

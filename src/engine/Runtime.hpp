@@ -119,7 +119,10 @@ public:
     // object switched on or off, added to a tree or taken out, a component
     // added or switched, a scene entered. Until then a frame reuses the last
     // frame's list of what updates instead of walking every object for it.
-    void noteTreeChange() { ++treeVersion_; }
+    void noteTreeChange() { treeVersion_ = nextTreeVersion(); }
+    // Changes with every change noted above; never the same in two runtimes,
+    // so a list kept elsewhere can tell whose tree and when.
+    std::uint64_t treeVersion() const { return treeVersion_; }
 
     ObjectId registerObject(GameObject* object);
     void unregisterObject(ObjectId id);
@@ -166,7 +169,8 @@ private:
     std::vector<std::unique_ptr<FrameSystem>> systems_;
     std::unordered_map<ObjectId, GameObject*> objects_;
     std::vector<ObjectId> doomed_;
-    std::uint64_t treeVersion_ = 0;
+    static std::uint64_t nextTreeVersion();
+    std::uint64_t treeVersion_ = nextTreeVersion();
     // What updates, as the walk at treeVersion_ == liveVersion_ found it.
     std::vector<Component*> live_;
     std::uint64_t liveVersion_ = ~std::uint64_t(0);

@@ -362,53 +362,70 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
             if (!o.destroyed()) f(o);
         });
     };
-    std::vector<WorldItem> world;
-    std::vector<WorldItem> overlays;
+    // What the walk finds to draw is kept while the runtime's tree stays as
+    // it was; the orders are read afresh every frame.
+    const bool keep = !only && !listing_ && !listingHidden_;
+    std::vector<Found> scratch;
+    std::vector<Found>& found = keep ? found_ : scratch;
+    std::size_t seq = foundSeq_;
+    if (!keep || rt.treeVersion() != foundVersion_) {
+        found.clear();
+        std::size_t walked = 0;
+        each([&](eng::GameObject& o) {
+            ++walked;
+            if (!o.activeInHierarchy() && !listingHidden_) return;
+            for (auto& c : o.components()) {
+                if (!c->enabled() && !listingHidden_) continue;
+                const Drawn kind = kindOf(*c);
+                if (kind == Drawn::Nothing) continue;
+                found.push_back({c.get(), &o, walked, kind, kind == Drawn::Control ? eng::canvasOf(o) : nullptr});
+            }
+        });
+        seq = walked;
+        if (keep) foundSeq_ = walked, foundVersion_ = rt.treeVersion();
+    }
+    std::vector<WorldItem> world = std::move(worldPool_), overlays = std::move(overlayPool_);
+    world.clear(), overlays.clear();
     std::map<const eng::Canvas*, std::vector<eng::GameObject*>> controls;
-    std::size_t seq = 0;
-    each([&](eng::GameObject& o) {
-        ++seq;
-        if (!o.activeInHierarchy() && !listingHidden_) return;
-        for (auto& c : o.components()) {
-            if (!c->enabled() && !listingHidden_) continue;
-            eng::Component* comp = c.get();
-            switch (kindOf(*comp)) {
-            case Drawn::Sprite: {
-                auto* s = static_cast<eng::SpriteRenderer*>(comp);
-                world.push_back(
-                    {static_cast<int>(s->sortingLayer), 0, s->sortingOrder, 0, seq, WorldItem::Sprite, comp});
-                break;
-            }
-            case Drawn::Mesh: {
-                auto* m = static_cast<eng::MeshRenderer*>(comp);
-                world.push_back({static_cast<int>(m->sortingLayer), 0, m->sortingOrder, 0, seq, WorldItem::Mesh, comp});
-                break;
-            }
-            case Drawn::Line: {
-                // Lines lie over the sprites of their layer.
-                auto* l = static_cast<eng::LineRenderer*>(comp);
-                world.push_back({static_cast<int>(l->sortingLayer), 1, l->sortingOrder, 0, seq, WorldItem::Line, comp});
-                break;
-            }
-            case Drawn::Canvas: {
-                // A control canvas sits over renderers of the same layer and order.
-                auto* cv = static_cast<eng::Canvas*>(comp);
-                WorldItem item{
-                    static_cast<int>(cv->sortingLayer), 0, cv->sortingOrder, 1, seq, WorldItem::CameraCanvas, comp};
-                if (cv->renderMode == eng::Canvas::RenderMode::ScreenSpaceCamera && cam) world.push_back(item);
-                else overlays.push_back(item);
-                break;
-            }
-            case Drawn::Control:
-                if (const eng::Canvas* owner = eng::canvasOf(o)) {
-                    auto& list = controls[owner];
-                    if (list.empty() || list.back() != &o) list.push_back(&o);
-                }
-                break;
-            case Drawn::Nothing: break;
-            }
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const Found& f = found[k];
+        if (k + 8 < found.size()) __builtin_prefetch(found[k + 8].component);
+        eng::Component* comp = f.component;
+        switch (f.kind) {
+        case Drawn::Sprite: {
+            auto* s = static_cast<eng::SpriteRenderer*>(comp);
+            world.push_back({static_cast<int>(s->sortingLayer), 0, s->sortingOrder, 0, f.seq, WorldItem::Sprite, comp});
+            break;
         }
-    });
+        case Drawn::Mesh: {
+            auto* m = static_cast<eng::MeshRenderer*>(comp);
+            world.push_back({static_cast<int>(m->sortingLayer), 0, m->sortingOrder, 0, f.seq, WorldItem::Mesh, comp});
+            break;
+        }
+        case Drawn::Line: {
+            // Lines lie over the sprites of their layer.
+            auto* l = static_cast<eng::LineRenderer*>(comp);
+            world.push_back({static_cast<int>(l->sortingLayer), 1, l->sortingOrder, 0, f.seq, WorldItem::Line, comp});
+            break;
+        }
+        case Drawn::Canvas: {
+            // A control canvas sits over renderers of the same layer and order.
+            auto* cv = static_cast<eng::Canvas*>(comp);
+            WorldItem item{
+                static_cast<int>(cv->sortingLayer), 0, cv->sortingOrder, 1, f.seq, WorldItem::CameraCanvas, comp};
+            if (cv->renderMode == eng::Canvas::RenderMode::ScreenSpaceCamera && cam) world.push_back(item);
+            else overlays.push_back(item);
+            break;
+        }
+        case Drawn::Control:
+            if (f.canvas) {
+                auto& list = controls[f.canvas];
+                if (list.empty() || list.back() != f.object) list.push_back(f.object);
+            }
+            break;
+        case Drawn::Nothing: break;
+        }
+    }
     // Particles lie over the renderers of their layer and order.
     std::vector<eng::ParticleSprite> particles;
     if (!listing_) particles = eng::collectParticleSprites(rt);
@@ -456,6 +473,7 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
         drawCanvas(rt, *cv, controls[cv]);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    worldPool_ = std::move(world), overlayPool_ = std::move(overlays);
 }
 
 } // namespace render
