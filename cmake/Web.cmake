@@ -9,11 +9,13 @@ endif()
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 
-# The game throws and catches (content errors): C++ exceptions on, everywhere.
-add_compile_options(-fexceptions)
+# The game throws and catches (content errors): C++ exceptions on, everywhere, as
+# WebAssembly's own (every browser of the last years has them): the older kind
+# sends every call that may throw through JavaScript and doubled the start's cost.
+add_compile_options(-fwasm-exceptions)
 # Its standard library has coroutines as experimental only (engine/Routine.hpp), which clang 14 names.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+add_link_options(-fwasm-exceptions)
 
 # The JSON library is headers only: the system's, seen through a folder of its own so
 # that no other system header reaches the WebAssembly compiler.

@@ -1,12 +1,12 @@
 #include "engine/Audio.hpp"
 
+#include "engine/ContentDir.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace eng {
@@ -181,9 +181,9 @@ double wavSeconds(const std::vector<unsigned char>& b) {
 } // namespace
 
 double fileSeconds(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return 0;
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    if (!readWholeFile(file, text)) return 0;
+    const std::vector<unsigned char> bytes(text.begin(), text.end());
     return file.extension() == ".wav" ? wavSeconds(bytes) : oggSeconds(bytes);
 }
 

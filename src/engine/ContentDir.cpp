@@ -1,5 +1,8 @@
 #include "engine/ContentDir.hpp"
 
+#include <cstdio>
+#include <system_error>
+
 namespace eng {
 
 ContentSearch findContent(const std::filesystem::path& flag, const char* envValue,
@@ -43,6 +46,20 @@ std::string contentProblem(const ContentSearch& s) {
         line += ")";
     }
     return line + "; give a folder with --content DIR or " + kContentEnvVar;
+}
+
+bool readWholeFile(const std::filesystem::path& file, std::string& out) {
+    out.clear();
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(file, ec); !ec) out.reserve(size);
+    char chunk[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
 }
 
 } // namespace eng

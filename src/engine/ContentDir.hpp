@@ -27,4 +27,8 @@ ContentSearch findContent(const std::filesystem::path& flag, const char* envValu
 // a search that found nothing (where it looked and what to do). Empty when fine.
 std::string contentProblem(const ContentSearch& search);
 
+// The whole file at once (a stream's character-at-a-time copy costs a start
+// tens of milliseconds in a browser); false when it cannot be opened or read.
+bool readWholeFile(const std::filesystem::path& file, std::string& out);
+
 } // namespace eng

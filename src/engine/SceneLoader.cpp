@@ -1,11 +1,10 @@
 #include "engine/SceneLoader.hpp"
 
+#include "engine/ContentDir.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace eng {
 
@@ -73,12 +72,10 @@ void FieldCodec<const SceneTemplate*>::read(const Json& j, const SceneTemplate*&
 }
 
 json readJsonFile(const std::filesystem::path& file, const std::string& shown) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(shown + ": /: cannot open the file");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text;
+    if (!readWholeFile(file, text)) throw ContentError(shown + ": /: cannot open the file");
     try {
-        return json::parse(text.str());
+        return json::parse(text);
     } catch (const json::parse_error& e) {
         throw ContentError(shown + ": /: syntax error at byte " + std::to_string(e.byte) + ": " + e.what());
     } catch (const json::exception& e) { // a number past a double's range, and the like
@@ -291,11 +288,9 @@ std::unique_ptr<Scene> SceneLoader::parseScene(Runtime& runtime, const std::stri
 std::unique_ptr<Scene> SceneLoader::loadScene(Runtime& runtime, const std::filesystem::path& file,
                                               const std::string& name, int buildIndex) {
     std::string shown = "scenes/" + file.filename().string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(shown + ": /: cannot open the file");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseScene(runtime, text.str(), shown, name, buildIndex);
+    std::string text;
+    if (!readWholeFile(file, text)) throw ContentError(shown + ": /: cannot open the file");
+    return parseScene(runtime, text, shown, name, buildIndex);
 }
 
 std::unique_ptr<SceneTemplate> SceneLoader::readTemplate(Runtime& runtime, const std::filesystem::path& file,

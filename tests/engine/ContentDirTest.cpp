@@ -61,3 +61,19 @@ TEST(ContentDir, NothingFoundOrANamedFolderWithoutContentIsOneClearLine) {
 }
 
 } // namespace
+
+TEST(ContentDir, AWholeFileIsReadExactlyOrNotAtAll) {
+    TempDir dir;
+    std::string big(200'000, '\0'); // several reads' worth, with every byte value
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 % 256);
+    std::ofstream(dir.file("big.bin"), std::ios::binary) << big;
+    std::ofstream(dir.file("empty.json"));
+    std::string out = "left over";
+    EXPECT_TRUE(eng::readWholeFile(dir.file("big.bin"), out));
+    EXPECT_EQ(out, big);
+    EXPECT_TRUE(eng::readWholeFile(dir.file("empty.json"), out));
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(eng::readWholeFile(dir.file("missing.json"), out));
+    std::filesystem::create_directories(dir.file("folder.json"));
+    EXPECT_FALSE(eng::readWholeFile(dir.file("folder.json"), out)) << "a folder is not a file";
+}

@@ -2,6 +2,7 @@
 
 #include "engine/Camera.hpp"
 #include "engine/Collider2D.hpp"
+#include "engine/ContentDir.hpp"
 #include "engine/Input.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Ui.hpp"
@@ -11,9 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
 
 namespace headless {
@@ -78,11 +77,9 @@ bool scriptPadButton(const std::string& name, eng::Runtime& rt, bool down) {
 }
 
 InputScript InputScript::load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error(file.string() + ": cannot open the input script");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.string());
+    std::string text;
+    if (!eng::readWholeFile(file, text)) throw std::runtime_error(file.string() + ": cannot open the input script");
+    return parse(text, file.string());
 }
 
 InputScript InputScript::parse(const std::string& text, const std::string& shown) {

@@ -1,5 +1,7 @@
 #include "backends/render/ArtRaster.hpp"
 
+#include "engine/ContentDir.hpp"
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -89,8 +91,9 @@ SurfacePtr toRgba(SurfacePtr drawn, int width, int height) {
 } // namespace
 
 std::string readSvgText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text;
+    eng::readWholeFile(file, text);
+    return text;
 }
 
 SurfacePtr rasteriseSvgRows(const std::string& svg, int width, int height, int y0, int rows) {

@@ -478,8 +478,14 @@ bool WindowGame::frame() {
         (void)!write(s.o.readyFd, "1", 1);
         close(s.o.readyFd);
     }
-    // Off the start's path: what the game asked of it so far plays now.
-    if (!s.audio->opened()) s.openAudio();
+    // Off the start's path: what the game asked of it so far plays now. A page
+    // shows its frame only when this returns, so there the device waits a frame more.
+#ifdef __EMSCRIPTEN__
+    constexpr long kAudioFrame = 2;
+#else
+    constexpr long kAudioFrame = 1;
+#endif
+    if (!s.audio->opened() && s.frames >= kAudioFrame) s.openAudio();
 
 #ifndef __EMSCRIPTEN__
     // A cap for drivers without vsync; with vsync the present has waited already. (A page's
