@@ -118,7 +118,7 @@ void Runtime::startPending(std::vector<Component*>* live) {
             for (auto& c : o.components()) {
                 if (!c->awoken_) toWake.push_back(c.get());
                 else if (!c->started_ && c->enabled_) toStart.push_back(c.get());
-                if (live && c->started_ && c->enabled_) live->push_back(c.get());
+                if (live && c->started_ && c->enabled_ && c->updates_) live->push_back(c.get());
             }
         });
         if (toWake.empty() && toStart.empty()) {

@@ -112,7 +112,8 @@ public:
     void destroy(GameObject* object);
     // Wakes and starts components that are new, until none are left.
     // Wakes and starts what is due; `live` (if given) gets what is then
-    // started and enabled on active objects, in the tree's order.
+    // started and enabled on active objects and has an update of its own,
+    // in the tree's order.
     void startPending(std::vector<Component*>* live = nullptr);
     void awakeTree(GameObject& root);
     // Something that decides what wakes, starts or updates has changed: an

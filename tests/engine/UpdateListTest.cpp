@@ -122,3 +122,25 @@ TEST(UpdateList, EachFrameUpdatesWhatAWalkOfEveryObjectFinds) {
     }
     gUpdated.clear();
 }
+
+namespace {
+struct Still : eng::Component {}; // keeps the empty update
+struct Heir : Ticker {};          // updates through its base's
+} // namespace
+
+TEST(UpdateList, ComponentsWithoutAnUpdateOfTheirOwnAreLeftOutOfTheList) {
+    GameHarness g;
+    eng::Runtime& rt = g.rt();
+    rt.scenes().enter(std::make_unique<eng::Scene>("ticks", 0));
+    eng::GameObject* o = rt.scenes().activeScene()->adoptRoot(std::make_unique<eng::GameObject>(rt, "O"));
+    o->addComponent<Still>();
+    auto* heir = o->addComponent<Heir>();
+    auto* ticker = o->addComponent<Ticker>();
+    std::vector<eng::Component*> live;
+    rt.startPending(&live);
+    EXPECT_EQ(live, (std::vector<eng::Component*>{heir, ticker}));
+    gUpdated.clear();
+    g.frame();
+    EXPECT_EQ(gUpdated, (std::vector<std::string>{"O", "O"}));
+    gUpdated.clear();
+}
