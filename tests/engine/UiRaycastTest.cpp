@@ -44,12 +44,14 @@ std::vector<eng::GameObject*> walkEveryObject(eng::Runtime& runtime, eng::Vec2 s
     };
     std::sort(hits.begin(), hits.end(), [&](const Hit& a, const Hit& b) { return key(b) < key(a); });
     std::vector<eng::GameObject*> out;
+    out.reserve(hits.size());
     for (const Hit& h : hits) out.push_back(h.object);
     return out;
 }
 
 std::vector<std::string> names(const std::vector<eng::GameObject*>& objects) {
     std::vector<std::string> out;
+    out.reserve(objects.size());
     for (auto* o : objects) out.push_back(o->path());
     return out;
 }
