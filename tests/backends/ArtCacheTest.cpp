@@ -24,27 +24,37 @@ std::vector<uint8_t> screen(render::FrameRenderer& drawing, eng::Runtime& rt) {
 // A backdrop goes when another is made in a frame that did not draw it,
 // except the two drawn last (one is the loading screen's, which every scene
 // change passes: it is rasterised once). Small pictures go after a few
-// seconds unused; big ones never go by time alone.
+// seconds unused; big ones never go by time alone. On a software renderer a
+// backdrop has only its packed copy until SDL is to copy it (textureFor).
 TEST(ArtCache, BackdropsBeyondTheLastTwoGoWhenTheNextIsMade) {
     render::SoftwareTarget target(64, 64);
     ASSERT_TRUE(target.ok());
     render::ArtCache art(target.renderer(), std::filesystem::path(RW_CONTENT_DIR) / "art");
-    ASSERT_TRUE(art.forSize("bg_menu", 1280, 723).texture);
+    const render::ArtCache::Entry menu = art.forSize("bg_menu", 1280, 723);
+    ASSERT_TRUE(menu.packed);
+    EXPECT_FALSE(menu.texture) << "drawn from its packed copy";
+    EXPECT_EQ(art.textures(), 0u);
+    ASSERT_TRUE(art.textureFor(menu));
+    ASSERT_TRUE(art.forSize("bg_menu", 1280, 723).texture) << "kept once made";
     ASSERT_TRUE(art.get("icon_star", 1).texture);
-    ASSERT_TRUE(art.forSize("bg_loading", 1280, 723).texture) << "both in one frame";
+    ASSERT_TRUE(art.textureFor(art.forSize("bg_loading", 1280, 723))) << "both in one frame";
     EXPECT_EQ(art.size(), 3u);
+    EXPECT_EQ(art.textures(), 3u);
     art.endFrame();
-    ASSERT_TRUE(art.forSize("bg_selection", 1280, 723).texture);
+    ASSERT_TRUE(art.textureFor(art.forSize("bg_selection", 1280, 723)));
     EXPECT_EQ(art.size(), 4u) << "two unused backdrops stay";
     EXPECT_EQ(art.textures(), 2u) << "packed: only the star and the new backdrop hold textures";
     art.endFrame();
     const std::size_t rasterised = art.rasterised();
-    ASSERT_TRUE(art.forSize("bg_loading", 1280, 723).texture);
+    const render::ArtCache::Entry loading = art.forSize("bg_loading", 1280, 723);
+    ASSERT_TRUE(loading.packed && !loading.texture);
+    ASSERT_TRUE(art.textureFor(loading));
     EXPECT_EQ(art.rasterised(), rasterised) << "made again from its packed copy";
     EXPECT_EQ(art.textures(), 2u) << "the selection's texture went as the loading screen's came";
     art.endFrame();
-    ASSERT_TRUE(art.forSize("bg_workshop", 1280, 723).texture);
+    ASSERT_TRUE(art.forSize("bg_workshop", 1280, 723).drawable());
     EXPECT_EQ(art.size(), 4u) << "the menu's, drawn longest ago, went; the loading screen's stayed";
+    EXPECT_EQ(art.textures(), 1u) << "only the star";
     for (int i = 0; i < 301; ++i) art.endFrame();
     EXPECT_EQ(art.size(), 3u) << "in time the unused star goes too, not the backdrops";
 }

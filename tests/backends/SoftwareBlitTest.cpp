@@ -33,13 +33,15 @@ struct Target {
 };
 
 // Pixels of every kind a picture has: see-through, opaque and between, with
-// colours that make SDL's rounding show.
+// colours that make SDL's rounding show; every other row in runs of five alike
+// (a packed picture keeps those as runs).
 std::vector<Uint32> picturePixels(int w, int h, bool opaque) {
     std::vector<Uint32> px(static_cast<std::size_t>(w) * h);
     for (std::size_t i = 0; i < px.size(); ++i) {
-        const Uint32 k = static_cast<Uint32>(i) * 2654435761u;
+        const std::size_t x = i % static_cast<std::size_t>(w), j = i / static_cast<std::size_t>(w) % 2 ? i - x % 5 : i;
+        const Uint32 k = static_cast<Uint32>(j) * 2654435761u;
         const Uint32 alphas[] = {0, 255, 1, 254, 128, k >> 24};
-        const Uint32 a = opaque ? 255 : alphas[i % 6];
+        const Uint32 a = opaque ? 255 : alphas[j % 6];
         px[i] = a << 24 | (k & 0xffffff);
     }
     return px;
@@ -53,14 +55,13 @@ struct Copy {
     SDL_Rect clip{0, 0, 0, 0}; // none when empty
 };
 
-} // namespace
+constexpr int kW = 37, kH = 23; // the target
+constexpr int kPw = 19, kPh = 15;
 
-TEST(SoftwareBlit, CopiesLeaveTheBytesSdlsCopiesLeave) {
-    constexpr int kW = 37, kH = 23; // the target
-    constexpr int kPw = 19, kPh = 15;
+std::vector<Copy> copyTable() {
     const SDL_Color white{255, 255, 255, 255}, tint{200, 100, 50, 255}, faded{255, 255, 255, 128},
         both{10, 200, 255, 77};
-    const std::vector<Copy> copies = {
+    return {
         {"inside", {0, 0, kPw, kPh}, {5, 4, kPw, kPh}, white, false},
         {"tinted", {0, 0, kPw, kPh}, {5, 4, kPw, kPh}, tint, false},
         {"faded", {0, 0, kPw, kPh}, {5, 4, kPw, kPh}, faded, false},
@@ -81,44 +82,86 @@ TEST(SoftwareBlit, CopiesLeaveTheBytesSdlsCopiesLeave) {
         {"in a clip, tinted", {0, 0, kPw, kPh}, {2, 1, kPw, kPh}, tint, false, {0, 3, 9, 30}},
         {"outside the clip", {0, 0, kPw, kPh}, {20, 4, kPw, kPh}, white, false, {0, 0, 10, 10}},
     };
-    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
-        for (const Copy& c : copies) {
-            SCOPED_TRACE(std::string(c.what) + (format == SDL_PIXELFORMAT_ARGB8888 ? " (ARGB)" : " (RGB)"));
-            Target bySdl(kW, kH, format), ours(kW, kH, format);
-            ASSERT_TRUE(bySdl.renderer && ours.renderer);
-            const std::vector<Uint32> px = picturePixels(kPw, kPh, c.opaque);
-            render::TexturePtr tex(SDL_CreateTexture(bySdl.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                                     SDL_TEXTUREACCESS_STREAMING, kPw, kPh));
-            ASSERT_TRUE(tex);
-            SDL_UpdateTexture(tex.get(), nullptr, px.data(), kPw * 4);
-            const bool blend = !(c.opaque && c.color.a == 255);
-            SDL_SetTextureBlendMode(tex.get(), blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-            SDL_SetTextureColorMod(tex.get(), c.color.r, c.color.g, c.color.b);
-            SDL_SetTextureAlphaMod(tex.get(), c.color.a);
-            const bool clipped = c.clip.w > 0;
-            SDL_RenderSetClipRect(bySdl.renderer.get(), clipped ? &c.clip : nullptr);
-            SDL_RenderCopy(bySdl.renderer.get(), tex.get(), &c.src, &c.dst);
-            SDL_RenderFlush(bySdl.renderer.get());
+}
 
-            render::BlitTarget target{static_cast<Uint8*>(ours.surface->pixels),
-                                      ours.surface->pitch,
-                                      format == SDL_PIXELFORMAT_ARGB8888,
-                                      {0, 0, kW, kH}};
-            if (clipped) SDL_IntersectRect(&target.clip, &c.clip, &target.clip);
+// SDL's copy of a streaming ARGB8888 texture of `px` onto a target of `format`.
+Target copiedBySdl(const std::vector<Uint32>& px, const Copy& c, Uint32 format, bool blend) {
+    Target t(kW, kH, format);
+    render::TexturePtr tex(
+        SDL_CreateTexture(t.renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPw, kPh));
+    SDL_UpdateTexture(tex.get(), nullptr, px.data(), kPw * 4);
+    SDL_SetTextureBlendMode(tex.get(), blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex.get(), c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(tex.get(), c.color.a);
+    SDL_RenderSetClipRect(t.renderer.get(), c.clip.w > 0 ? &c.clip : nullptr);
+    SDL_RenderCopy(t.renderer.get(), tex.get(), &c.src, &c.dst);
+    SDL_RenderFlush(t.renderer.get());
+    return t;
+}
+
+render::BlitTarget targetOf(const Target& t, const Copy& c) {
+    render::BlitTarget target{static_cast<Uint8*>(t.surface->pixels),
+                              t.surface->pitch,
+                              t.surface->format->format == SDL_PIXELFORMAT_ARGB8888,
+                              {0, 0, kW, kH}};
+    if (c.clip.w > 0) SDL_IntersectRect(&target.clip, &c.clip, &target.clip);
+    return target;
+}
+
+// Bytes that differ between two targets; the first one named on failure.
+::testing::AssertionResult sameBytes(const Target& sdl, const Target& ours) {
+    const std::vector<Uint8> a = sdl.bytes(), b = ours.bytes();
+    std::size_t differ = 0, first = a.size();
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) ++differ, first = std::min(first, i);
+    if (differ == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differ << " bytes differ, the first at byte " << first << " (pixel "
+                                         << first / 4 % kW << ", " << first / ours.surface->pitch << "): SDL "
+                                         << int(a[first]) << ", ours " << int(b[first]);
+}
+
+} // namespace
+
+TEST(SoftwareBlit, CopiesLeaveTheBytesSdlsCopiesLeave) {
+    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
+        for (const Copy& c : copyTable()) {
+            SCOPED_TRACE(std::string(c.what) + (format == SDL_PIXELFORMAT_ARGB8888 ? " (ARGB)" : " (RGB)"));
+            const std::vector<Uint32> px = picturePixels(kPw, kPh, c.opaque);
+            const bool blend = !(c.opaque && c.color.a == 255);
+            const Target bySdl = copiedBySdl(px, c, format, blend);
+            Target ours(kW, kH, format), fromPacked(kW, kH, format);
             const render::BlitSource picture{reinterpret_cast<const Uint8*>(px.data()), kPw * 4, kPw, kPh};
-            if (!render::blitPicture(target, picture, c.src, c.dst, c.color, blend)) {
-                // Left to SDL: only an unblended copy onto a target without alpha.
-                EXPECT_EQ(format, SDL_PIXELFORMAT_RGB888);
-                EXPECT_FALSE(blend);
-                continue;
+            ASSERT_TRUE(render::blitPicture(targetOf(ours, c), picture, c.src, c.dst, c.color, blend));
+            EXPECT_TRUE(sameBytes(bySdl, ours)) << "from the pixels";
+            // The same picture packed, as a backdrop is kept: copied from the packed rows.
+            render::SurfacePtr rgba(SDL_CreateRGBSurfaceWithFormat(0, kPw, kPh, 32, SDL_PIXELFORMAT_RGBA32));
+            ASSERT_TRUE(rgba);
+            for (int i = 0; i < kPw * kPh; ++i) {
+                const Uint32 p = px[static_cast<std::size_t>(i)];
+                Uint8* to = static_cast<Uint8*>(rgba->pixels) + (i / kPw) * rgba->pitch + (i % kPw) * 4;
+                to[0] = static_cast<Uint8>(p >> 16), to[1] = static_cast<Uint8>(p >> 8), to[2] = static_cast<Uint8>(p);
+                to[3] = static_cast<Uint8>(p >> 24);
             }
-            const std::vector<Uint8> a = bySdl.bytes(), b = ours.bytes();
-            std::size_t differ = 0, first = a.size();
-            for (std::size_t i = 0; i < a.size(); ++i)
-                if (a[i] != b[i]) ++differ, first = std::min(first, i);
-            EXPECT_EQ(differ, 0u) << "first at byte " << first << " (pixel " << first / 4 % kW << ", "
-                                  << first / ours.surface->pitch << "): SDL " << int(a[first]) << ", ours "
-                                  << int(b[first]);
+            const render::PackedRaster packed = render::packRows(rgba.get(), 0, kPh);
+            ASSERT_EQ(render::unpack(packed), px);
+            ASSERT_TRUE(render::blitPacked(targetOf(fromPacked, c), packed, c.src, c.dst, c.color, blend));
+            EXPECT_TRUE(sameBytes(bySdl, fromPacked)) << "from the packed copy";
+        }
+}
+
+// Text kept as its alpha alone leaves the bytes a copy of its white texture leaves.
+TEST(SoftwareBlit, TextKeptAsAlphaLeavesTheBytesOfItsTexture) {
+    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
+        for (const Copy& c : copyTable()) {
+            if (c.opaque) continue; // text is blended
+            SCOPED_TRACE(std::string(c.what) + (format == SDL_PIXELFORMAT_ARGB8888 ? " (ARGB)" : " (RGB)"));
+            std::vector<Uint32> px = picturePixels(kPw, kPh, false);
+            std::vector<Uint8> alpha(px.size());
+            for (std::size_t i = 0; i < px.size(); ++i) alpha[i] = static_cast<Uint8>(px[i] >> 24), px[i] |= 0xFFFFFFu;
+            const Target bySdl = copiedBySdl(px, c, format, true);
+            Target ours(kW, kH, format);
+            ASSERT_TRUE(render::blitCoverage(targetOf(ours, c), {alpha.data(), kPw, kPw, kPh}, c.src, c.dst, c.color));
+            EXPECT_TRUE(sameBytes(bySdl, ours));
         }
 }
 

@@ -277,7 +277,16 @@ RasterStore::Raster prepareRaster(SurfacePtr surface) {
     return r;
 }
 
-RasterStore::Raster rasterFor(const std::filesystem::path& file, int width, int height) {
+RasterStore::Raster storedRaster(SurfacePtr surface) {
+    if (!surface) return {};
+    RasterStore::Raster r;
+    r.packed = packRows(surface.get(), 0, surface->h);
+    if (!r.packed.small()) return prepareRaster(std::move(surface));
+    r.opaque = r.packed.opaque;
+    return r;
+}
+
+RasterStore::Raster rasterFor(const std::filesystem::path& file, int width, int height, bool stored) {
     if (width * height > kBigRasterPixels) {
         RasterStore::Raster r;
         r.packed = packSvgFast(file, width, height);
@@ -285,6 +294,7 @@ RasterStore::Raster rasterFor(const std::filesystem::path& file, int width, int 
         return r;
     }
     SurfacePtr s = rasteriseSvgFast(file, width, height);
+    if (stored) return storedRaster(std::move(s));
     return s ? prepareRaster(std::move(s)) : RasterStore::Raster{};
 }
 
@@ -320,6 +330,7 @@ void ArtCache::dropBigUnused() {
     for (std::size_t i = 0; i < unused.size() && i < kKeptBig; ++i) {
         Slot& slot = *unused[i].second;
         if (!slot.packed.empty()) slot.texture.reset(), slot.entry.texture = nullptr, slot.entry.pixels = nullptr;
+        if (!slot.packed.empty() && software_) slot.entry.packed = &slot.packed;
     }
     if (unused.size() <= kKeptBig) return;
     unused.resize(kKeptBig);
@@ -375,16 +386,39 @@ void ArtCache::upload(Slot& slot, const RasterStore::Raster& raster, int nw) {
     }
     slot.entry = {};
     if (!slot.texture) return;
+    describe(slot, w, h, nw, raster.pixels ? raster.opaque : packed.opaque);
     slot.entry.texture = slot.texture.get();
-    slot.entry.width = w, slot.entry.height = h;
-    slot.entry.scale = static_cast<float>(w) / static_cast<float>(nw);
-    slot.entry.opaque = raster.pixels ? raster.opaque : packed.opaque;
     if (software_) keepPixels(slot.texture.get(), slot.entry);
 }
 
-ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std::pair<int, int> key) {
+void ArtCache::describe(Slot& slot, int w, int h, int nw, bool opaque) const {
+    slot.entry.width = w, slot.entry.height = h;
+    slot.entry.scale = static_cast<float>(w) / static_cast<float>(nw);
+    slot.entry.opaque = opaque;
+    if (software_ && !slot.packed.empty()) slot.entry.packed = &slot.packed;
+}
+
+SDL_Texture* ArtCache::textureFor(const Entry& entry) {
+    if (entry.texture || !entry.packed) return entry.texture;
+    for (auto& [name, sizes] : textures_)
+        for (auto& [key, slot] : sizes)
+            if (&slot.packed == entry.packed) {
+                if (!slot.texture) {
+                    dropBigUnused(); // as when a kept backdrop's texture is made again
+                    const float scale = slot.entry.scale;
+                    upload(slot, {}, 1);
+                    slot.entry.scale = scale;
+                }
+                return slot.entry.texture;
+            }
+    return nullptr;
+}
+
+ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std::pair<int, int> key, bool packedOnly) {
+    packedOnly = packedOnly && software_;
     // A kept backdrop without its texture takes the long way, which makes it again.
-    if (last_.slot && last_.key == key && *last_.name == name && (last_.slot->texture || last_.slot->packed.empty())) {
+    if (last_.slot && last_.key == key && *last_.name == name &&
+        (last_.slot->texture || last_.slot->packed.empty() || packedOnly)) {
         if (!list_) last_.slot->lastUsed = frame_;
         return last_.slot->entry;
     }
@@ -395,7 +429,7 @@ ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std:
             Slot& slot = it->second;
             if (!list_) {
                 slot.lastUsed = frame_;
-                if (!slot.texture && !slot.packed.empty()) {
+                if (!slot.texture && !slot.packed.empty() && !packedOnly) {
                     // A kept backdrop: its texture again from the packed copy, not rasterised.
                     dropBigUnused();
                     upload(slot, {}, nw);
@@ -421,14 +455,18 @@ ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std:
     Slot slot;
     if (raster.made() && fill_) {
         fill_->put(name, w, h, std::move(raster));
+    } else if (packedOnly && raster.packed.small()) {
+        slot.packed = std::move(raster.packed);
     } else if (raster.made()) {
         upload(slot, raster, nw);
-        if (slot.texture && raster.packed.small()) slot.packed = std::move(raster.packed);
+        if (slot.texture && raster.packed.small() && w * h > kBigPixels) slot.packed = std::move(raster.packed);
     }
     named = textures_.find(name);
     if (named == textures_.end()) named = textures_.try_emplace(std::string(name)).first;
     auto it = named->second.emplace(key, std::move(slot)).first;
     it->second.lastUsed = frame_;
+    // The entry points at the packed copy where it now lies.
+    if (!it->second.packed.empty()) describe(it->second, w, h, nw, it->second.packed.opaque);
     last_ = {&named->first, key, -1, &it->second};
     return it->second.entry;
 }
@@ -448,7 +486,7 @@ ArtCache::Entry ArtCache::get(std::string_view name, float scale) {
     float s = std::exp2(static_cast<float>(step) / kStepsPerDoubling);
     int w = std::clamp(static_cast<int>(std::lround(nw * s)), 1, kMaxSide);
     int h = std::clamp(static_cast<int>(std::lround(nh * s)), 1, kMaxSide);
-    Entry e = make(name, w, h, nw, {step, 0});
+    Entry e = make(name, w, h, nw, {step, 0}, false);
     if (last_.slot) last_.scale = asked;
     return e;
 }
@@ -459,7 +497,7 @@ ArtCache::Entry ArtCache::forSize(std::string_view name, float width, float heig
     if (nw <= 0 || nh <= 0 || w < 1 || h < 1) return {};
     // Bigger than a texture may be: the largest raster there is, stretched.
     if (w > kMaxSide || h > kMaxSide) return get(name, std::max(width / nw, height / nh));
-    return make(name, w, h, nw, {-w, h});
+    return make(name, w, h, nw, {-w, h}, true);
 }
 
 void ArtCache::endFrame() {

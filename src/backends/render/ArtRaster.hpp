@@ -78,8 +78,11 @@ private:
 // An RGBA32 raster put in the renderers' order, and whether it may be copied
 // without blending.
 RasterStore::Raster prepareRaster(SurfacePtr surface);
-// The picture as it goes into a store: packed when it is big.
-RasterStore::Raster rasterFor(const std::filesystem::path& file, int width, int height);
+// A small raster as it waits in a store: packed when that makes it a quarter
+// of its size or less (what a scene shows later can wait there for a while).
+RasterStore::Raster storedRaster(SurfacePtr surface);
+// The picture as it goes into a texture (`stored`: into a store): packed when it is big.
+RasterStore::Raster rasterFor(const std::filesystem::path& file, int width, int height, bool stored = false);
 
 // Pictures of content/art as textures of one renderer, rasterised at the
 // size they are drawn at. Sizes go up in steps of about 9 %, so a picture
@@ -90,7 +93,9 @@ RasterStore::Raster rasterFor(const std::filesystem::path& file, int width, int 
 // copy stays for the two drawn last (one is the loading screen's, which every
 // scene change passes: it is rasterised once per size, and its texture is
 // made again from the copy in about a millisecond). A big picture that does
-// not pack small keeps its texture instead.
+// not pack small keeps its texture instead. On SDL's software renderer, which
+// keeps a texture as a full surface of its own, a big picture drawn at its
+// exact size gets no texture at all: it is unpacked into the target as drawn.
 class ArtCache {
 public:
     struct Entry {
@@ -102,6 +107,14 @@ public:
         // the frame copies itself where SDL would copy them unchanged.
         const Uint8* pixels = nullptr;
         int pitch = 0;
+        // On a software renderer, a big picture drawn by forSize() may have
+        // only its packed copy (null texture), which the frame unpacks
+        // straight into the target; textureFor() makes the texture when the
+        // copy cannot be done so (stretched, flipped).
+        const PackedRaster* packed = nullptr;
+        // Text kept as its alpha alone (TextCache::Entry::coverage), drawn as such a picture in white.
+        const Uint8* coverage = nullptr;
+        bool drawable() const { return texture || packed || coverage; }
     };
 
     ArtCache(SDL_Renderer* renderer, std::filesystem::path artDir);
@@ -116,6 +129,9 @@ public:
     // its drawn size, so it is copied rather than stretched (beyond the
     // largest texture side: the largest raster, stretched).
     Entry forSize(std::string_view name, float width, float height);
+    // The texture of an entry that has only its packed copy (made and kept
+    // until the picture goes); the entry's own texture otherwise.
+    SDL_Texture* textureFor(const Entry& entry);
     // Call once per drawn frame: forgets rasters unused for a few seconds.
     void endFrame();
     std::size_t size() const;
@@ -146,7 +162,11 @@ private:
     // Looked up by name without making a string: drawing asks every frame for every sprite.
     std::map<std::string, std::pair<int, int>, std::less<>> natural_;
     const std::pair<const std::string, std::pair<int, int>>* lastNatural_ = nullptr;
-    Entry make(std::string_view name, int width, int height, int naturalWidth, std::pair<int, int> key);
+    // `packedOnly`: on a software renderer a big picture that packs small
+    // gets no texture (forSize()).
+    Entry make(std::string_view name, int width, int height, int naturalWidth, std::pair<int, int> key,
+               bool packedOnly);
+    void describe(Slot& slot, int width, int height, int naturalWidth, bool opaque) const;
     void upload(Slot& slot, const RasterStore::Raster& raster, int naturalWidth);
     // Per name: (step, 0) for rasters by scale, (-width, height) for exact sizes.
     std::map<std::string, std::map<std::pair<int, int>, Slot>, std::less<>> textures_;

@@ -57,6 +57,7 @@ void FrameRenderer::drawDebugOverlay(eng::Runtime& rt, float frameSeconds) {
     eng::GameObject* under = objectAt(rt, rt.input().pointerPosition());
     std::string text = std::string(line) + "\nunder pointer: " + (under ? under->path() : std::string("-"));
     TextCache::Entry e = text_.get(text, 18, true, 0, TextCache::Align::Left);
+    e.texture = text_.textureFor(e); // a changing line: SDL copies it
     if (!e.texture) return;
     SDL_FRect box{8, 8, static_cast<float>(e.width + 16), static_cast<float>(e.height + 12)};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 170);

@@ -99,7 +99,7 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c, const
         dst.w = px(std::max(p[0].x, p[1].x)) - dst.x;
         dst.h = px(std::max(p[0].y, p[3].y)) - dst.y;
         if (dst.w <= 0 || dst.h <= 0) return;
-        if (!tex) {
+        if (!tex && !(art && art->drawable())) {
             if (c.a < 255 && dst.w * dst.h >= kFastDimPixels && dimFast(dst, c)) return;
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -123,6 +123,8 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c, const
         if (art && flip == SDL_FLIP_NONE && dst.w == src.w && dst.h == src.h && src.x >= 0 && src.y >= 0 &&
             src.x + src.w <= tw && src.y + src.h <= th && blitOwn(*art, src, dst, c))
             return;
+        ArtCache::Entry textured;
+        if (!tex && !(tex = withTexture(art, textured))) return;
         if (art) prepared(*art, c);
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
@@ -131,6 +133,8 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c, const
         else SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
+    ArtCache::Entry textured;
+    if (!tex && art && art->drawable() && !(tex = withTexture(art, textured))) return;
     SDL_Vertex v[4] = {
         {p[0], c, {q.u0, q.v0}}, {p[1], c, {q.u1, q.v0}}, {p[2], c, {q.u1, q.v1}}, {p[3], c, {q.u0, q.v1}}};
     if (art) prepared(*art, c);
@@ -157,8 +161,18 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c, const
     SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
 }
 
+SDL_Texture* FrameRenderer::withTexture(const ArtCache::Entry*& art, ArtCache::Entry& textured) {
+    // Only its packed copy so far, and SDL is to copy it: its texture is made.
+    textured = *art;
+    TextCache::Entry text;
+    text.texture = nullptr, text.coverage = art->coverage;
+    textured.texture = art->coverage ? text_.textureFor(text) : art_.textureFor(*art);
+    art = &textured;
+    return textured.texture;
+}
+
 bool FrameRenderer::blitOwn(const ArtCache::Entry& art, SDL_Rect src, SDL_Rect dst, SDL_Color c) {
-    if (!soft_.pixels || !art.pixels) return false;
+    if (!soft_.pixels || !(art.pixels || art.packed || art.coverage)) return false;
     BlitTarget target = soft_;
     if (SDL_RenderIsClipEnabled(renderer_)) {
         SDL_Rect set;
@@ -179,8 +193,10 @@ bool FrameRenderer::blitOwn(const ArtCache::Entry& art, SDL_Rect src, SDL_Rect d
             }
     }
     blitTrail_.push_back(dst);
-    return blitPicture(target, {art.pixels, art.pitch, art.width, art.height}, src, dst, c,
-                       !(art.opaque && c.a == 255));
+    const bool blend = !(art.opaque && c.a == 255);
+    if (art.coverage) return blitCoverage(target, {art.coverage, art.width, art.width, art.height}, src, dst, c);
+    if (!art.pixels) return blitPacked(target, *art.packed, src, dst, c, blend);
+    return blitPicture(target, {art.pixels, art.pitch, art.width, art.height}, src, dst, c, blend);
 }
 
 bool FrameRenderer::dimFast(SDL_Rect dst, SDL_Color c) {

@@ -110,6 +110,8 @@ private:
     // target's pixels, as SDL would copy it; false where SDL must draw it.
     bool blitOwn(const ArtCache::Entry& art, SDL_Rect src, SDL_Rect dst, SDL_Color color);
     BlitTarget softwareTarget() const;
+    // The texture for an entry that has only its packed copy; `art` then points at `textured`.
+    SDL_Texture* withTexture(const ArtCache::Entry*& art, ArtCache::Entry& textured);
     SDL_Texture* roundedCorner();
     // A see-through fill straight into a software target's pixels; false when
     // the target is not one (SDL draws it then).

@@ -12,42 +12,43 @@ constexpr uint32_t kRun = 0x80000000u;
 constexpr int kShortestRun = 3; // shorter runs go as they are: a run costs two words
 constexpr int kUploadRows = 32; // rows unpacked and uploaded at a time
 
-// Reads the packed words in order, a number of pixels at a time.
-class Unpacker {
-public:
-    explicit Unpacker(const PackedRaster& p) : p_(p) {}
-    void next(uint32_t* out, std::size_t n) {
-        const uint32_t solid = p_.opaque ? 0xFF000000u : 0;
-        while (n > 0) {
-            if (left_ == 0) {
-                if (at_ >= p_.words.size()) {
-                    std::fill_n(out, n, 0u);
-                    return;
-                }
-                const uint32_t head = p_.words[at_++];
-                run_ = (head & kRun) != 0;
-                left_ = head & ~kRun;
-                if (run_) colour_ = p_.words[at_++] | solid;
-            }
-            const std::size_t k = std::min<std::size_t>(n, left_);
-            if (run_) {
-                std::fill_n(out, k, colour_);
-            } else {
-                for (std::size_t i = 0; i < k; ++i) out[i] = p_.words[at_ + i] | solid;
-                at_ += k;
-            }
-            out += k, n -= k, left_ -= static_cast<uint32_t>(k);
-        }
-    }
-
-private:
-    const PackedRaster& p_;
-    std::size_t at_ = 0;
-    uint32_t left_ = 0, colour_ = 0;
-    bool run_ = false;
-};
-
 } // namespace
+
+bool PackedReader::open() {
+    if (at_ >= p_.words.size()) return false;
+    const uint32_t head = p_.words[at_++];
+    run_ = (head & kRun) != 0;
+    left_ = head & ~kRun;
+    if (run_) colour_ = p_.words[at_++] | (p_.opaque ? 0xFF000000u : 0);
+    return true;
+}
+
+void PackedReader::next(uint32_t* out, std::size_t n) {
+    const uint32_t solid = p_.opaque ? 0xFF000000u : 0;
+    while (n > 0) {
+        if (left_ == 0 && !open()) {
+            std::fill_n(out, n, 0u);
+            return;
+        }
+        const std::size_t k = std::min<std::size_t>(n, left_);
+        if (run_) {
+            std::fill_n(out, k, colour_);
+        } else {
+            for (std::size_t i = 0; i < k; ++i) out[i] = p_.words[at_ + i] | solid;
+            at_ += k;
+        }
+        out += k, n -= k, left_ -= static_cast<uint32_t>(k);
+    }
+}
+
+void PackedReader::skip(std::size_t n) {
+    while (n > 0) {
+        if (left_ == 0 && !open()) return;
+        const std::size_t k = std::min<std::size_t>(n, left_);
+        if (!run_) at_ += k;
+        n -= k, left_ -= static_cast<uint32_t>(k);
+    }
+}
 
 void PackedRaster::append(PackedRaster&& rows) {
     if (words.empty()) width = rows.width;
@@ -95,7 +96,7 @@ PackedRaster packRows(const SDL_Surface* band, int y0, int height) {
 
 std::vector<uint32_t> unpack(const PackedRaster& packed) {
     std::vector<uint32_t> out(static_cast<std::size_t>(packed.width) * packed.height);
-    Unpacker(packed).next(out.data(), out.size());
+    PackedReader(packed).next(out.data(), out.size());
     return out;
 }
 
@@ -114,7 +115,7 @@ TexturePtr textureOf(SDL_Renderer* renderer, const PackedRaster& packed) {
     void* pixels = nullptr;
     int pitch = 0;
     if (software && SDL_LockTexture(t.get(), nullptr, &pixels, &pitch) == 0) {
-        Unpacker in(packed);
+        PackedReader in(packed);
         for (int y = 0; y < packed.height; ++y)
             in.next(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch),
                     static_cast<std::size_t>(packed.width));
@@ -124,7 +125,7 @@ TexturePtr textureOf(SDL_Renderer* renderer, const PackedRaster& packed) {
     // A band at a time: no full-size copy besides the texture's own.
     const int rows = std::min(kUploadRows, packed.height);
     std::vector<uint32_t> band(static_cast<std::size_t>(packed.width) * rows);
-    Unpacker in(packed);
+    PackedReader in(packed);
     for (int y = 0; y < packed.height; y += rows) {
         const int n = std::min(rows, packed.height - y);
         in.next(band.data(), static_cast<std::size_t>(packed.width) * n);

@@ -39,4 +39,22 @@ TexturePtr textureOf(SDL_Renderer* renderer, const PackedRaster& packed);
 // The picture's pixels again (ARGB8888, rows of width words), as the texture has them.
 std::vector<uint32_t> unpack(const PackedRaster& packed);
 
+// Reads the pixels in order from the top left, as the texture has them, a
+// number at a time; past the end, see-through black.
+class PackedReader {
+public:
+    explicit PackedReader(const PackedRaster& p) : p_(p) {}
+    void next(uint32_t* out, std::size_t n);
+    // Passes over n pixels without writing them.
+    void skip(std::size_t n);
+
+private:
+    // Starts the next run or stretch of pixels as they are; false at the end.
+    bool open();
+    const PackedRaster& p_;
+    std::size_t at_ = 0;
+    uint32_t left_ = 0, colour_ = 0;
+    bool run_ = false;
+};
+
 } // namespace render

@@ -17,7 +17,8 @@ void rasteriseAhead(eng::Runtime& runtime, int width, int height, const std::fil
     drawing.setOutputSize(width, height);
     auto rasterise = [&, jobs = drawing.artOf(runtime, nullptr)] {
         for (const RasterJob& job : jobs)
-            if (RasterStore::Raster r = rasterFor(contentDir / "art" / (job.name + ".svg"), job.width, job.height);
+            if (RasterStore::Raster r =
+                    rasterFor(contentDir / "art" / (job.name + ".svg"), job.width, job.height, true);
                 r.made())
                 store.put(job.name, job.width, job.height, std::move(r));
     };
@@ -76,7 +77,7 @@ bool RasterAhead::step() {
     const std::filesystem::path file = artDir_ / (job.name + ".svg");
     RasterStore::Raster made;
     if (job.width * job.height <= kBigRasterPixels) {
-        if (SurfacePtr s = rasteriseSvg(file, job.width, job.height)) made = prepareRaster(std::move(s));
+        made = storedRaster(rasteriseSvg(file, job.width, job.height));
     } else {
         // A big one in bands, so no slice holds a frame up for long, each
         // packed as it comes: the whole raster is never held.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -74,18 +75,29 @@ void tintedRow(const Uint32* src, Uint32* dst, int n, SDL_Color tint, bool alpha
     }
 }
 
-} // namespace
+// A copy without blending: the picture's pixels as they are; a target
+// without alpha gets 0 in its top byte, as SDL's copy leaves it.
+void copyRow(const Uint32* src, Uint32* dst, int n, bool alpha) {
+    if (alpha) {
+        std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
+        return;
+    }
+    for (int i = 0; i < n; ++i) dst[i] = src[i] & 0x00FFFFFFu;
+}
 
-bool blitPicture(const BlitTarget& target, const BlitSource& picture, SDL_Rect src, SDL_Rect dst, SDL_Color color,
-                 bool blend) {
+// The copy, cut as SDL cuts it; `rows.at(y, x, n)` gives n pixels of the
+// picture's row y from column x, rows asked for from the top down.
+template <class Rows>
+bool copyRows(const BlitTarget& target, int width, int height, SDL_Rect src, SDL_Rect dst, SDL_Color color, bool blend,
+              Rows& rows) {
     const bool tinted = (color.r & color.g & color.b) != 255 || color.a != 255;
-    if (!blend && (tinted || !target.alpha)) return false;
+    if (!blend && tinted) return false;
     // Cut as SDL cuts a copy: to the picture, then to the clip rectangle,
     // both corners moving alike.
     int sx = src.x, sy = src.y, w = src.w, h = src.h, dx = dst.x, dy = dst.y;
     if (sx < 0) w += sx, dx -= sx, sx = 0;
     if (sy < 0) h += sy, dy -= sy, sy = 0;
-    w = std::min(w, picture.width - sx), h = std::min(h, picture.height - sy);
+    w = std::min(w, width - sx), h = std::min(h, height - sy);
     const SDL_Rect& clip = target.clip;
     if (const int cut = clip.x - dx; cut > 0) w -= cut, dx += cut, sx += cut;
     if (const int cut = dx + w - clip.x - clip.w; cut > 0) w -= cut;
@@ -96,15 +108,67 @@ bool blitPicture(const BlitTarget& target, const BlitSource& picture, SDL_Rect s
     for (int row = 0; row < h; ++row)
         __builtin_prefetch(target.pixels + static_cast<std::ptrdiff_t>(dy + row) * target.pitch + dx * 4, 1);
     for (int row = 0; row < h; ++row) {
-        const Uint8* srcRow = picture.pixels + static_cast<std::ptrdiff_t>(sy + row) * picture.pitch;
         Uint8* dstRow = target.pixels + static_cast<std::ptrdiff_t>(dy + row) * target.pitch;
-        const auto* from = reinterpret_cast<const Uint32*>(srcRow) + sx;
+        const Uint32* from = rows.at(sy + row, sx, w);
         auto* to = reinterpret_cast<Uint32*>(dstRow) + dx;
-        if (!blend) std::memcpy(to, from, static_cast<std::size_t>(w) * 4);
+        if (!blend) copyRow(from, to, w, target.alpha);
         else if (tinted) tintedRow(from, to, w, color, target.alpha);
         else blendRow(from, to, w);
     }
     return true;
+}
+
+struct PictureRows {
+    const BlitSource& picture;
+    const Uint32* at(int y, int x, int) const {
+        return reinterpret_cast<const Uint32*>(picture.pixels + static_cast<std::ptrdiff_t>(y) * picture.pitch) + x;
+    }
+};
+
+// Unpacked a row at a time into a row of its own: the same pixels the
+// picture's texture would hold.
+struct PackedRows {
+    const PackedRaster& packed;
+    PackedReader in{packed};
+    std::vector<uint32_t> row = std::vector<uint32_t>(static_cast<std::size_t>(packed.width));
+    long next = 0; // the first pixel not read yet
+    const Uint32* at(int y, int x, int n) {
+        const long first = static_cast<long>(y) * packed.width + x;
+        in.skip(static_cast<std::size_t>(first - next));
+        in.next(row.data(), static_cast<std::size_t>(n));
+        next = first + n;
+        return row.data();
+    }
+};
+
+struct CoverageRows {
+    const CoverageSource& picture;
+    std::vector<uint32_t> row = std::vector<uint32_t>(static_cast<std::size_t>(picture.width));
+    const Uint32* at(int y, int x, int n) {
+        const Uint8* a = picture.alpha + static_cast<std::ptrdiff_t>(y) * picture.pitch + x;
+        for (int i = 0; i < n; ++i) row[static_cast<std::size_t>(i)] = Uint32(a[i]) << 24 | 0xFFFFFFu;
+        return row.data();
+    }
+};
+
+} // namespace
+
+bool blitCoverage(const BlitTarget& target, const CoverageSource& picture, SDL_Rect src, SDL_Rect dst,
+                  SDL_Color color) {
+    CoverageRows rows{picture};
+    return copyRows(target, picture.width, picture.height, src, dst, color, true, rows);
+}
+
+bool blitPicture(const BlitTarget& target, const BlitSource& picture, SDL_Rect src, SDL_Rect dst, SDL_Color color,
+                 bool blend) {
+    PictureRows rows{picture};
+    return copyRows(target, picture.width, picture.height, src, dst, color, blend, rows);
+}
+
+bool blitPacked(const BlitTarget& target, const PackedRaster& picture, SDL_Rect src, SDL_Rect dst, SDL_Color color,
+                bool blend) {
+    PackedRows rows{picture};
+    return copyRows(target, picture.width, picture.height, src, dst, color, blend, rows);
 }
 
 } // namespace render

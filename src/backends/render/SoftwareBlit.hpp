@@ -2,6 +2,8 @@
 // Pictures copied one to one into a software target's pixels with the very
 // arithmetic SDL's own blitters use, so a frame looks the same byte for byte
 // while skipping SDL's per-copy work (its command, clipping, blit set-up).
+#include "backends/render/PackedRaster.hpp"
+
 #include <SDL.h>
 
 namespace render {
@@ -26,8 +28,19 @@ struct BlitSource {
 // size, cut to the target's clip rectangle, tinted by `color` (SDL's colour
 // and alpha modulation) and blended with the picture's alpha when `blend`.
 // False when SDL's result is not reproduced here (the caller lets SDL draw):
-// an unblended copy onto a target without alpha or with a tint.
+// an unblended copy with a tint.
 bool blitPicture(const BlitTarget& target, const BlitSource& picture, SDL_Rect src, SDL_Rect dst, SDL_Color color,
                  bool blend);
+// White pixels of the given alpha (a byte each, rows `pitch` bytes apart),
+// as text is kept: the bytes a copy of a texture of them leaves (blended).
+struct CoverageSource {
+    const Uint8* alpha = nullptr;
+    int pitch = 0, width = 0, height = 0;
+};
+bool blitCoverage(const BlitTarget& target, const CoverageSource& picture, SDL_Rect src, SDL_Rect dst, SDL_Color color);
+// The same from a packed picture, unpacked a row at a time: the bytes a copy
+// of its texture leaves, with no texture.
+bool blitPacked(const BlitTarget& target, const PackedRaster& picture, SDL_Rect src, SDL_Rect dst, SDL_Color color,
+                bool blend);
 
 } // namespace render

@@ -3,6 +3,7 @@
 #include "engine/Strings.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace render {
@@ -106,11 +107,8 @@ TextCache::Entry TextCache::get(const std::string& whole, int pixelSize, bool bo
                 slot.entry = {nullptr, s->w, s->h, widestWord(f, text)};
                 slot.surface = std::move(s);
             } else if (s) {
-                slot.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
-                if (slot.texture) {
-                    SDL_SetTextureBlendMode(slot.texture.get(), SDL_BLENDMODE_BLEND);
-                    slot.entry = {slot.texture.get(), s->w, s->h, widestWord(f, text)};
-                }
+                slot.entry.widestWord = widestWord(f, text);
+                keep(slot, s.get());
             }
         }
         it = entries_.emplace(std::move(key), std::move(slot)).first;
@@ -168,11 +166,9 @@ void TextCache::takeFrom(TextCache& ahead) {
             continue;
         }
         Slot mine;
-        mine.texture.reset(SDL_CreateTextureFromSurface(renderer_, slot.surface.get()));
-        if (!mine.texture) continue;
-        SDL_SetTextureBlendMode(mine.texture.get(), SDL_BLENDMODE_BLEND);
         mine.entry = slot.entry;
-        mine.entry.texture = mine.texture.get();
+        keep(mine, slot.surface.get());
+        if (!mine.entry.drawable()) continue;
         mine.lastUsed = frame_;
         entries_.emplace(key, std::move(mine));
     }
@@ -180,6 +176,60 @@ void TextCache::takeFrom(TextCache& ahead) {
     fitted_.insert(ahead.fitted_.begin(), ahead.fitted_.end());
     ahead.entries_.clear();
     ahead.fonts_.clear();
+}
+
+void TextCache::keep(Slot& slot, const SDL_Surface* drawn) {
+    if (!software_) {
+        SDL_RendererInfo info{};
+        software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
+    }
+    const int w = drawn->w, h = drawn->h;
+    slot.entry.width = w, slot.entry.height = h;
+    // SDL's software renderer keeps a texture as a 32-bit surface: a quarter
+    // of that for white text, whose pixels differ only in alpha.
+    bool white = *software_ && drawn->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(drawn);
+    if (white) {
+        slot.coverage.resize(static_cast<std::size_t>(w) * h);
+        for (int y = 0; y < h && white; ++y) {
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(drawn->pixels) + y * drawn->pitch);
+            for (int x = 0; x < w; ++x) {
+                white = white && (row[x] & 0xFFFFFFu) == 0xFFFFFFu;
+                slot.coverage[static_cast<std::size_t>(y) * w + x] = static_cast<Uint8>(row[x] >> 24);
+            }
+        }
+    }
+    if (white) {
+        slot.entry.coverage = slot.coverage.data();
+        return;
+    }
+    slot.coverage = {};
+    slot.texture.reset(SDL_CreateTextureFromSurface(renderer_, const_cast<SDL_Surface*>(drawn)));
+    if (!slot.texture) return;
+    SDL_SetTextureBlendMode(slot.texture.get(), SDL_BLENDMODE_BLEND);
+    slot.entry.texture = slot.texture.get();
+}
+
+SDL_Texture* TextCache::textureFor(const Entry& entry) {
+    if (entry.texture || !entry.coverage) return entry.texture;
+    for (auto& [key, slot] : entries_) {
+        if (slot.entry.coverage != entry.coverage) continue;
+        if (slot.texture) return slot.texture.get();
+        const int w = slot.entry.width, h = slot.entry.height;
+        SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!s) return nullptr;
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < w; ++x)
+                row[x] = Uint32(slot.coverage[static_cast<std::size_t>(y) * w + x]) << 24 | 0xFFFFFFu;
+        }
+        slot.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+        if (!slot.texture) return nullptr;
+        SDL_SetTextureBlendMode(slot.texture.get(), SDL_BLENDMODE_BLEND);
+        slot.entry.texture = slot.texture.get();
+        return slot.texture.get();
+    }
+    return nullptr;
 }
 
 void TextCache::endFrame() {

@@ -22,6 +22,11 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         int widestWord = 0; // pixels; a word wider than the wrap width is broken in two
+        // On a software renderer, the white text's alpha alone (a byte a
+        // pixel, rows of `width`) and no texture: the frame blends it into
+        // the target itself; textureFor() makes the texture where SDL copies it.
+        const Uint8* coverage = nullptr;
+        bool drawable() const { return texture || coverage; }
     };
     struct Fitted {
         Entry entry;
@@ -55,6 +60,8 @@ public:
     void keepSurfaces() { surfacesOnly_ = true; }
     bool surfacesOnly() const { return surfacesOnly_; }
     void takeFrom(TextCache& ahead);
+    // The texture of an entry kept as coverage (made and kept with it); the entry's own otherwise.
+    SDL_Texture* textureFor(const Entry& entry);
 
 private:
     TTF_Font* font(int pixelSize, bool bold, const std::string& text);
@@ -62,9 +69,13 @@ private:
     struct Slot {
         TexturePtr texture;
         SurfacePtr surface; // keepSurfaces
+        std::vector<Uint8> coverage;
         Entry entry;
         long lastUsed = 0;
     };
+    // The slot's texture, or its coverage on a software renderer, from the drawn text.
+    void keep(Slot& slot, const SDL_Surface* drawn);
+    std::optional<bool> software_;
     SDL_Renderer* renderer_;
     FontFinder finder_;
     std::string problem_;

@@ -90,7 +90,7 @@ void FrameRenderer::drawControl(const eng::Canvas& canvas, eng::GameObject& o) {
             float dw = rect.w * target_.sx, dh = rect.h * target_.sy;
             ArtCache::Entry e = turnZ == 0 && dw * dh >= kExactArea ? art_.forSize(img->sprite, dw, dh)
                                                                     : art_.get(img->sprite, std::max(dw / nw, dh / nh));
-            if (e.texture) drawQuad(e, {{at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)}, 0, 1, 1, 0}, color);
+            if (e.drawable()) drawQuad(e, {{at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)}, 0, 1, 1, 0}, color);
         }
     }
 
@@ -109,17 +109,17 @@ void FrameRenderer::drawControl(const eng::Canvas& canvas, eng::GameObject& o) {
         const TextCache::Entry& e = fitted.entry;
         if (!text_.problem().empty() && current_) warnOnce(*current_, text_.problem());
         // Found by the language checks; in play the text is still drawn, across its box's edges.
-        if (e.texture && !fitted.fits && current_)
+        if (e.drawable() && !fitted.fits && current_)
             warnOnce(*current_, "text does not fit its box: " + o.path() + " \"" + txt->text + "\"");
         // Readable for a child: 20 px or more on a 720-high screen (a pressed button's shrink aside).
         constexpr float kSmallestText = 20;
-        if (e.texture && current_ && shade == 1 && current_->screenSize().y > 0) {
+        if (e.drawable() && current_ && shade == 1 && current_->screenSize().y > 0) {
             float at720 = static_cast<float>(fitted.pixelSize) / target_.sy * 720 / current_->screenSize().y;
             if (at720 < kSmallestText - 0.5f)
                 warnOnce(*current_, "text is smaller than 20 px at 1280x720: " + o.path() + " \"" + txt->text + "\" (" +
                                         std::to_string(static_cast<int>(std::lround(at720))) + " px)");
         }
-        if (e.texture) {
+        if (e.drawable()) {
             float w = e.width / target_.sx, h = e.height / target_.sy;
             float tx = txt->align == eng::Text::Align::Left    ? x0
                        : txt->align == eng::Text::Align::Right ? x1 - w
@@ -127,7 +127,10 @@ void FrameRenderer::drawControl(const eng::Canvas& canvas, eng::GameObject& o) {
             float ty = (y0 + y1 - h) / 2;
             eng::Color c = txt->color;
             c.r *= shade, c.g *= shade, c.b *= shade;
-            drawQuad(e.texture, {{at(tx, ty), at(tx + w, ty), at(tx + w, ty + h), at(tx, ty + h)}, 0, 1, 1, 0},
+            ArtCache::Entry picture;
+            picture.texture = e.texture, picture.width = e.width, picture.height = e.height;
+            picture.coverage = e.coverage;
+            drawQuad(picture, {{at(tx, ty), at(tx + w, ty), at(tx + w, ty + h), at(tx, ty + h)}, 0, 1, 1, 0},
                      sdlColor(c));
         }
     }

@@ -91,7 +91,7 @@ void FrameRenderer::drawSprite(const eng::Component& comp) {
         bool unturned = std::fmod(std::abs(o.worldRotationZ()), 360.0f) < 0.01f;
         ArtCache::Entry e = unturned && dw * dh >= kExactArea ? art_.forSize(s.sprite, dw, dh)
                                                               : art_.get(s.sprite, std::max(dw / nw, dh / nh));
-        if (!e.texture) break;
+        if (!e.drawable()) break;
         drawQuad(e, {{corners[0], corners[1], corners[2], corners[3]}, 0, 1, 1, 0}, color);
         break;
     }
