@@ -44,6 +44,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool updates_ = true; // false: the class's update is the empty one above
 };
 
 } // namespace eng

@@ -17,6 +17,12 @@ GameObject::~GameObject() {
     runtime_->unregisterObject(id_);
 }
 
+void GameObject::setActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    runtime_->noteTreeChange();
+}
+
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o; o = o->parent_)
         if (!o->active_) return false;
@@ -105,6 +111,7 @@ void GameObject::adoptChild(std::unique_ptr<GameObject> c) {
     c->parent_ = this;
     c->setSceneRecursive(scene_);
     children_.push_back(std::move(c));
+    runtime_->noteTreeChange();
 }
 
 std::unique_ptr<GameObject> GameObject::releaseChild(GameObject* c) {
@@ -113,6 +120,7 @@ std::unique_ptr<GameObject> GameObject::releaseChild(GameObject* c) {
             auto out = std::move(*it);
             children_.erase(it);
             out->parent_ = nullptr;
+            runtime_->noteTreeChange();
             return out;
         }
     }
@@ -141,17 +149,21 @@ void GameObject::setParent(GameObject* newParent) {
 Component* GameObject::addComponent(std::unique_ptr<Component> c) {
     c->object_ = this;
     components_.push_back(std::move(c));
+    runtime_->ui().noteComponent(*this, *components_.back());
+    runtime_->noteTreeChange();
     return components_.back().get();
 }
 
 void TreeAccess::setUp(Component& c, const std::string& typeName, bool enabled) {
     c.typeName_ = typeName;
     c.enabled_ = enabled;
+    if (c.object_) c.object_->runtime().noteTreeChange();
 }
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (object_) object_->runtime().noteTreeChange();
     // Before its start the component has nothing to resume or pause; start sets it up.
     if (!started_) return;
     if (on) onEnable();

@@ -35,7 +35,7 @@ public:
 
     bool activeSelf() const { return active_; }
     bool activeInHierarchy() const;
-    void setActive(bool active) { active_ = active; }
+    void setActive(bool active);
 
     // Transform.
     Vec3 localPosition;
@@ -108,10 +108,17 @@ struct TreeAccess {
     }
     // Loader set-up of a component before it wakes (no onEnable/onDisable).
     static void setUp(Component& c, const std::string& typeName, bool enabled);
+    // A component made as a T: one whose class keeps Component's own empty
+    // update is left out of the frame's updates, which would do nothing.
+    template <class T> static void setUpClass(T& c) {
+        if constexpr (std::is_same_v<decltype(&T::update), void (Component::*)()>) c.updates_ = false;
+    }
 };
 
 template <class T, class... Args> T* GameObject::addComponent(Args&&... args) {
-    return static_cast<T*>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    TreeAccess::setUpClass(*c);
+    return static_cast<T*>(addComponent(std::move(c)));
 }
 
 // The component as a T, or null: dynamic_cast's answer, found once per

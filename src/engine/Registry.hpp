@@ -185,7 +185,11 @@ private:
 
 template <class C> void registerType(Registry& registry, const std::string& name, void (*describe)(TypeBuilder<C>&)) {
     TypeInfo& info = registry.add(name);
-    info.create = [] { return std::make_unique<C>(); };
+    info.create = []() -> std::unique_ptr<Component> {
+        auto c = std::make_unique<C>();
+        TreeAccess::setUpClass(*c);
+        return c;
+    };
     info.isInstance = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
     TypeBuilder<C> builder(info);
     describe(builder);

@@ -5,6 +5,8 @@
 #include "engine/Camera.hpp"
 #include "engine/Component.hpp"
 
+#include <atomic>
+
 namespace eng {
 
 Runtime::Runtime(RuntimeConfig config)
@@ -91,12 +93,24 @@ void Runtime::awakeTree(GameObject& root) {
         // An earlier wake may have switched this object off: it wakes when switched on.
         if (c->awoken_ || !c->gameObject()->activeInHierarchy()) continue;
         c->awoken_ = true;
+        noteTreeChange();
         c->awake();
     }
 }
 
+std::uint64_t Runtime::nextTreeVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void Runtime::startPending(std::vector<Component*>* live) {
+    // The frame's own list is kept: while nothing changes, a walk would find
+    // nothing to wake or start and the same list. (The wakes and starts below
+    // need not count as changes: the last walk, which finds none, makes the list.)
+    const bool kept = live == &live_;
     for (;;) {
+        if (kept && treeVersion_ == liveVersion_) return;
+        const std::uint64_t version = treeVersion_;
         std::vector<Component*> toWake, toStart;
         if (live) live->clear();
         forEachObject([&](GameObject& o) {
@@ -104,10 +118,13 @@ void Runtime::startPending(std::vector<Component*>* live) {
             for (auto& c : o.components()) {
                 if (!c->awoken_) toWake.push_back(c.get());
                 else if (!c->started_ && c->enabled_) toStart.push_back(c.get());
-                if (live && c->started_ && c->enabled_) live->push_back(c.get());
+                if (live && c->started_ && c->enabled_ && c->updates_) live->push_back(c.get());
             }
         });
-        if (toWake.empty() && toStart.empty()) return;
+        if (toWake.empty() && toStart.empty()) {
+            if (kept) liveVersion_ = version;
+            return;
+        }
         for (Component* c : toWake) {
             if (c->awoken_ || !c->gameObject()->activeInHierarchy()) continue;
             c->awoken_ = true;
@@ -135,8 +152,10 @@ void Runtime::step(float unscaledDelta) {
     focus_.step(*this);
     ui_.process(*this);
     // The last pass, which found nothing more to start, lists what updates.
-    std::vector<Component*> live;
-    startPending(&live);
+    startPending(&live_);
+    // A copy to walk: nothing an update does can change it under the walk.
+    std::vector<Component*>& live = updating_;
+    live.assign(live_.begin(), live_.end());
     // An advert opened by a click or a scene's start covers this frame already.
     input_.cover(covered || ads_->fullScreenShown());
 
@@ -207,6 +226,7 @@ void Runtime::retireTree(GameObject& root) {
             if (c->awoken_) c->onDestroy();
         o->destroyed_ = true;
     }
+    noteTreeChange();
     // Last, so tweens and routines an onDestroy started end too.
     for (GameObject* o : tree) {
         tweens_.killTarget(o);

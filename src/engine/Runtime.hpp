@@ -112,9 +112,18 @@ public:
     void destroy(GameObject* object);
     // Wakes and starts components that are new, until none are left.
     // Wakes and starts what is due; `live` (if given) gets what is then
-    // started and enabled on active objects, in the tree's order.
+    // started and enabled on active objects and has an update of its own,
+    // in the tree's order.
     void startPending(std::vector<Component*>* live = nullptr);
     void awakeTree(GameObject& root);
+    // Something that decides what wakes, starts or updates has changed: an
+    // object switched on or off, added to a tree or taken out, a component
+    // added or switched, a scene entered. Until then a frame reuses the last
+    // frame's list of what updates instead of walking every object for it.
+    void noteTreeChange() { treeVersion_ = nextTreeVersion(); }
+    // Changes with every change noted above; never the same in two runtimes,
+    // so a list kept elsewhere can tell whose tree and when.
+    std::uint64_t treeVersion() const { return treeVersion_; }
 
     ObjectId registerObject(GameObject* object);
     void unregisterObject(ObjectId id);
@@ -161,6 +170,12 @@ private:
     std::vector<std::unique_ptr<FrameSystem>> systems_;
     std::unordered_map<ObjectId, GameObject*> objects_;
     std::vector<ObjectId> doomed_;
+    static std::uint64_t nextTreeVersion();
+    std::uint64_t treeVersion_ = nextTreeVersion();
+    // What updates, as the walk at treeVersion_ == liveVersion_ found it.
+    std::vector<Component*> live_;
+    std::uint64_t liveVersion_ = ~std::uint64_t(0);
+    std::vector<Component*> updating_;
     bool quitRequested_ = false;
     std::string fatalError_;
     bool quitNotified_ = false;

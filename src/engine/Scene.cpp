@@ -1,10 +1,13 @@
 #include "engine/Scene.hpp"
 
+#include "engine/Runtime.hpp"
+
 namespace eng {
 
 GameObject* Scene::adoptRoot(std::unique_ptr<GameObject> o) {
     o->parent_ = nullptr;
     o->setSceneRecursive(this);
+    o->runtime().noteTreeChange();
     roots_.push_back(std::move(o));
     return roots_.back().get();
 }
@@ -14,6 +17,7 @@ std::unique_ptr<GameObject> Scene::releaseRoot(GameObject* o) {
         if (it->get() == o) {
             auto out = std::move(*it);
             roots_.erase(it);
+            out->runtime().noteTreeChange();
             return out;
         }
     }

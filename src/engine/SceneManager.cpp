@@ -59,6 +59,7 @@ void SceneManager::enter(std::unique_ptr<Scene> next) {
         active_.reset();
     }
     active_ = std::move(next);
+    runtime_.noteTreeChange();
     entered_.push_back(active_->buildIndex());
     // A wake may add roots or move its object to the keep-alive set: wake the
     // roots the file made; anything added later wakes in the next frame.

@@ -3,10 +3,12 @@
 #include "engine/Input.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/Scene.hpp"
 #include "engine/Strings.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace eng {
 
@@ -78,16 +80,45 @@ bool UiEvents::isPointerOverUi(int fingerId) const {
     return std::find(fingersOverUi_.begin(), fingersOverUi_.end(), fingerId) != fingersOverUi_.end();
 }
 
-GameObject* UiEvents::raycast(Runtime& runtime, Vec2 screen) const {
+void UiEvents::noteComponent(const GameObject& o, const Component& c) {
+    auto* p = const_cast<Component*>(&c);
+    if (!componentAs<Image>(p) && !componentAs<Text>(p)) return;
+    if (controls_.empty() || controls_.back() != o.id()) controls_.push_back(o.id());
+}
+
+namespace {
+// Where an object comes in the runtime's walk of every object (the kept-alive
+// scene, then the active one, each depth first in child order): the indices
+// down to it, compared as words. Empty when the walk does not reach it (an
+// object of a scene still loading, or moved out of its scene).
+std::vector<std::size_t> walkPlace(Runtime& runtime, const GameObject& o) {
+    std::vector<std::size_t> place;
+    const GameObject* top = &o;
+    for (; top->parent(); top = top->parent()) place.push_back(top->siblingIndex());
+    Scene* scenes[] = {&runtime.scenes().keepAlive(), runtime.scenes().activeScene()};
+    for (std::size_t s = 0; s < 2; ++s) {
+        if (!scenes[s] || top->scene() != scenes[s]) continue;
+        const auto& roots = scenes[s]->roots();
+        for (std::size_t i = 0; i < roots.size(); ++i)
+            if (roots[i].get() == top) {
+                place.push_back(i);
+                place.push_back(s);
+                std::reverse(place.begin(), place.end());
+                return place;
+            }
+    }
+    return {};
+}
+} // namespace
+
+std::vector<GameObject*> UiEvents::raycastAll(Runtime& runtime, Vec2 screen) const {
     struct Hit {
         const Canvas* canvas;
-        std::size_t order;
+        std::vector<std::size_t> place;
         GameObject* object;
     };
     std::vector<Hit> hits;
-    std::size_t order = 0;
-    runtime.forEachObject([&](GameObject& o) {
-        ++order;
+    auto test = [&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
         bool catches = false;
         if (auto* img = o.getComponent<Image>()) catches = img->enabled() && img->raycastTarget;
@@ -96,18 +127,34 @@ GameObject* UiEvents::raycast(Runtime& runtime, Vec2 screen) const {
         Canvas* c = canvasOf(o);
         if (!c || !c->isActiveAndEnabled()) return;
         auto* rt = o.getComponent<RectTransform>();
-        if (rt && rt->screenRect().contains(screen)) hits.push_back({c, order, &o});
-    });
-    if (hits.empty()) return nullptr;
-    auto top = std::max_element(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-        // As drawn: overlay canvases lie over every canvas seen through a camera.
-        auto key = [](const Hit& h) {
-            return std::tuple(h.canvas->renderMode == Canvas::RenderMode::ScreenSpaceOverlay,
-                              static_cast<int>(h.canvas->sortingLayer), h.canvas->sortingOrder, h.order);
-        };
-        return key(a) < key(b);
-    });
-    return top->object;
+        if (!rt || !rt->screenRect().contains(screen)) return;
+        if (auto place = walkPlace(runtime, o); !place.empty()) hits.push_back({c, std::move(place), &o});
+    };
+    std::size_t kept = 0;
+    for (ObjectId id : controls_) {
+        GameObject* o = runtime.findObject(id); // destroyed objects never come back
+        if (!o) continue;
+        controls_[kept++] = id;
+        test(*o);
+    }
+    controls_.resize(kept);
+    // As drawn: overlay canvases lie over every canvas seen through a camera,
+    // and within a canvas's layer and order what the walk meets later is on top.
+    auto key = [](const Hit& h) {
+        return std::tuple<bool, int, int, const std::vector<std::size_t>&>(
+            h.canvas->renderMode == Canvas::RenderMode::ScreenSpaceOverlay, static_cast<int>(h.canvas->sortingLayer),
+            h.canvas->sortingOrder, h.place);
+    };
+    std::sort(hits.begin(), hits.end(), [&](const Hit& a, const Hit& b) { return key(b) < key(a); });
+    std::vector<GameObject*> out;
+    for (const Hit& h : hits)
+        if (out.empty() || out.back() != h.object) out.push_back(h.object); // noted twice: one hit
+    return out;
+}
+
+GameObject* UiEvents::raycast(Runtime& runtime, Vec2 screen) const {
+    std::vector<GameObject*> hits = raycastAll(runtime, screen);
+    return hits.empty() ? nullptr : hits.front();
 }
 
 void UiEvents::cancelPress() {

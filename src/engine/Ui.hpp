@@ -121,6 +121,11 @@ public:
     bool isPointerOverUi(int fingerId = -1) const;
     // The topmost control that catches touches at a screen point.
     GameObject* raycast(Runtime& runtime, Vec2 screen) const;
+    // Every control that catches touches at a screen point, topmost first.
+    std::vector<GameObject*> raycastAll(Runtime& runtime, Vec2 screen) const;
+    // An object of this runtime got a component: with an Image or a Text it is
+    // one the raycast looks at (no other object can catch a touch).
+    void noteComponent(const GameObject& o, const Component& c);
     // Forgets a press in progress, so that its release clicks nothing.
     void cancelPress();
 
@@ -130,6 +135,10 @@ private:
     std::vector<int> fingersOverUi_;
     bool mouseOverUi_ = false;
     Runtime* runtime_ = nullptr;
+    // The objects noted above, oldest first; those gone are dropped as the
+    // raycast meets them. Walking these rather than every object is what
+    // keeps the pointer's test cheap in a scene of thousands of pieces.
+    mutable std::vector<ObjectId> controls_;
 };
 
 } // namespace eng

@@ -25,11 +25,25 @@ constexpr int kCornerRadius = 32; // of the rounded-rectangle mask, in pixels
 // A see-through fill at least this big (a modal's dim) is blended here on a
 // software target: SDL's fill blends a pixel at a time (2.6 ms a screen).
 constexpr int kFastDimPixels = 64 * 64;
+// How many copies on the target rows of a copy are asked for (blitOwn).
+constexpr std::size_t kBlitsAhead = 6;
 
 // An object's fields a frame reads lie in its first two cache lines.
 void prefetchTwoLines(const void* p) {
     __builtin_prefetch(p);
     __builtin_prefetch(static_cast<const char*>(p) + 64);
+}
+
+// A fill of `r` writes every pixel of the output: no viewport or scale moves it.
+bool coversOutput(SDL_Renderer* renderer, const SDL_Rect& r) {
+    SDL_Rect view;
+    float sx = 0, sy = 0;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    SDL_RenderGetViewport(renderer, &view);
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    return view.x == 0 && view.y == 0 && view.w == ow && view.h == oh && sx == 1 && sy == 1 && r.x <= 0 && r.y <= 0 &&
+           r.x + r.w >= ow && r.y + r.h >= oh;
 }
 
 } // namespace
@@ -178,6 +192,18 @@ bool FrameRenderer::blitOwn(const ArtCache::Entry& art, SDL_Rect src, SDL_Rect d
     }
     SDL_RenderFlush(renderer_); // what SDL has yet to draw lies under the copy (nothing, mostly)
     ++ownBlitCount_;
+    // Sorted by order, a scene's pieces scatter their copies over the target,
+    // whose rows then come from memory one copy at a time.
+    if (std::size_t next = blitTrail_.size() + kBlitsAhead; next < lastBlitTrail_.size()) {
+        SDL_Rect r = lastBlitTrail_[next];
+        if (SDL_IntersectRect(&r, &target.clip, &r))
+            for (int row = r.y; row < r.y + r.h; ++row) {
+                const Uint8* line = target.pixels + static_cast<std::ptrdiff_t>(row) * target.pitch;
+                __builtin_prefetch(line + r.x * 4, 1);
+                __builtin_prefetch(line + (r.x + r.w) * 4 - 1, 1);
+            }
+    }
+    blitTrail_.push_back(dst);
     if (art.coverage) return blitCoverage(target, {art.coverage, art.width, art.width, art.height}, src, dst, c);
     if (!art.pixels) return blitPacked(target, *art.packed, src, dst, c, blend);
     return blitPicture(target, {art.pixels, art.pitch, art.width, art.height}, src, dst, c, blend);
@@ -340,10 +366,17 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
         if (ownBlits_) soft_ = softwareTarget();
         softSurface_ = soft_.pixels ? softwareSurfaceOf(renderer_) : nullptr;
         ownBlitCount_ = 0;
+        std::swap(blitTrail_, lastBlitTrail_);
+        blitTrail_.clear();
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    }
+    // Black round the camera's picture; not needed where its background covers all.
+    bool mustClear = !listing_;
+    auto clear = [&] {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-    }
+        mustClear = false;
+    };
 
     eng::Camera* cam = only ? nullptr : rt.mainCamera();
     if (only)
@@ -357,53 +390,70 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
             if (!o.destroyed()) f(o);
         });
     };
-    std::vector<WorldItem> world;
-    std::vector<WorldItem> overlays;
+    // What the walk finds to draw is kept while the runtime's tree stays as
+    // it was; the orders are read afresh every frame.
+    const bool keep = !only && !listing_ && !listingHidden_;
+    std::vector<Found> scratch;
+    std::vector<Found>& found = keep ? found_ : scratch;
+    std::size_t seq = foundSeq_;
+    if (!keep || rt.treeVersion() != foundVersion_) {
+        found.clear();
+        std::size_t walked = 0;
+        each([&](eng::GameObject& o) {
+            ++walked;
+            if (!o.activeInHierarchy() && !listingHidden_) return;
+            for (auto& c : o.components()) {
+                if (!c->enabled() && !listingHidden_) continue;
+                const Drawn kind = kindOf(*c);
+                if (kind == Drawn::Nothing) continue;
+                found.push_back({c.get(), &o, walked, kind, kind == Drawn::Control ? eng::canvasOf(o) : nullptr});
+            }
+        });
+        seq = walked;
+        if (keep) foundSeq_ = walked, foundVersion_ = rt.treeVersion();
+    }
+    std::vector<WorldItem> world = std::move(worldPool_), overlays = std::move(overlayPool_);
+    world.clear(), overlays.clear();
     std::map<const eng::Canvas*, std::vector<eng::GameObject*>> controls;
-    std::size_t seq = 0;
-    each([&](eng::GameObject& o) {
-        ++seq;
-        if (!o.activeInHierarchy() && !listingHidden_) return;
-        for (auto& c : o.components()) {
-            if (!c->enabled() && !listingHidden_) continue;
-            eng::Component* comp = c.get();
-            switch (kindOf(*comp)) {
-            case Drawn::Sprite: {
-                auto* s = static_cast<eng::SpriteRenderer*>(comp);
-                world.push_back(
-                    {static_cast<int>(s->sortingLayer), 0, s->sortingOrder, 0, seq, WorldItem::Sprite, comp});
-                break;
-            }
-            case Drawn::Mesh: {
-                auto* m = static_cast<eng::MeshRenderer*>(comp);
-                world.push_back({static_cast<int>(m->sortingLayer), 0, m->sortingOrder, 0, seq, WorldItem::Mesh, comp});
-                break;
-            }
-            case Drawn::Line: {
-                // Lines lie over the sprites of their layer.
-                auto* l = static_cast<eng::LineRenderer*>(comp);
-                world.push_back({static_cast<int>(l->sortingLayer), 1, l->sortingOrder, 0, seq, WorldItem::Line, comp});
-                break;
-            }
-            case Drawn::Canvas: {
-                // A control canvas sits over renderers of the same layer and order.
-                auto* cv = static_cast<eng::Canvas*>(comp);
-                WorldItem item{
-                    static_cast<int>(cv->sortingLayer), 0, cv->sortingOrder, 1, seq, WorldItem::CameraCanvas, comp};
-                if (cv->renderMode == eng::Canvas::RenderMode::ScreenSpaceCamera && cam) world.push_back(item);
-                else overlays.push_back(item);
-                break;
-            }
-            case Drawn::Control:
-                if (const eng::Canvas* owner = eng::canvasOf(o)) {
-                    auto& list = controls[owner];
-                    if (list.empty() || list.back() != &o) list.push_back(&o);
-                }
-                break;
-            case Drawn::Nothing: break;
-            }
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const Found& f = found[k];
+        if (k + 8 < found.size()) __builtin_prefetch(found[k + 8].component);
+        eng::Component* comp = f.component;
+        switch (f.kind) {
+        case Drawn::Sprite: {
+            auto* s = static_cast<eng::SpriteRenderer*>(comp);
+            world.push_back({static_cast<int>(s->sortingLayer), 0, s->sortingOrder, 0, f.seq, WorldItem::Sprite, comp});
+            break;
         }
-    });
+        case Drawn::Mesh: {
+            auto* m = static_cast<eng::MeshRenderer*>(comp);
+            world.push_back({static_cast<int>(m->sortingLayer), 0, m->sortingOrder, 0, f.seq, WorldItem::Mesh, comp});
+            break;
+        }
+        case Drawn::Line: {
+            // Lines lie over the sprites of their layer.
+            auto* l = static_cast<eng::LineRenderer*>(comp);
+            world.push_back({static_cast<int>(l->sortingLayer), 1, l->sortingOrder, 0, f.seq, WorldItem::Line, comp});
+            break;
+        }
+        case Drawn::Canvas: {
+            // A control canvas sits over renderers of the same layer and order.
+            auto* cv = static_cast<eng::Canvas*>(comp);
+            WorldItem item{
+                static_cast<int>(cv->sortingLayer), 0, cv->sortingOrder, 1, f.seq, WorldItem::CameraCanvas, comp};
+            if (cv->renderMode == eng::Canvas::RenderMode::ScreenSpaceCamera && cam) world.push_back(item);
+            else overlays.push_back(item);
+            break;
+        }
+        case Drawn::Control:
+            if (f.canvas) {
+                auto& list = controls[f.canvas];
+                if (list.empty() || list.back() != f.object) list.push_back(f.object);
+            }
+            break;
+        case Drawn::Nothing: break;
+        }
+    }
     // Particles lie over the renderers of their layer and order.
     std::vector<eng::ParticleSprite> particles;
     if (!listing_) particles = eng::collectParticleSprites(rt);
@@ -421,6 +471,7 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
         SDL_FPoint a = target_.map({v.x, v.y + v.h}), b = target_.map({v.x + v.w, v.y});
         SDL_Rect clip{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
                       static_cast<int>(std::lround(b.x - a.x)), static_cast<int>(std::lround(b.y - a.y))};
+        if (mustClear && !coversOutput(renderer_, clip)) clear();
         SDL_RenderSetClipRect(renderer_, &clip);
         SDL_Color bg = sdlColor(cam->background);
         SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
@@ -444,11 +495,13 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
             }
         }
     }
+    if (mustClear && !cam) clear();
     for (const WorldItem& item : overlays) {
         auto* cv = static_cast<eng::Canvas*>(item.component);
         drawCanvas(rt, *cv, controls[cv]);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    worldPool_ = std::move(world), overlayPool_ = std::move(overlays);
 }
 
 } // namespace render

@@ -122,6 +122,20 @@ private:
     enum class Drawn { Nothing, Sprite, Mesh, Line, Canvas, Control };
     Drawn kindOf(const eng::Component& component);
     std::vector<std::pair<const std::type_info*, Drawn>> kinds_;
+    // What the last walk of every object found to draw, in the walk's order,
+    // at the runtime's tree version foundVersion_ (0: none kept).
+    struct Found {
+        eng::Component* component;
+        eng::GameObject* object;
+        std::size_t seq; // the object's place in the walk, from 1
+        Drawn kind;
+        const eng::Canvas* canvas; // a control's
+    };
+    std::vector<Found> found_;
+    std::uint64_t foundVersion_ = 0;
+    std::size_t foundSeq_ = 0; // how many objects that walk met
+    // The last frame's lists, kept for their room.
+    std::vector<WorldItem> worldPool_, overlayPool_;
     // Before a frame: takes what was made for a scene that has come; after
     // it: starts or goes on making the expected scene's pictures.
     void takeAhead(eng::Runtime& rt);
@@ -139,6 +153,10 @@ private:
     std::vector<Uint32> stretched_;      // a scaled copy's stretched picture
     bool ownBlits_ = true;
     std::size_t ownBlitCount_ = 0;
+    // Where this frame's and the last frame's own copies landed, in turn: a
+    // copy asks for the target rows of the copy a few after it in the last
+    // frame, which is mostly where this frame's will land (only a hint).
+    std::vector<SDL_Rect> blitTrail_, lastBlitTrail_;
     TexturePtr rounded_;
     struct MeshSlot {
         std::weak_ptr<eng::Texture> source;
