@@ -67,7 +67,7 @@ TEST(ContentDir, AWholeFileIsReadExactlyOrNotAtAll) {
     std::string big(200'000, '\0'); // several reads' worth, with every byte value
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 % 256);
     std::ofstream(dir.file("big.bin"), std::ios::binary) << big;
-    std::ofstream(dir.file("empty.json"));
+    { std::ofstream empty(dir.file("empty.json")); }
     std::string out = "left over";
     EXPECT_TRUE(eng::readWholeFile(dir.file("big.bin"), out));
     EXPECT_EQ(out, big);
