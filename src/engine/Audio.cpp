@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <span>
 
 namespace eng {
 
@@ -145,7 +146,7 @@ uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1]
 
 // An Ogg stream's length: the last page's granule position (samples, at
 // 48 kHz less the pre-skip for Opus, at the stream's rate for Vorbis).
-double oggSeconds(const std::vector<unsigned char>& b) {
+double oggSeconds(std::span<const unsigned char> b) {
     if (b.size() < 27 + 1 + 19 || std::memcmp(b.data(), "OggS", 4) != 0) return 0;
     const std::size_t packet = 27 + b[26];
     if (packet + 19 > b.size()) return 0;
@@ -166,7 +167,7 @@ double oggSeconds(const std::vector<unsigned char>& b) {
     return 0;
 }
 
-double wavSeconds(const std::vector<unsigned char>& b) {
+double wavSeconds(std::span<const unsigned char> b) {
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(&b[8], "WAVE", 4) != 0) return 0;
     double bytesPerSecond = 0;
     for (std::size_t at = 12; at + 8 <= b.size();) {
@@ -183,7 +184,7 @@ double wavSeconds(const std::vector<unsigned char>& b) {
 double fileSeconds(const std::filesystem::path& file) {
     std::string text;
     if (!readWholeFile(file, text)) return 0;
-    const std::vector<unsigned char> bytes(text.begin(), text.end());
+    const std::span bytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     return file.extension() == ".wav" ? wavSeconds(bytes) : oggSeconds(bytes);
 }
 
