@@ -119,16 +119,24 @@ void primeRenderer(SDL_Renderer* renderer) {
     SDL_RenderFlush(renderer);
 }
 
+// Twice, in two windows one after the other: with an empty cache, some of
+// what the first context compiles is compiled again by the next one (the
+// last kinds the first met, and a few it met twice), and only what a second
+// context compiled is found by a third (measured by timing each draw). A
+// machine that has run the game before has them all; a first run meets
+// them anyway.
 void primeDriverCache() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    if (SDL_Window* w = SDL_CreateWindow("prime", 0, 0, 16, 16, SDL_WINDOW_HIDDEN)) {
-        if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED)) {
-            primeRenderer(r);
-            SDL_DestroyRenderer(r);
+    for (int round = 0; round < 2; ++round) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        if (SDL_Window* w = SDL_CreateWindow("prime", 0, 0, 16, 16, SDL_WINDOW_HIDDEN)) {
+            if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED)) {
+                primeRenderer(r);
+                SDL_DestroyRenderer(r);
+            }
+            SDL_DestroyWindow(w);
         }
-        SDL_DestroyWindow(w);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 enum Renderer { Software, OpenGl };

@@ -329,7 +329,10 @@ void ArtCache::dropBigUnused() {
     std::sort(unused.begin(), unused.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (std::size_t i = 0; i < unused.size() && i < kKeptBig; ++i) {
         Slot& slot = *unused[i].second;
-        if (!slot.packed.empty()) slot.texture.reset(), slot.entry.texture = nullptr, slot.entry.pixels = nullptr;
+        if (!slot.packed.empty() && slot.texture) {
+            spare_.push_back(std::move(slot.texture));
+            slot.entry.texture = nullptr, slot.entry.pixels = nullptr;
+        }
         if (!slot.packed.empty() && software_) slot.entry.packed = &slot.packed;
     }
     if (unused.size() <= kKeptBig) return;
@@ -341,6 +344,7 @@ void ArtCache::dropBigUnused() {
             const bool big = slot->entry.width * slot->entry.height > kBigPixels && slot->lastUsed < frame_;
             const bool kept =
                 std::any_of(unused.begin(), unused.end(), [&](const auto& u) { return u.second == slot; });
+            if (big && !kept && it->second.texture) spare_.push_back(std::move(it->second.texture));
             it = big && !kept ? sizes.erase(it) : std::next(it);
         }
         named = sizes.empty() ? textures_.erase(named) : std::next(named);
@@ -382,13 +386,24 @@ void ArtCache::upload(Slot& slot, const RasterStore::Raster& raster, int nw) {
             SDL_SetTextureScaleMode(slot.texture.get(), SDL_ScaleModeLinear);
         }
     } else {
-        slot.texture = textureOf(renderer_, packed);
+        slot.texture = textureOf(renderer_, packed, spareFor(w, h));
     }
     slot.entry = {};
     if (!slot.texture) return;
     describe(slot, w, h, nw, raster.pixels ? raster.opaque : packed.opaque);
     slot.entry.texture = slot.texture.get();
     if (software_) keepPixels(slot.texture.get(), slot.entry);
+}
+
+TexturePtr ArtCache::spareFor(int width, int height) {
+    TexturePtr found;
+    for (TexturePtr& t : spare_) {
+        int w = 0, h = 0;
+        if (!found && SDL_QueryTexture(t.get(), nullptr, nullptr, &w, &h) == 0 && w == width && h == height)
+            found = std::move(t);
+    }
+    spare_.clear(); // the rest go before a texture is made
+    return found;
 }
 
 void ArtCache::describe(Slot& slot, int w, int h, int nw, bool opaque) const {
@@ -450,6 +465,7 @@ ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std:
     RasterStore::Raster raster = use_ ? use_->take(name, w, h) : RasterStore::Raster{};
     if (!raster.made()) {
         ++rasterised_;
+        spare_.clear(); // not held while a picture is drawn
         raster = rasterFor(artDir_ / (std::string(name) + ".svg"), w, h);
     }
     Slot slot;
@@ -503,6 +519,7 @@ ArtCache::Entry ArtCache::forSize(std::string_view name, float width, float heig
 void ArtCache::endFrame() {
     ++frame_;
     last_ = {};
+    spare_.clear();
     for (auto named = textures_.begin(); named != textures_.end();) {
         auto& sizes = named->second;
         // Big ones go only when another is made (dropBigUnused).

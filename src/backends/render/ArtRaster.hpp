@@ -171,6 +171,13 @@ private:
     // Per name: (step, 0) for rasters by scale, (-width, height) for exact sizes.
     std::map<std::string, std::map<std::pair<int, int>, Slot>, std::less<>> textures_;
     long frame_ = 0;
+    // Textures of big pictures dropped in this frame: a new big picture of the
+    // same size takes one over (a scene change swaps backdrops of the
+    // window's size) instead of the driver making and clearing a new one.
+    // Whatever is not taken over goes before any other is made, and at the
+    // frame's end, so no more is held at any time than without them.
+    std::vector<TexturePtr> spare_;
+    TexturePtr spareFor(int width, int height);
     RasterStore* fill_ = nullptr;
     RasterStore* use_ = nullptr;
     std::vector<RasterJob>* list_ = nullptr;
