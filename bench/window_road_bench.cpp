@@ -139,6 +139,31 @@ void primeDriverCache() {
     }
 }
 
+// The game's own first frames, twice, each in a window of its own, as on a
+// machine that has run the game before: the loading screen's first two frames
+// meet kinds of drawing the kinds above do not stand for (the second frame's
+// opaque fill of the camera's background compiles a program of its own, 25 ms
+// with an empty cache), and what one context compiles is found on disk only
+// after another has compiled it too. Its own settings file, so the road's
+// starts as it was.
+bool primeWithGame(sdl::Options o, const std::filesystem::path& script) {
+    constexpr long kFrames = 10;
+    o.settingsFile = script.parent_path() / "window_road_prime_settings.json";
+    o.frames = kFrames;
+    o.beforeStep = {}, o.afterFrame = {}, o.onEnd = {};
+    for (int round = 0; round < 2; ++round) {
+        game::resetStatics();
+        if (!bench::writeRoadSettings(script, o.settingsFile)) return false;
+        int code = 0;
+        std::unique_ptr<sdl::WindowGame> game = sdl::WindowGame::open(o, code);
+        if (!game) return false;
+        while (game->frame()) {
+        }
+        game->finish();
+    }
+    return true;
+}
+
 enum Renderer { Software, OpenGl };
 
 // The argument: 0 SDL's software renderer (the game's own choice where OpenGL
@@ -173,7 +198,11 @@ void windowRoadFrames(benchmark::State& state) {
         o.onEnd = [&](eng::Runtime& rt, long ran, bool) { scenes = rt.scenes().entered(), steps = ran; };
 
         RenderDriver asked(renderer == OpenGl ? "opengl" : nullptr);
-        if (renderer == OpenGl) primeDriverCache();
+        if (renderer == OpenGl) {
+            primeDriverCache();
+            if (!primeWithGame(o, script)) return state.SkipWithError("the game did not start to prime the driver");
+            game::resetStatics();
+        }
         int code = 0;
         std::unique_ptr<sdl::WindowGame> game = sdl::WindowGame::open(o, code);
         if (!game) return state.SkipWithError("no window could be opened");

@@ -406,6 +406,30 @@ TexturePtr ArtCache::spareFor(int width, int height) {
     return found;
 }
 
+bool ArtCache::prepare(RasterStore& store, std::span<const RasterJob> jobs) {
+    if (!preparing_.value_or(!software_)) return false;
+    auto held = [&](int w, int h) {
+        for (const auto& [name, sizes] : textures_)
+            for (const auto& [key, slot] : sizes)
+                if (slot.texture && slot.entry.width == w && slot.entry.height == h) return true;
+        return false;
+    };
+    for (const RasterJob& job : jobs) {
+        auto key = std::tuple(job.name, job.width, job.height);
+        if (job.width * job.height <= kBigPixels || prepared_.count(key) || held(job.width, job.height)) continue;
+        const int nw = naturalSize(job.name).first;
+        RasterStore::Raster raster = nw > 0 ? store.take(job.name, job.width, job.height) : RasterStore::Raster{};
+        if (!raster.made()) continue; // not made yet
+        Slot slot;
+        upload(slot, raster, nw);
+        if (!slot.texture) return false; // the scene's frame makes it again
+        if (raster.packed.small()) slot.packed = std::move(raster.packed);
+        prepared_.emplace(std::move(key), std::move(slot));
+        return true;
+    }
+    return false;
+}
+
 void ArtCache::describe(Slot& slot, int w, int h, int nw, bool opaque) const {
     slot.entry.width = w, slot.entry.height = h;
     slot.entry.scale = static_cast<float>(w) / static_cast<float>(nw);
@@ -462,6 +486,22 @@ ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std:
     }
     // A new big raster: the big ones this frame has not drawn go first.
     if (w * h > kBigPixels) dropBigUnused();
+    auto keep = [&](Slot slot) {
+        named = textures_.find(name);
+        if (named == textures_.end()) named = textures_.try_emplace(std::string(name)).first;
+        auto it = named->second.emplace(key, std::move(slot)).first;
+        it->second.lastUsed = frame_;
+        // The entry points at the packed copy where it now lies.
+        if (!it->second.packed.empty()) describe(it->second, w, h, nw, it->second.packed.opaque);
+        last_ = {&named->first, key, -1, &it->second};
+        return it->second.entry;
+    };
+    if (auto ready = prepared_.find(std::tuple(std::string(name), w, h)); ready != prepared_.end() && !fill_) {
+        Slot slot = std::move(ready->second);
+        prepared_.erase(ready);
+        spare_.clear(); // of another size (see prepare)
+        return keep(std::move(slot));
+    }
     RasterStore::Raster raster = use_ ? use_->take(name, w, h) : RasterStore::Raster{};
     if (!raster.made()) {
         ++rasterised_;
@@ -477,14 +517,7 @@ ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std:
         upload(slot, raster, nw);
         if (slot.texture && raster.packed.small() && w * h > kBigPixels) slot.packed = std::move(raster.packed);
     }
-    named = textures_.find(name);
-    if (named == textures_.end()) named = textures_.try_emplace(std::string(name)).first;
-    auto it = named->second.emplace(key, std::move(slot)).first;
-    it->second.lastUsed = frame_;
-    // The entry points at the packed copy where it now lies.
-    if (!it->second.packed.empty()) describe(it->second, w, h, nw, it->second.packed.opaque);
-    last_ = {&named->first, key, -1, &it->second};
-    return it->second.entry;
+    return keep(std::move(slot));
 }
 
 ArtCache::Entry ArtCache::get(std::string_view name, float scale) {

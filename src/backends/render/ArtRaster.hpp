@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -149,6 +151,18 @@ public:
     // `jobs` (nothing is drawn with them); null stops that.
     void listInto(std::vector<RasterJob>* jobs) { list_ = jobs; }
 
+    // While the loading screen shows, on a renderer whose textures are not
+    // surfaces in memory (OpenGL): makes the texture of one big picture of
+    // `jobs` that `store` has made, unless a big texture of its size is held
+    // (the picture takes that one over when it comes, see spare_), so that
+    // the next scene's first frame does not make it. True if it made one.
+    bool prepare(RasterStore& store, std::span<const RasterJob> jobs);
+    // Tests prepare on a software renderer too.
+    void setPreparing(bool on) { preparing_ = on; }
+    // Drops what was prepared and not drawn (the next scene came, or is not to come).
+    void dropPrepared() { prepared_.clear(); }
+    std::size_t prepared() const { return prepared_.size(); }
+
 private:
     struct Slot {
         TexturePtr texture;
@@ -178,6 +192,8 @@ private:
     // frame's end, so no more is held at any time than without them.
     std::vector<TexturePtr> spare_;
     TexturePtr spareFor(int width, int height);
+    std::map<std::tuple<std::string, int, int>, Slot> prepared_;
+    std::optional<bool> preparing_; // unset: where textures are not surfaces in memory
     RasterStore* fill_ = nullptr;
     RasterStore* use_ = nullptr;
     std::vector<RasterJob>* list_ = nullptr;
