@@ -90,6 +90,8 @@ void primeRenderer(SDL_Renderer* renderer) {
                           {SDL_PIXELFORMAT_RGBA32, SDL_ScaleModeLinear, false},
                           {SDL_PIXELFORMAT_RGBA32, SDL_ScaleModeNearest, false}};
     // Sides of two and of three pixels: the driver tells powers of two apart.
+    // Each copied straight and as triangles (turned pieces: without them a
+    // frame of the loading screen took 64 ms with an empty cache).
     const std::pair<int, int> sizes[] = {{3, 3}, {3, 2}, {2, 3}, {2, 2}};
     const std::vector<Uint32> white(9, 0xffffffff);
     const SDL_Rect dst{0, 0, 1, 1};
@@ -106,6 +108,7 @@ void primeRenderer(SDL_Renderer* renderer) {
                 if (blend == SDL_BLENDMODE_NONE && !kind.opaque) continue;
                 SDL_SetTextureBlendMode(t.get(), blend);
                 SDL_RenderCopy(renderer, t.get(), nullptr, &dst);
+                SDL_RenderGeometry(renderer, t.get(), corner, 3, nullptr, 0); // a turned piece
             }
             kept.push_back(std::move(t));
         }
