@@ -117,7 +117,8 @@ TEST(ArtCache, TheLoadingScreenMakesTheNextScenesBigTextures) {
         ASSERT_TRUE(art.textureFor(art.forSize("bg_loading", 1280, 723)));
         render::RasterStore store;
         for (const render::RasterJob& job : jobs)
-            store.put(job.name, job.width, job.height, render::rasterFor(dir / (job.name + ".svg"), job.width, job.height, true));
+            store.put(job.name, job.width, job.height,
+                      render::rasterFor(dir / (job.name + ".svg"), job.width, job.height, true));
         EXPECT_EQ(art.prepare(store, jobs), on);
         EXPECT_FALSE(art.prepare(store, jobs)) << "the menu's backdrop takes over the loading screen's texture";
         EXPECT_EQ(art.prepared(), on ? 1u : 0u);
