@@ -75,12 +75,13 @@ TEST(Fonts, OneFontPerFileDrawsEverySizeAsAFontOpenedAtIt) {
         bool bold;
         int wrap;
     };
-    const std::vector<Drawn> turns = {{"Play", 24, false, 0},          {"Recycle Workshop", 61, false, 0},
-                                      {"Grown-ups", 24, true, 0},      {"Choose a game to play", 40, false, 150},
+    const std::vector<Drawn> turns = {{"Play", 24, false, 0},         {"Recycle Workshop", 61, false, 0},
+                                      {"Grown-ups", 24, true, 0},     {"Choose a game to play", 40, false, 150},
                                       {"Выбери игру!", 33, false, 0}, {"Back", 61, true, 0}};
     render::TextCache shared(target.renderer(), dirs);
     std::vector<render::TextCache::Entry> drawn;
-    for (const Drawn& d : turns) drawn.push_back(shared.get(d.text, d.px, d.bold, d.wrap, render::TextCache::Align::Center));
+    for (const Drawn& d : turns)
+        drawn.push_back(shared.get(d.text, d.px, d.bold, d.wrap, render::TextCache::Align::Center));
     EXPECT_EQ(shared.fonts(), 2u) << "the regular and the bold font, once each";
     for (std::size_t i = 0; i < turns.size(); ++i) {
         SCOPED_TRACE(turns[i].text);

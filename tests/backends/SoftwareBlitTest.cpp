@@ -225,7 +225,8 @@ TEST(SoftwareBlit, StretchedRowsAreSdlsStretch) {
             ASSERT_TRUE(render::stretchPacked(ours.get(), dst, packed, src, dst, {255, 255, 255, 255}, false));
             for (int y = 0; y < dh; ++y)
                 ASSERT_EQ(std::memcmp(static_cast<Uint8*>(sdl->pixels) + y * sdl->pitch,
-                                      static_cast<Uint8*>(ours->pixels) + y * ours->pitch, static_cast<std::size_t>(dw) * 4),
+                                      static_cast<Uint8*>(ours->pixels) + y * ours->pitch,
+                                      static_cast<std::size_t>(dw) * 4),
                           0)
                     << "row " << y;
         }

@@ -184,11 +184,10 @@ bool FrameRenderer::blitOwn(const ArtCache::Entry& art, SDL_Rect src, SDL_Rect d
         // Scaled: stretched as SDL would, from the pixels or the packed copy.
         if (!(art.pixels || art.packed) || !softSurface_) return false;
         SDL_RenderFlush(renderer_);
-        const bool done =
-            art.pixels
-                ? stretchPicture(softSurface_, target.clip, {art.pixels, art.pitch, art.width, art.height}, src, dst, c,
-                                 blend)
-                : stretchPacked(softSurface_, target.clip, *art.packed, src, dst, c, blend);
+        const bool done = art.pixels
+                              ? stretchPicture(softSurface_, target.clip,
+                                               {art.pixels, art.pitch, art.width, art.height}, src, dst, c, blend)
+                              : stretchPacked(softSurface_, target.clip, *art.packed, src, dst, c, blend);
         if (!done) return false;
         ++ownBlitCount_;
         return true;

@@ -274,7 +274,9 @@ bool stretchRows(SDL_Surface* target, SDL_Rect clip, SDL_Rect src, SDL_Rect dst,
         const Uint32* a = rows(first);
         const Uint32* b = second == first ? a : rows(second);
         stretch.row(a, b, weight, dst.w, area.x - dst.x, area.x + area.w - dst.x, line.data());
-        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch) + area.x;
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
+                                             static_cast<std::ptrdiff_t>(y) * target->pitch) +
+                   area.x;
         if (!blend) copyRow(line.data(), to, area.w, alpha);
         else if (tinted) tintedRow(line.data(), to, area.w, color, alpha);
         else blendRow(line.data(), to, area.w);
@@ -344,7 +346,8 @@ bool stretchPicture(SDL_Surface* target, SDL_Rect clip, const BlitSource& pictur
     const bool tinted = (color.r & color.g & color.b) != 255 || color.a != 255;
     if (!rowStretchIsSdls() || (!blend && tinted)) return stretchBySdl(target, clip, picture, src, dst, color, blend);
     return stretchRows(target, clip, src, dst, color, blend, [&](int r) {
-        return reinterpret_cast<const Uint32*>(picture.pixels + static_cast<std::ptrdiff_t>(src.y + r) * picture.pitch) +
+        return reinterpret_cast<const Uint32*>(picture.pixels +
+                                               static_cast<std::ptrdiff_t>(src.y + r) * picture.pitch) +
                src.x;
     });
 }
