@@ -80,6 +80,7 @@ TEST(Fonts, OneFontPerFileDrawsEverySizeAsAFontOpenedAtIt) {
                                       {"Выбери игру!", 33, false, 0}, {"Back", 61, true, 0}};
     render::TextCache shared(target.renderer(), dirs);
     std::vector<render::TextCache::Entry> drawn;
+    drawn.reserve(turns.size());
     for (const Drawn& d : turns)
         drawn.push_back(shared.get(d.text, d.px, d.bold, d.wrap, render::TextCache::Align::Center));
     EXPECT_EQ(shared.fonts(), 2u) << "the regular and the bold font, once each";

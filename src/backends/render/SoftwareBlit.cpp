@@ -329,8 +329,9 @@ bool rowStretchIsSdls() {
             RowStretch stretch(src.w, src.h, size.x, size.y);
             for (int y = 0; y < size.y; ++y) {
                 const auto [first, second, weight] = stretch.rowsFor(y, src.h, size.y);
-                stretch.row(&px[static_cast<std::size_t>(first * w + 1)], &px[static_cast<std::size_t>(second * w + 1)],
-                            weight, size.x, 0, size.x, &ours[static_cast<std::size_t>(y * size.x)]);
+                const auto at = [&](int row) { return px.data() + static_cast<std::ptrdiff_t>(row) * w + 1; };
+                stretch.row(at(first), at(second), weight, size.x, 0, size.x,
+                            ours.data() + static_cast<std::ptrdiff_t>(y) * size.x);
             }
             if (sdl != ours) return false;
         }
