@@ -106,14 +106,14 @@ TEST(ArtCache, ABackdropTakesOverTheTextureDroppedInItsFrame) {
 }
 
 // Where textures are not surfaces in memory (OpenGL), the loading screen makes
-// the texture of a big picture of the next scene while it shows, one a frame,
+// the texture of a backdrop of the next scene while it shows, one a frame,
 // unless a texture of its size is held for it to take over; the scene's first
-// frame then takes it as it is. Off (a software renderer's own choice), nothing
-// is prepared.
+// frame then takes it as it is. A smaller picture (a card) is left to the frame
+// that draws it. Off (a software renderer's own choice), nothing is prepared.
 TEST(ArtCache, TheLoadingScreenMakesTheNextScenesBigTextures) {
     const std::filesystem::path dir = std::filesystem::path(RW_CONTENT_DIR) / "art";
     const std::vector<render::RasterJob> jobs = {
-        {"icon_star", 100, 100}, {"bg_menu", 1280, 723}, {"bg_horse", 2559, 723}};
+        {"icon_star", 100, 100}, {"panel_card", 900, 600}, {"bg_menu", 1280, 723}, {"bg_horse", 2559, 723}};
     for (bool on : {true, false}) {
         SCOPED_TRACE(on ? "preparing" : "not preparing");
         render::SoftwareTarget target(64, 64);
@@ -125,8 +125,8 @@ TEST(ArtCache, TheLoadingScreenMakesTheNextScenesBigTextures) {
         for (const render::RasterJob& job : jobs)
             store.put(job.name, job.width, job.height,
                       render::rasterFor(dir / (job.name + ".svg"), job.width, job.height, true));
-        EXPECT_EQ(art.prepare(store, jobs), on);
-        EXPECT_FALSE(art.prepare(store, jobs)) << "the menu's backdrop takes over the loading screen's texture";
+        EXPECT_EQ(art.prepare(store, jobs, 1280 * 723), on);
+        EXPECT_FALSE(art.prepare(store, jobs, 1280 * 723)) << "the menu's backdrop takes over the loading screen's texture";
         EXPECT_EQ(art.prepared(), on ? 1u : 0u);
         art.endFrame();
 

@@ -409,7 +409,7 @@ TexturePtr ArtCache::spareFor(int width, int height) {
     return found;
 }
 
-bool ArtCache::prepare(RasterStore& store, std::span<const RasterJob> jobs) {
+bool ArtCache::prepare(RasterStore& store, std::span<const RasterJob> jobs, long atLeast) {
     if (!preparing_.value_or(!software_)) return false;
     auto held = [&](int w, int h) {
         for (const auto& [name, sizes] : textures_)
@@ -419,7 +419,8 @@ bool ArtCache::prepare(RasterStore& store, std::span<const RasterJob> jobs) {
     };
     for (const RasterJob& job : jobs) {
         auto key = std::tuple(job.name, job.width, job.height);
-        if (job.width * job.height <= kBigPixels || prepared_.count(key) || held(job.width, job.height)) continue;
+        const long pixels = static_cast<long>(job.width) * job.height;
+        if (pixels <= kBigPixels || pixels < atLeast || prepared_.count(key) || held(job.width, job.height)) continue;
         const int nw = naturalSize(job.name).first;
         RasterStore::Raster raster = nw > 0 ? store.take(job.name, job.width, job.height) : RasterStore::Raster{};
         if (!raster.made()) continue; // not made yet

@@ -154,11 +154,13 @@ public:
     void listInto(std::vector<RasterJob>* jobs) { list_ = jobs; }
 
     // While the loading screen shows, on a renderer whose textures are not
-    // surfaces in memory (OpenGL): makes the texture of one big picture of
-    // `jobs` that `store` has made, unless a big texture of its size is held
-    // (the picture takes that one over when it comes, see spare_), so that
-    // the next scene's first frame does not make it. True if it made one.
-    bool prepare(RasterStore& store, std::span<const RasterJob> jobs);
+    // surfaces in memory (OpenGL): makes the texture of one picture of `jobs`
+    // of `atLeast` pixels or more (a backdrop) that `store` has made, unless a
+    // texture of its size is held (the picture takes that one over when it
+    // comes, see spare_), so that the next scene's first frame does not make
+    // it. True if it made one. Smaller pictures wait for the frame that draws
+    // them: a popup the scene's script hides at once would be held for nothing.
+    bool prepare(RasterStore& store, std::span<const RasterJob> jobs, long atLeast);
     // Tests prepare on a software renderer too.
     void setPreparing(bool on) { preparing_ = on; }
     // Drops what was prepared and not drawn (the next scene came, or is not to come).

@@ -323,7 +323,7 @@ void FrameRenderer::workAhead(eng::Runtime& rt) {
     const auto [ow, oh] = outputSize();
     if (ahead_.work && ahead_.scene == *next && ahead_.width == ow && ahead_.height == oh) {
         ahead_.work->slice();
-        art_.prepare(ahead_.work->store(), ahead_.work->needed());
+        art_.prepare(ahead_.work->store(), ahead_.work->needed(), static_cast<long>(ow) * oh); // backdrops
         return;
     }
     if (framesInScene_ <= kAheadAfterFrames) return;
