@@ -126,7 +126,8 @@ TEST(ArtCache, TheLoadingScreenMakesTheNextScenesBigTextures) {
             store.put(job.name, job.width, job.height,
                       render::rasterFor(dir / (job.name + ".svg"), job.width, job.height, true));
         EXPECT_EQ(art.prepare(store, jobs, 1280 * 723), on);
-        EXPECT_FALSE(art.prepare(store, jobs, 1280 * 723)) << "the menu's backdrop takes over the loading screen's texture";
+        EXPECT_FALSE(art.prepare(store, jobs, 1280 * 723))
+            << "the menu's backdrop takes over the loading screen's texture";
         EXPECT_EQ(art.prepared(), on ? 1u : 0u);
         art.endFrame();
 
