@@ -48,23 +48,6 @@ bool coversOutput(SDL_Renderer* renderer, const SDL_Rect& r) {
 
 } // namespace
 
-// One colour over rows of 32-bit pixels (B G R A in memory), as SDL blends a
-// fill: each channel (c * a + d * (255 - a)) / 255, the alpha the same way.
-// In 16-bit lanes (the sum stays below 65536), which the compiler vectorises.
-void blendSolid(Uint8* pixels, int pitch, int width, int height, SDL_Color c) {
-    const auto a = static_cast<uint16_t>(c.a), keep = static_cast<uint16_t>(255 - c.a);
-    const uint16_t add[4] = {static_cast<uint16_t>(c.b * a + 128), static_cast<uint16_t>(c.g * a + 128),
-                             static_cast<uint16_t>(c.r * a + 128), static_cast<uint16_t>(255 * a + 128)};
-    for (int y = 0; y < height; ++y) {
-        Uint8* p = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
-        for (int x = 0; x < width; ++x, p += 4)
-            for (int k = 0; k < 4; ++k) {
-                const auto v = static_cast<uint16_t>(p[k] * keep + add[k]);
-                p[k] = static_cast<Uint8>((v + (v >> 8)) >> 8);
-            }
-    }
-}
-
 BlitTarget FrameRenderer::softwareTarget() const {
     // Only a target SDL draws on as it stands: the whole surface, unscaled.
     SDL_Surface* s = softwareSurfaceOf(renderer_);

@@ -195,9 +195,6 @@ private:
     FrameRenderer& renderer_;
 };
 
-// `color` blended over width x height pixels (ARGB8888) from `pixels` on.
-void blendSolid(Uint8* pixels, int pitch, int width, int height, SDL_Color color);
-
 // Reads the whole target as an RGBA32 surface (for screenshots).
 SurfacePtr readTarget(SDL_Renderer* renderer);
 

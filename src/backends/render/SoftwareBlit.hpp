@@ -3,6 +3,7 @@
 // arithmetic SDL's own blitters use, so a frame looks the same byte for byte
 // while skipping SDL's per-copy work (its command, clipping, blit set-up).
 #include "backends/render/PackedRaster.hpp"
+#include "engine/SimdPath.hpp"
 
 #include <SDL.h>
 
@@ -57,5 +58,13 @@ bool blitPacked(const BlitTarget& target, const PackedRaster& picture, SDL_Rect 
 inline constexpr int kMaxStretchPixels = 1 << 20; // a 1280 x 800 window's
 bool stretchPicture(SDL_Surface* target, SDL_Rect clip, const BlitSource& picture, SDL_Rect src, SDL_Rect dst,
                     SDL_Color color, bool blend, std::vector<Uint32>& scratch);
+
+// `color` blended over width x height pixels (ARGB8888) from `pixels` on, as
+// SDL blends a fill but rounded once: each byte (c * a + d * (255 - a)) / 255.
+void blendSolid(Uint8* pixels, int pitch, int width, int height, SDL_Color color);
+
+// The vector path the copies and blendSolid take: the widest this machine
+// has unless a test asks for a narrower one (one it lacks gives the widest).
+void useSimdPath(eng::SimdPath path);
 
 } // namespace render
