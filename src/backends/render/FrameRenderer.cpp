@@ -34,6 +34,21 @@ void prefetchTwoLines(const void* p) {
     __builtin_prefetch(static_cast<const char*>(p) + 64);
 }
 
+// Every cache line of the bytes from `first` to the end of `last`.
+template <class T> void prefetchFields(const void* first, const T* last) {
+    const auto from = reinterpret_cast<std::uintptr_t>(first) & ~std::uintptr_t(63);
+    for (auto line = from; line < reinterpret_cast<std::uintptr_t>(last + 1); line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
+// What a sprite's drawing reads of it and of its object.
+void prefetchSprite(const eng::Component* c) {
+    const auto* s = static_cast<const eng::SpriteRenderer*>(c);
+    prefetchFields(s, &s->flipY);
+}
+// From its place to its end: the turn, the scale and the parent.
+void prefetchPlace(const eng::GameObject* o) { prefetchFields(&o->localPosition, o); }
+
 // A fill of `r` writes every pixel of the output: no viewport or scale moves it.
 bool coversOutput(SDL_Renderer* renderer, const SDL_Rect& r) {
     SDL_Rect view;
@@ -190,6 +205,20 @@ bool FrameRenderer::blitOwn(const ArtCache::Entry& art, SDL_Rect src, SDL_Rect d
     if (art.coverage) return blitCoverage(target, {art.coverage, art.width, art.width, art.height}, src, dst, c);
     if (!art.pixels) return blitPacked(target, *art.packed, src, dst, c, blend);
     return blitPicture(target, {art.pixels, art.pitch, art.width, art.height}, src, dst, c, blend);
+}
+
+bool FrameRenderer::fillFast(SDL_Rect dst, SDL_Color c) {
+    // SDL's fill streams past the cache, and the frame's copies then read
+    // every row back from memory; ordinary stores leave the rows at hand.
+    SDL_Rect r;
+    if (!softSurface_ || !SDL_IntersectRect(&dst, &soft_.clip, &r)) return false;
+    SDL_RenderFlush(renderer_);
+    const Uint32 word = SDL_MapRGBA(softSurface_->format, c.r, c.g, c.b, c.a);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(soft_.pixels + static_cast<std::ptrdiff_t>(y) * soft_.pitch) + r.x;
+        std::fill(row, row + r.w, word);
+    }
+    return true;
 }
 
 bool FrameRenderer::dimFast(SDL_Rect dst, SDL_Color c) {
@@ -400,7 +429,13 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
     std::map<const eng::Canvas*, std::vector<eng::GameObject*>> controls;
     for (std::size_t k = 0; k < found.size(); ++k) {
         const Found& f = found[k];
-        if (k + 8 < found.size()) __builtin_prefetch(found[k + 8].component);
+        if (k + 8 < found.size()) {
+            // Sorting fields lie past a sprite's first lines.
+            const Found& ahead = found[k + 8];
+            if (ahead.kind == Drawn::Sprite)
+                __builtin_prefetch(&static_cast<const eng::SpriteRenderer*>(ahead.component)->sortingOrder);
+            else __builtin_prefetch(ahead.component);
+        }
         eng::Component* comp = f.component;
         switch (f.kind) {
         case Drawn::Sprite: {
@@ -458,13 +493,17 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
         SDL_RenderSetClipRect(renderer_, &clip);
         SDL_Color bg = sdlColor(cam->background);
         SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-        if (!listing_) SDL_RenderFillRect(renderer_, &clip);
+        if (!listing_ && !fillFast(clip, {bg.r, bg.g, bg.b, 255})) SDL_RenderFillRect(renderer_, &clip);
         for (std::size_t k = 0; k < world.size(); ++k) {
             const WorldItem& item = world[k];
             // Sorted by order, the items jump about in memory: what the item
-            // a few on needs is fetched meanwhile (its component, then its object).
-            if (k + 8 < world.size() && world[k + 8].component) prefetchTwoLines(world[k + 8].component);
-            if (k + 4 < world.size() && world[k + 4].component) prefetchTwoLines(world[k + 4].component->gameObject());
+            // a few on needs is fetched meanwhile (its component, then its
+            // object), every line of the fields its drawing reads.
+            if (k + 8 < world.size() && world[k + 8].component) {
+                if (world[k + 8].kind == WorldItem::Sprite) prefetchSprite(world[k + 8].component);
+                else prefetchTwoLines(world[k + 8].component);
+            }
+            if (k + 4 < world.size() && world[k + 4].component) prefetchPlace(world[k + 4].component->gameObject());
             if (item.kind == WorldItem::CameraCanvas) {
                 auto* cv = static_cast<eng::Canvas*>(item.component);
                 drawCanvas(rt, *cv, controls[cv]);

@@ -114,6 +114,9 @@ private:
     // The texture for an entry that has only its packed copy; `art` then points at `textured`.
     SDL_Texture* withTexture(const ArtCache::Entry*& art, ArtCache::Entry& textured);
     SDL_Texture* roundedCorner();
+    // An opaque fill straight into a software target's pixels (no viewport,
+    // no scale); false when the target is not one (SDL fills it then).
+    bool fillFast(SDL_Rect dst, SDL_Color c);
     // A see-through fill straight into a software target's pixels; false when
     // the target is not one (SDL draws it then).
     bool dimFast(SDL_Rect dst, SDL_Color color);
