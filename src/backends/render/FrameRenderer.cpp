@@ -92,7 +92,7 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c, const
     bool aligned = near(p[0].y, p[1].y) && near(p[2].y, p[3].y) && near(p[0].x, p[3].x) && near(p[1].x, p[2].x);
     if (aligned) {
         // Edges on whole pixels, so pieces that share an edge leave no seam.
-        auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+        auto px = [](float v) { return static_cast<int>(eng::roundHalfAway(v)); };
         SDL_Rect dst{px(std::min(p[0].x, p[1].x)), px(std::min(p[0].y, p[3].y)), 0, 0};
         dst.w = px(std::max(p[0].x, p[1].x)) - dst.x;
         dst.h = px(std::max(p[0].y, p[3].y)) - dst.y;
@@ -108,9 +108,10 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c, const
         if (!art) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
         float ua = std::min(q.u0, q.u1), ub = std::max(q.u0, q.u1);
         float va = std::min(q.v0, q.v1), vb = std::max(q.v0, q.v1);
-        SDL_Rect src{static_cast<int>(std::lround(ua * tw)), static_cast<int>(std::lround(va * th)), 0, 0};
-        src.w = static_cast<int>(std::lround(ub * tw)) - src.x;
-        src.h = static_cast<int>(std::lround(vb * th)) - src.y;
+        SDL_Rect src{static_cast<int>(eng::roundHalfAway(ua * tw)), static_cast<int>(eng::roundHalfAway(va * th)), 0,
+                     0};
+        src.w = static_cast<int>(eng::roundHalfAway(ub * tw)) - src.x;
+        src.h = static_cast<int>(eng::roundHalfAway(vb * th)) - src.y;
         if (src.w <= 0 || src.h <= 0) return;
         // Within a pixel of the picture's own size: copied, not stretched.
         if (std::abs(dst.w - src.w) <= 1 && std::abs(dst.h - src.h) <= 1) dst.w = src.w, dst.h = src.h;
@@ -364,6 +365,26 @@ FrameRenderer::Drawn FrameRenderer::kindOf(const eng::Component& c) {
     return kind;
 }
 
+void FrameRenderer::sortWorld(std::vector<WorldItem>& world) {
+    for (std::size_t k = 0; k < world.size(); ++k) world[k].at = k;
+    // Orders seldom change from frame to frame: the last frame's order is
+    // kept where it still sorts this frame's items, which is then the one
+    // order a stable sort gives (no two items share a place).
+    bool kept = sortedFrom_.size() == world.size();
+    for (std::size_t k = 1; kept && k < world.size(); ++k)
+        kept = world[sortedFrom_[k - 1]].place() < world[sortedFrom_[k]].place();
+    if (kept) {
+        sortedPool_.clear();
+        for (std::size_t from : sortedFrom_) sortedPool_.push_back(world[from]);
+        std::swap(world, sortedPool_);
+        return;
+    }
+    std::stable_sort(world.begin(), world.end(),
+                     [](const WorldItem& a, const WorldItem& b) { return a.key() < b.key(); });
+    sortedFrom_.clear();
+    for (const WorldItem& item : world) sortedFrom_.push_back(item.at);
+}
+
 void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
     current_ = &rt;
     const auto [ow, oh] = outputSize();
@@ -479,7 +500,7 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
         world.push_back({static_cast<int>(particles[i].sortingLayer), 0, particles[i].sortingOrder, 0, ++seq,
                          WorldItem::Particle, nullptr, i});
     auto byKey = [](const WorldItem& a, const WorldItem& b) { return a.key() < b.key(); };
-    std::stable_sort(world.begin(), world.end(), byKey);
+    sortWorld(world);
     std::stable_sort(overlays.begin(), overlays.end(), byKey);
 
     if (!listing_) drawnWorld_.clear();
