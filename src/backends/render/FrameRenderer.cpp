@@ -36,9 +36,9 @@ void prefetchTwoLines(const void* p) {
 
 // Every cache line of the bytes from `first` to the end of `last`.
 template <class T> void prefetchFields(const void* first, const T* last) {
-    const auto from = reinterpret_cast<std::uintptr_t>(first) & ~std::uintptr_t(63);
-    for (auto line = from; line < reinterpret_cast<std::uintptr_t>(last + 1); line += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
+    const char* line = static_cast<const char*>(first);
+    line -= reinterpret_cast<std::uintptr_t>(line) % 64;
+    for (const char* end = reinterpret_cast<const char*>(last + 1); line < end; line += 64) __builtin_prefetch(line);
 }
 
 // What a sprite's drawing reads of it and of its object.
