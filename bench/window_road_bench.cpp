@@ -90,6 +90,8 @@ void primeRenderer(SDL_Renderer* renderer) {
                           {SDL_PIXELFORMAT_RGBA32, SDL_ScaleModeLinear, false},
                           {SDL_PIXELFORMAT_RGBA32, SDL_ScaleModeNearest, false}};
     // Sides of two and of three pixels: the driver tells powers of two apart.
+    // Each copied straight and as triangles (turned pieces: without them a
+    // frame of the loading screen took 64 ms with an empty cache).
     const std::pair<int, int> sizes[] = {{3, 3}, {3, 2}, {2, 3}, {2, 2}};
     const std::vector<Uint32> white(9, 0xffffffff);
     const SDL_Rect dst{0, 0, 1, 1};
@@ -106,6 +108,7 @@ void primeRenderer(SDL_Renderer* renderer) {
                 if (blend == SDL_BLENDMODE_NONE && !kind.opaque) continue;
                 SDL_SetTextureBlendMode(t.get(), blend);
                 SDL_RenderCopy(renderer, t.get(), nullptr, &dst);
+                SDL_RenderGeometry(renderer, t.get(), corner, 3, nullptr, 0); // a turned piece
             }
             kept.push_back(std::move(t));
         }
@@ -119,16 +122,49 @@ void primeRenderer(SDL_Renderer* renderer) {
     SDL_RenderFlush(renderer);
 }
 
+// Twice, in two windows one after the other: with an empty cache, some of
+// what the first context compiles is compiled again by the next one (the
+// last kinds the first met, and a few it met twice), and only what a second
+// context compiled is found by a third (measured by timing each draw). A
+// machine that has run the game before has them all; a first run meets
+// them anyway.
 void primeDriverCache() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    if (SDL_Window* w = SDL_CreateWindow("prime", 0, 0, 16, 16, SDL_WINDOW_HIDDEN)) {
-        if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED)) {
-            primeRenderer(r);
-            SDL_DestroyRenderer(r);
+    for (int round = 0; round < 2; ++round) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        if (SDL_Window* w = SDL_CreateWindow("prime", 0, 0, 16, 16, SDL_WINDOW_HIDDEN)) {
+            if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED)) {
+                primeRenderer(r);
+                SDL_DestroyRenderer(r);
+            }
+            SDL_DestroyWindow(w);
         }
-        SDL_DestroyWindow(w);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The game's own first frames, twice, each in a window of its own, as on a
+// machine that has run the game before: the loading screen's first two frames
+// meet kinds of drawing the kinds above do not stand for (the second frame's
+// opaque fill of the camera's background compiles a program of its own, 25 ms
+// with an empty cache), and what one context compiles is found on disk only
+// after another has compiled it too. Its own settings file, so the road's
+// starts as it was.
+bool primeWithGame(sdl::Options o, const std::filesystem::path& script) {
+    constexpr long kFrames = 10;
+    o.settingsFile = script.parent_path() / "window_road_prime_settings.json";
+    o.frames = kFrames;
+    o.beforeStep = {}, o.afterFrame = {}, o.onEnd = {};
+    for (int round = 0; round < 2; ++round) {
+        game::resetStatics();
+        if (!bench::writeRoadSettings(script, o.settingsFile)) return false;
+        int code = 0;
+        std::unique_ptr<sdl::WindowGame> game = sdl::WindowGame::open(o, code);
+        if (!game) return false;
+        while (game->frame()) {
+        }
+        game->finish();
+    }
+    return true;
 }
 
 enum Renderer { Software, OpenGl };
@@ -165,7 +201,11 @@ void windowRoadFrames(benchmark::State& state) {
         o.onEnd = [&](eng::Runtime& rt, long ran, bool) { scenes = rt.scenes().entered(), steps = ran; };
 
         RenderDriver asked(renderer == OpenGl ? "opengl" : nullptr);
-        if (renderer == OpenGl) primeDriverCache();
+        if (renderer == OpenGl) {
+            primeDriverCache();
+            if (!primeWithGame(o, script)) return state.SkipWithError("the game did not start to prime the driver");
+            game::resetStatics();
+        }
         int code = 0;
         std::unique_ptr<sdl::WindowGame> game = sdl::WindowGame::open(o, code);
         if (!game) return state.SkipWithError("no window could be opened");

@@ -65,6 +65,96 @@ TEST(ArtCache, BackdropsBeyondTheLastTwoGoWhenTheNextIsMade) {
     EXPECT_EQ(art.size(), 3u) << "in time the unused star goes too, not the backdrops";
 }
 
+// At a scene change the new backdrop, made ahead, takes over the texture of
+// the one dropped in the same frame when their sizes match, with every pixel
+// its own; one of another size gets a texture of its own size.
+TEST(ArtCache, ABackdropTakesOverTheTextureDroppedInItsFrame) {
+    render::SoftwareTarget target(64, 64);
+    ASSERT_TRUE(target.ok());
+    const std::filesystem::path dir = std::filesystem::path(RW_CONTENT_DIR) / "art";
+    render::ArtCache art(target.renderer(), dir);
+    SDL_Texture* menu = art.textureFor(art.forSize("bg_menu", 1280, 723));
+    ASSERT_TRUE(menu);
+    int marker = 0;
+    SDL_SetTextureUserData(menu, &marker);
+    art.endFrame();
+    render::RasterStore ahead; // as the loading screen makes the next scene's pictures
+    ahead.put("bg_selection", 1280, 723, render::rasterFor(dir / "bg_selection.svg", 1280, 723, true));
+    art.useStore(&ahead);
+    SDL_Texture* selection = art.textureFor(art.forSize("bg_selection", 1280, 723));
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(SDL_GetTextureUserData(selection), &marker) << "the menu's texture, taken over";
+    const std::vector<uint32_t> expected = render::unpack(render::packSvgFast(dir / "bg_selection.svg", 1280, 723));
+    void* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_EQ(SDL_LockTexture(selection, nullptr, &pixels, &pitch), 0);
+    std::size_t off = 0;
+    for (int y = 0; y < 723; ++y)
+        off += std::memcmp(static_cast<const Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
+                           &expected[static_cast<std::size_t>(y) * 1280], 1280 * 4) != 0;
+    SDL_UnlockTexture(selection);
+    EXPECT_EQ(off, 0u) << "rows of the menu's backdrop left";
+    art.endFrame();
+    SDL_SetTextureUserData(selection, &marker);
+    SDL_Texture* horse = art.textureFor(art.forSize("bg_horse", 2559, 723));
+    ASSERT_TRUE(horse);
+    EXPECT_EQ(SDL_GetTextureUserData(horse), nullptr);
+    int w = 0, h = 0;
+    SDL_QueryTexture(horse, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, 2559);
+    EXPECT_EQ(h, 723);
+}
+
+// Where textures are not surfaces in memory (OpenGL), the loading screen makes
+// the texture of a backdrop of the next scene while it shows, one a frame,
+// unless a texture of its size is held for it to take over; the scene's first
+// frame then takes it as it is. A smaller picture (a card) is left to the frame
+// that draws it. Off (a software renderer's own choice), nothing is prepared.
+TEST(ArtCache, TheLoadingScreenMakesTheNextScenesBigTextures) {
+    const std::filesystem::path dir = std::filesystem::path(RW_CONTENT_DIR) / "art";
+    const std::vector<render::RasterJob> jobs = {
+        {"icon_star", 100, 100}, {"panel_card", 900, 600}, {"bg_menu", 1280, 723}, {"bg_horse", 2559, 723}};
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "preparing" : "not preparing");
+        render::SoftwareTarget target(64, 64);
+        ASSERT_TRUE(target.ok());
+        render::ArtCache art(target.renderer(), dir);
+        if (on) art.setPreparing(true);
+        ASSERT_TRUE(art.textureFor(art.forSize("bg_loading", 1280, 723)));
+        render::RasterStore store;
+        for (const render::RasterJob& job : jobs)
+            store.put(job.name, job.width, job.height,
+                      render::rasterFor(dir / (job.name + ".svg"), job.width, job.height, true));
+        EXPECT_EQ(art.prepare(store, jobs, 1280 * 723), on);
+        EXPECT_FALSE(art.prepare(store, jobs, 1280 * 723))
+            << "the menu's backdrop takes over the loading screen's texture";
+        EXPECT_EQ(art.prepared(), on ? 1u : 0u);
+        art.endFrame();
+
+        art.useStore(&store);
+        const std::size_t rasterised = art.rasterised();
+        const render::ArtCache::Entry horse = art.forSize("bg_horse", 2559, 723);
+        ASSERT_TRUE(art.forSize("bg_menu", 1280, 723).drawable());
+        EXPECT_EQ(art.rasterised(), rasterised) << "everything was made ahead";
+        EXPECT_EQ(art.prepared(), 0u);
+        if (!on) {
+            EXPECT_FALSE(horse.texture) << "drawn from its packed copy";
+            continue;
+        }
+        ASSERT_TRUE(horse.texture);
+        const std::vector<uint32_t> expected = render::unpack(render::packSvgFast(dir / "bg_horse.svg", 2559, 723));
+        void* pixels = nullptr;
+        int pitch = 0;
+        ASSERT_EQ(SDL_LockTexture(horse.texture, nullptr, &pixels, &pitch), 0);
+        std::size_t off = 0;
+        for (int y = 0; y < 723; ++y)
+            off += std::memcmp(static_cast<const Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
+                               &expected[static_cast<std::size_t>(y) * 2559], 2559 * 4) != 0;
+        SDL_UnlockTexture(horse.texture);
+        EXPECT_EQ(off, 0u) << "rows differ";
+    }
+}
+
 // A big picture is packed band by band as it is drawn; its texture, made from
 // the packed copy (and made again after it was dropped), has exactly the
 // pixels a texture of the whole raster has, see-through pixels included.

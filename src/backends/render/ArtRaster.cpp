@@ -332,7 +332,10 @@ void ArtCache::dropBigUnused() {
     std::sort(unused.begin(), unused.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (std::size_t i = 0; i < unused.size() && i < kKeptBig; ++i) {
         Slot& slot = *unused[i].second;
-        if (!slot.packed.empty()) slot.texture.reset(), slot.entry.texture = nullptr, slot.entry.pixels = nullptr;
+        if (!slot.packed.empty() && slot.texture) {
+            spare_.push_back(std::move(slot.texture));
+            slot.entry.texture = nullptr, slot.entry.pixels = nullptr;
+        }
         if (!slot.packed.empty() && software_) slot.entry.packed = &slot.packed;
     }
     if (unused.size() <= kKeptBig) return;
@@ -344,6 +347,7 @@ void ArtCache::dropBigUnused() {
             const bool big = slot->entry.width * slot->entry.height > kBigPixels && slot->lastUsed < frame_;
             const bool kept =
                 std::any_of(unused.begin(), unused.end(), [&](const auto& u) { return u.second == slot; });
+            if (big && !kept && it->second.texture) spare_.push_back(std::move(it->second.texture));
             it = big && !kept ? sizes.erase(it) : std::next(it);
         }
         named = sizes.empty() ? textures_.erase(named) : std::next(named);
@@ -385,13 +389,49 @@ void ArtCache::upload(Slot& slot, const RasterStore::Raster& raster, int nw) {
             SDL_SetTextureScaleMode(slot.texture.get(), SDL_ScaleModeLinear);
         }
     } else {
-        slot.texture = textureOf(renderer_, packed);
+        slot.texture = textureOf(renderer_, packed, spareFor(w, h));
     }
     slot.entry = {};
     if (!slot.texture) return;
     describe(slot, w, h, nw, raster.pixels ? raster.opaque : packed.opaque);
     slot.entry.texture = slot.texture.get();
     if (software_) keepPixels(slot.texture.get(), slot.entry);
+}
+
+TexturePtr ArtCache::spareFor(int width, int height) {
+    TexturePtr found;
+    for (TexturePtr& t : spare_) {
+        int w = 0, h = 0;
+        if (!found && SDL_QueryTexture(t.get(), nullptr, nullptr, &w, &h) == 0 && w == width && h == height)
+            found = std::move(t);
+    }
+    spare_.clear(); // the rest go before a texture is made
+    return found;
+}
+
+bool ArtCache::prepare(RasterStore& store, std::span<const RasterJob> jobs, long atLeast) {
+    if (!preparing_.value_or(!software_)) return false;
+    auto held = [&](int w, int h) {
+        for (const auto& [name, sizes] : textures_)
+            for (const auto& [key, slot] : sizes)
+                if (slot.texture && slot.entry.width == w && slot.entry.height == h) return true;
+        return false;
+    };
+    for (const RasterJob& job : jobs) {
+        auto key = std::tuple(job.name, job.width, job.height);
+        const long pixels = static_cast<long>(job.width) * job.height;
+        if (pixels <= kBigPixels || pixels < atLeast || prepared_.count(key) || held(job.width, job.height)) continue;
+        const int nw = naturalSize(job.name).first;
+        RasterStore::Raster raster = nw > 0 ? store.take(job.name, job.width, job.height) : RasterStore::Raster{};
+        if (!raster.made()) continue; // not made yet
+        Slot slot;
+        upload(slot, raster, nw);
+        if (!slot.texture) return false; // the scene's frame makes it again
+        if (raster.packed.small()) slot.packed = std::move(raster.packed);
+        prepared_.emplace(std::move(key), std::move(slot));
+        return true;
+    }
+    return false;
 }
 
 void ArtCache::describe(Slot& slot, int w, int h, int nw, bool opaque) const {
@@ -451,9 +491,26 @@ ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std:
     }
     // A new big raster: the big ones this frame has not drawn go first.
     if (w * h > kBigPixels) dropBigUnused();
+    auto keep = [&](Slot slot) {
+        named = textures_.find(name);
+        if (named == textures_.end()) named = textures_.try_emplace(std::string(name)).first;
+        auto it = named->second.emplace(key, std::move(slot)).first;
+        it->second.lastUsed = frame_;
+        // The entry points at the packed copy where it now lies.
+        if (!it->second.packed.empty()) describe(it->second, w, h, nw, it->second.packed.opaque);
+        last_ = {&named->first, key, -1, &it->second};
+        return it->second.entry;
+    };
+    if (auto ready = prepared_.find(std::tuple(std::string(name), w, h)); ready != prepared_.end() && !fill_) {
+        Slot slot = std::move(ready->second);
+        prepared_.erase(ready);
+        spare_.clear(); // of another size (see prepare)
+        return keep(std::move(slot));
+    }
     RasterStore::Raster raster = use_ ? use_->take(name, w, h) : RasterStore::Raster{};
     if (!raster.made()) {
         ++rasterised_;
+        spare_.clear(); // not held while a picture is drawn
         raster = rasterFor(artDir_ / (std::string(name) + ".svg"), w, h, packedOnly);
     }
     Slot slot;
@@ -465,14 +522,7 @@ ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std:
         upload(slot, raster, nw);
         if (slot.texture && raster.packed.small() && w * h > kBigPixels) slot.packed = std::move(raster.packed);
     }
-    named = textures_.find(name);
-    if (named == textures_.end()) named = textures_.try_emplace(std::string(name)).first;
-    auto it = named->second.emplace(key, std::move(slot)).first;
-    it->second.lastUsed = frame_;
-    // The entry points at the packed copy where it now lies.
-    if (!it->second.packed.empty()) describe(it->second, w, h, nw, it->second.packed.opaque);
-    last_ = {&named->first, key, -1, &it->second};
-    return it->second.entry;
+    return keep(std::move(slot));
 }
 
 ArtCache::Entry ArtCache::get(std::string_view name, float scale) {
@@ -507,6 +557,7 @@ ArtCache::Entry ArtCache::forSize(std::string_view name, float width, float heig
 void ArtCache::endFrame() {
     ++frame_;
     last_ = {};
+    spare_.clear();
     for (auto named = textures_.begin(); named != textures_.end();) {
         auto& sizes = named->second;
         // Big ones go only when another is made (dropBigUnused).

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -151,6 +153,20 @@ public:
     // `jobs` (nothing is drawn with them); null stops that.
     void listInto(std::vector<RasterJob>* jobs) { list_ = jobs; }
 
+    // While the loading screen shows, on a renderer whose textures are not
+    // surfaces in memory (OpenGL): makes the texture of one picture of `jobs`
+    // of `atLeast` pixels or more (a backdrop) that `store` has made, unless a
+    // texture of its size is held (the picture takes that one over when it
+    // comes, see spare_), so that the next scene's first frame does not make
+    // it. True if it made one. Smaller pictures wait for the frame that draws
+    // them: a popup the scene's script hides at once would be held for nothing.
+    bool prepare(RasterStore& store, std::span<const RasterJob> jobs, long atLeast);
+    // Tests prepare on a software renderer too.
+    void setPreparing(bool on) { preparing_ = on; }
+    // Drops what was prepared and not drawn (the next scene came, or is not to come).
+    void dropPrepared() { prepared_.clear(); }
+    std::size_t prepared() const { return prepared_.size(); }
+
 private:
     struct Slot {
         TexturePtr texture;
@@ -173,6 +189,15 @@ private:
     // Per name: (step, 0) for rasters by scale, (-width, height) for exact sizes.
     std::map<std::string, std::map<std::pair<int, int>, Slot>, std::less<>> textures_;
     long frame_ = 0;
+    // Textures of big pictures dropped in this frame: a new big picture of the
+    // same size takes one over (a scene change swaps backdrops of the
+    // window's size) instead of the driver making and clearing a new one.
+    // Whatever is not taken over goes before any other is made, and at the
+    // frame's end, so no more is held at any time than without them.
+    std::vector<TexturePtr> spare_;
+    TexturePtr spareFor(int width, int height);
+    std::map<std::tuple<std::string, int, int>, Slot> prepared_;
+    std::optional<bool> preparing_; // unset: where textures are not surfaces in memory
     RasterStore* fill_ = nullptr;
     RasterStore* use_ = nullptr;
     std::vector<RasterJob>* list_ = nullptr;

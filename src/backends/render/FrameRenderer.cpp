@@ -276,6 +276,7 @@ void FrameRenderer::draw(eng::Runtime& rt) {
     takeAhead(rt);
     drawObjects(rt, nullptr);
     drawFocusRing(rt);
+    if (framesInScene_ == 1) art_.dropPrepared(); // what the scene's first frame did not take
     art_.endFrame();
     text_.endFrame();
     for (auto it = meshTextures_.begin(); it != meshTextures_.end();)
@@ -300,18 +301,23 @@ std::vector<RasterJob> FrameRenderer::artOf(eng::Runtime& rt, eng::Scene* scene,
     return jobs;
 }
 
+void FrameRenderer::dropAhead() {
+    art_.useStore(nullptr);
+    art_.dropPrepared();
+    ahead_ = {};
+}
+
 void FrameRenderer::takeAhead(eng::Runtime& rt) {
     const int active = rt.scenes().activeBuildIndex();
     if (active != drawnScene_) {
-        if (ahead_.work && ahead_.scene == drawnScene_) art_.useStore(nullptr), ahead_ = {}; // what it never showed
+        if (ahead_.work && ahead_.scene == drawnScene_) dropAhead(); // what it never showed
         drawnScene_ = active, framesInScene_ = 0;
     }
     ++framesInScene_;
     if (!ahead_.work || ahead_.scene != active) return;
     const auto [ow, oh] = outputSize();
     if (ow != ahead_.width || oh != ahead_.height) {
-        art_.useStore(nullptr);
-        ahead_ = {};
+        dropAhead();
         return;
     }
     if (framesInScene_ == 1) ahead_.work->finish(); // what the first frame draws: nearly always long done
@@ -323,18 +329,18 @@ void FrameRenderer::workAhead(eng::Runtime& rt) {
     const int active = rt.scenes().activeBuildIndex();
     if (!next || *next == active) {
         // A scene that came is still taking its pictures; any other work is of no use now.
-        if (ahead_.work && ahead_.scene != active) art_.useStore(nullptr), ahead_ = {};
+        if (ahead_.work && ahead_.scene != active) dropAhead();
         if (ahead_.work) ahead_.work->slice(); // what the scene shows later
         return;
     }
     const auto [ow, oh] = outputSize();
     if (ahead_.work && ahead_.scene == *next && ahead_.width == ow && ahead_.height == oh) {
         ahead_.work->slice();
+        art_.prepare(ahead_.work->store(), ahead_.work->needed(), static_cast<long>(ow) * oh); // backdrops
         return;
     }
     if (framesInScene_ <= kAheadAfterFrames) return;
-    art_.useStore(nullptr);
-    ahead_ = {};
+    dropAhead();
     std::vector<RasterJob> jobs;
     std::size_t first = 0;
     if (std::unique_ptr<eng::Scene> scene = rt.scenes().read(*next)) {

@@ -147,6 +147,7 @@ private:
     // it: starts or goes on making the expected scene's pictures.
     void takeAhead(eng::Runtime& rt);
     void workAhead(eng::Runtime& rt);
+    void dropAhead();
 
     SDL_Renderer* renderer_;
     std::filesystem::path contentDir_;

@@ -100,15 +100,26 @@ std::vector<uint32_t> unpack(const PackedRaster& packed) {
     return out;
 }
 
-TexturePtr textureOf(SDL_Renderer* renderer, const PackedRaster& packed) {
+TexturePtr textureOf(SDL_Renderer* renderer, const PackedRaster& packed, TexturePtr reuse) {
     // SDL's software renderer keeps a texture as a surface of its own, which a
     // streaming texture hands out to write: unpacked straight into it. Other
     // renderers keep a second copy for a streaming texture; they are sent bands.
     SDL_RendererInfo info{};
     const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-    TexturePtr t(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                   software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, packed.width,
-                                   packed.height));
+    const int access = software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+    TexturePtr t;
+    if (reuse) {
+        Uint32 format = 0;
+        int had = -1, w = 0, h = 0;
+        SDL_QueryTexture(reuse.get(), &format, &had, &w, &h);
+        // Every pixel is written below, so nothing of the old picture shows.
+        if (format == SDL_PIXELFORMAT_ARGB8888 && had == access && w == packed.width && h == packed.height)
+            t = std::move(reuse);
+        reuse.reset();
+    }
+    // Where OpenGL is drawn by the processor a new texture is fresh memory
+    // the driver clears: 3 ms for a backdrop, against 1.5 ms for its pixels.
+    if (!t) t.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, packed.width, packed.height));
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);

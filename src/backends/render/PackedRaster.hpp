@@ -33,8 +33,10 @@ struct PackedRaster {
 // by an odd factor), which is then drawn solid, as prepareRaster does.
 PackedRaster packRows(const SDL_Surface* band, int y0, int height);
 
-// A static ARGB8888 texture of the picture (blending on, linear scaling), or null.
-TexturePtr textureOf(SDL_Renderer* renderer, const PackedRaster& packed);
+// A static ARGB8888 texture of the picture (blending on, linear scaling), or
+// null. `reuse`, a texture of this size and kind that is no longer drawn,
+// is written over instead of making one (otherwise it is freed first).
+TexturePtr textureOf(SDL_Renderer* renderer, const PackedRaster& packed, TexturePtr reuse = nullptr);
 
 // The picture's pixels again (ARGB8888, rows of width words), as the texture has them.
 std::vector<uint32_t> unpack(const PackedRaster& packed);

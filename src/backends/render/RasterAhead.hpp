@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <filesystem>
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,8 @@ public:
     void finish();
     bool done() const { return next_.load() >= jobs_.size(); }
     RasterStore& store() { return store_; }
+    // The jobs finish() waits for.
+    std::span<const RasterJob> needed() const { return {jobs_.data(), std::min(needed_, jobs_.size())}; }
 
 private:
     void makeAll();
