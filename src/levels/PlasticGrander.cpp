@@ -31,7 +31,6 @@ constexpr float kFillRate = 0.4f; // box height per second while pouring
 
 constexpr int kSelectionScene = 2;
 
-
 void enableAnimator(const GameObject* o, bool on) {
     if (eng::Animator* a = eng::animatorOf(o)) a->setEnabled(on);
 }

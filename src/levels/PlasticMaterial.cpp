@@ -52,7 +52,6 @@ const Compartment* compartmentOf(const std::string& name) {
     return nullptr;
 }
 
-
 } // namespace
 
 PlasticMaterial::PlasticMaterial()

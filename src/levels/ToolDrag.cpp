@@ -36,7 +36,6 @@ constexpr float kBarTop = 4.8f;
 constexpr float kBarHeight = 0.42f;
 constexpr float kBarRate = 7; // width per second of the frame in which a body is touched
 
-
 } // namespace
 
 ToolDrag::ToolDrag()

@@ -202,7 +202,7 @@ TEST(Strings, BadTablesAreNamedWithFilePathAndReason) {
         else
             writeFile(c.dir.file(k.file), R"({"format": 1, "languages": [{"code": "en", "name": "English"},
                                            {"code": "de", "name": ")" +
-                                          longName + "\"}]}");
+                                              longName + "\"}]}");
         eng::Runtime rt(c.config());
         EXPECT_NE(rt.strings().problem().find(k.message), std::string::npos) << "got: " << rt.strings().problem();
         EXPECT_NE(rt.start().find(k.message), std::string::npos) << "a run does not start on bad tables";

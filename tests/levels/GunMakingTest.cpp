@@ -325,30 +325,30 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GunContent,
     testing::Values(BadGunCase{"NoHandlesIsFine", [](auto& l, auto&) { l.erase("handle1"), l.erase("handle2"); }, ""},
                     BadGunCase{"NoPartsToSpray", [](auto& l, auto&) { l["coloring_Parts"] = nlohmann::json::array(); },
-                            "a built gun needs parts to spray"},
+                               "a built gun needs parts to spray"},
                     BadGunCase{"TooFewParts", [](auto& l, auto&) { l["gun_Equip"].erase(l["gun_Equip"].size() - 1); },
-                            "gun_Equip needs"},
+                               "gun_Equip needs"},
                     BadGunCase{"TooFewColours", [](auto& l, auto&) { l["colors_Mats"] = nlohmann::json::array(); },
-                            "colors_Mats needs"},
+                               "colors_Mats needs"},
                     BadGunCase{"NoSlots", [](auto& l, auto&) { l.erase("gun_Col"); }, "gun_Col"},
                     BadGunCase{"PipeOfAnotherName",
-                            [](auto& l, auto&) {
-                                l["pipe"] = {{"ref", "Building/Parts/Body"}};
-                            },
-                            "named \"Pipe\""},
+                               [](auto& l, auto&) {
+                                   l["pipe"] = {{"ref", "Building/Parts/Body"}};
+                               },
+                               "named \"Pipe\""},
                     BadGunCase{"HandleWithoutWater", [](auto& l, auto&) { l.erase("waterLayer2"); }, "waterLayer2"},
                     BadGunCase{"NoNextButton", [](auto& l, auto&) { l.erase("next_Btn"); }, "Next button"},
                     BadGunCase{"OneScreen", [](auto& l, auto&) { l["screens"].erase(1); }, "two screens"},
                     BadGunCase{"BadMaterialKey", [](auto& l, auto&) { l["colors_Mats"][0]["shade"] = 1; },
-                            "unknown spray material key"},
+                               "unknown spray material key"},
                     BadGunCase{"RobotWithoutAnimator",
-                            [](auto&, auto& s) {
-                                for (auto& o : s["objects"])
-                                    if (o["name"] == "Robot") {
-                                        auto& cs = o["components"];
-                                        for (std::size_t i = 0; i < cs.size(); ++i)
-                                            if (cs[i]["type"] == "Animator") cs.erase(i);
-                                    }
-                            },
-                            "Animator"}),
+                               [](auto&, auto& s) {
+                                   for (auto& o : s["objects"])
+                                       if (o["name"] == "Robot") {
+                                           auto& cs = o["components"];
+                                           for (std::size_t i = 0; i < cs.size(); ++i)
+                                               if (cs[i]["type"] == "Animator") cs.erase(i);
+                                       }
+                               },
+                               "Animator"}),
     [](const testing::TestParamInfo<BadGunCase>& i) { return i.param.name; });

@@ -495,25 +495,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadPlasticCase{"AsShipped", [](auto&, auto&) {}, ""},
         BadPlasticCase{"ThirtyItems", [](auto& l, auto&) { l["dust_Equip"].erase(30); }, "needs 31 different items"},
         BadPlasticCase{"AnItemTwice", [](auto& l, auto&) { l["dust_Equip"][30] = l["dust_Equip"][0]; },
-                "needs 31 different items"},
+                       "needs 31 different items"},
         BadPlasticCase{"AnItemOfNoKind",
-                [](auto&, auto& s) { objectAt(s, "Sorting/Waste/Spot07")["children"][0]["name"] = "Thing"; },
-                "no object"}, // its reference breaks first
+                       [](auto&, auto& s) { objectAt(s, "Sorting/Waste/Spot07")["children"][0]["name"] = "Thing"; },
+                       "no object"}, // its reference breaks first
         BadPlasticCase{"AnItemArmedOff",
-                [](auto&, auto& s) {
-                    objectAt(s, "Sorting/Waste/Spot03")["children"][0]["override"]["BoxCollider2D"]["enabled"] = false;
-                },
-                "needs 31 different items"},
+                       [](auto&, auto& s) {
+                           objectAt(s, "Sorting/Waste/Spot03")["children"][0]["override"]["BoxCollider2D"]["enabled"] =
+                               false;
+                       },
+                       "needs 31 different items"},
         BadPlasticCase{"AnItemOffTheSortingScreen",
-                [](auto& l, auto&) {
-                    l["dust_Equip"][4] = {{"ref", "Road/Street/Buckets/Bucket0"}};
-                },
-                "must lie under screens[0]"},
+                       [](auto& l, auto&) {
+                           l["dust_Equip"][4] = {{"ref", "Road/Street/Buckets/Bucket0"}};
+                       },
+                       "must lie under screens[0]"},
         BadPlasticCase{"FourBuckets", [](auto& l, auto&) { l["dust_Bucket"].erase(4); }, "needs 5 buckets"},
-        BadPlasticCase{"ABucketTwice", [](auto& l, auto&) { l["dust_Bucket"][3] = l["dust_Bucket"][1]; }, "listed twice"},
-        BadPlasticCase{"ABucketArmedAtTheStart",
-                [](auto&, auto& s) { objectAt(s, "Road/Street/Buckets/Bucket2")["components"][1].erase("enabled"); },
-                "must start with its collider off"},
+        BadPlasticCase{"ABucketTwice", [](auto& l, auto&) { l["dust_Bucket"][3] = l["dust_Bucket"][1]; },
+                       "listed twice"},
+        BadPlasticCase{
+            "ABucketArmedAtTheStart",
+            [](auto&, auto& s) { objectAt(s, "Road/Street/Buckets/Bucket2")["components"][1].erase("enabled"); },
+            "must start with its collider off"},
         BadPlasticCase{"NoTruck", [](auto& l, auto&) { l["motors_Car"].erase(4); }, "entry 4 of motors_Car"},
         BadPlasticCase{
             "TruckWithoutItsStates",
@@ -521,21 +524,21 @@ INSTANTIATE_TEST_SUITE_P(
             "\"TruckBack\" and \"Tires\""},
         BadPlasticCase{"NoStopPlace", [](auto& l, auto&) { l["pos"].erase(4); }, "entry 4 of pos"},
         BadPlasticCase{"NoArrivalTime",
-                [](auto& l, auto&) {
-                    l["time"] = {0, 0, 0};
-                },
-                "entry 4 of time"},
+                       [](auto& l, auto&) {
+                           l["time"] = {0, 0, 0};
+                       },
+                       "entry 4 of time"},
         BadPlasticCase{"NegativeArrivalTime", [](auto& l, auto&) { l["time"][4] = -1; }, "entry 4 of time"},
         BadPlasticCase{"LeftOfAnotherName",
-                [](auto& l, auto&) {
-                    l["left"] = {{"ref", "Road/Controls/Right"}};
-                },
-                "named \"Left\""},
+                       [](auto& l, auto&) {
+                           l["left"] = {{"ref", "Road/Controls/Right"}};
+                       },
+                       "named \"Left\""},
         BadPlasticCase{"ScrollButtonOnTheSortingScreen",
-                [](auto& l, auto&) {
-                    l["right"] = {{"ref", "Sorting/Bin"}};
-                },
-                "named \"Right\""},
+                       [](auto& l, auto&) {
+                           l["right"] = {{"ref", "Sorting/Bin"}};
+                       },
+                       "named \"Right\""},
         BadPlasticCase{"NoBin", [](auto& l, auto&) { l.erase("dustbin"); }, "dustbin"},
         BadPlasticCase{"NoLoadingPlace", [](auto& l, auto&) { l.erase("dustpin_Pos"); }, "dustpin_Pos"},
         BadPlasticCase{"NoNextButton", [](auto& l, auto&) { l.erase("next_Btn"); }, "Next button"},
