@@ -49,6 +49,8 @@ function(rw_web_page target)
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sEXPORTED_RUNTIME_METHODS=FS,IDBFS
+    # SDL's renderer needs none of WebGL's extensions; asking for each of them was a tenth of the start.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     # SDL's audio resumes the browser's sound on the first touch through these (from a
     # file: their names start with a $, which no quoting carries through CMake and Ninja).
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json)

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <regex>
 #ifndef RW_NO_THREADS
 #include <thread>
@@ -20,10 +20,13 @@
 namespace render {
 
 std::pair<int, int> svgNaturalSize(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) return {0, 0};
+    // Unbuffered: closing a stream that kept unread bytes seeks back first, which is dear in a browser.
+    std::setvbuf(in, nullptr, _IONBF, 0);
     std::string head(2048, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
+    head.resize(std::fread(head.data(), 1, head.size(), in));
+    std::fclose(in);
     auto open = head.find("<svg");
     if (open == std::string::npos) return {0, 0};
     std::string tag = head.substr(open, head.find('>', open) - open);
