@@ -25,7 +25,8 @@ std::vector<uint8_t> screen(render::FrameRenderer& drawing, eng::Runtime& rt) {
 // except the two drawn last (one is the loading screen's, which every scene
 // change passes: it is rasterised once). Small pictures go after a few
 // seconds unused; big ones never go by time alone. On a software renderer a
-// backdrop has only its packed copy until SDL is to copy it (textureFor).
+// picture that packs small (a backdrop, mostly, but a small one too) has only
+// its packed copy until SDL is to copy it (textureFor).
 TEST(ArtCache, BackdropsBeyondTheLastTwoGoWhenTheNextIsMade) {
     render::SoftwareTarget target(64, 64);
     ASSERT_TRUE(target.ok());
@@ -36,7 +37,12 @@ TEST(ArtCache, BackdropsBeyondTheLastTwoGoWhenTheNextIsMade) {
     EXPECT_EQ(art.textures(), 0u);
     ASSERT_TRUE(art.textureFor(menu));
     ASSERT_TRUE(art.forSize("bg_menu", 1280, 723).texture) << "kept once made";
-    ASSERT_TRUE(art.get("icon_star", 1).texture);
+    const render::ArtCache::Entry star = art.get("icon_star", 1);
+    ASSERT_TRUE(star.packed && !star.texture) << "a small picture that packs small is kept packed too";
+    ASSERT_TRUE(art.textureFor(star));
+    ASSERT_TRUE(art.get("icon_star", 1).texture) << "kept once made";
+    EXPECT_EQ(art.size(), 2u);
+    EXPECT_EQ(art.textures(), 2u) << "the star's texture made no backdrop's go";
     ASSERT_TRUE(art.textureFor(art.forSize("bg_loading", 1280, 723))) << "both in one frame";
     EXPECT_EQ(art.size(), 3u);
     EXPECT_EQ(art.textures(), 3u);

@@ -62,6 +62,42 @@ TEST(Fonts, LettersTheGameFontLacksComeFromAFontThatHasThem) {
     EXPECT_NE(widthOf({folder}, "DejaVu Math TeX Gyre", "Play"), widthOf({sans}, "DejaVu Sans", "Play"));
 }
 
+// A font file is opened once and set to each size it is drawn at: text drawn
+// at sizes in turn has the pixels of text drawn by a cache that opened the
+// font at that size alone, wrapped and bold too.
+TEST(Fonts, OneFontPerFileDrawsEverySizeAsAFontOpenedAtIt) {
+    render::SoftwareTarget target(64, 64);
+    ASSERT_TRUE(target.ok());
+    const std::vector<std::string> dirs = {kDejaVu.string()};
+    struct Drawn {
+        std::string text;
+        int px;
+        bool bold;
+        int wrap;
+    };
+    const std::vector<Drawn> turns = {{"Play", 24, false, 0},         {"Recycle Workshop", 61, false, 0},
+                                      {"Grown-ups", 24, true, 0},     {"Choose a game to play", 40, false, 150},
+                                      {"Выбери игру!", 33, false, 0}, {"Back", 61, true, 0}};
+    render::TextCache shared(target.renderer(), dirs);
+    std::vector<render::TextCache::Entry> drawn;
+    drawn.reserve(turns.size());
+    for (const Drawn& d : turns)
+        drawn.push_back(shared.get(d.text, d.px, d.bold, d.wrap, render::TextCache::Align::Center));
+    EXPECT_EQ(shared.fonts(), 2u) << "the regular and the bold font, once each";
+    for (std::size_t i = 0; i < turns.size(); ++i) {
+        SCOPED_TRACE(turns[i].text);
+        render::TextCache alone(target.renderer(), dirs);
+        const render::TextCache::Entry e =
+            alone.get(turns[i].text, turns[i].px, turns[i].bold, turns[i].wrap, render::TextCache::Align::Center);
+        ASSERT_TRUE(e.coverage && drawn[i].coverage);
+        ASSERT_EQ(e.width, drawn[i].width);
+        ASSERT_EQ(e.height, drawn[i].height);
+        EXPECT_EQ(e.widestWord, drawn[i].widestWord);
+        EXPECT_EQ(std::vector<Uint8>(e.coverage, e.coverage + e.width * e.height),
+                  std::vector<Uint8>(drawn[i].coverage, drawn[i].coverage + e.width * e.height));
+    }
+}
+
 TEST(Fonts, NoFontIsNamedNotACrash) {
     render::SoftwareTarget target(64, 64);
     ASSERT_TRUE(target.ok());

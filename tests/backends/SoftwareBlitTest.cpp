@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -121,6 +122,21 @@ render::BlitTarget targetOf(const Target& t, const Copy& c) {
                                          << int(a[first]) << ", ours " << int(b[first]);
 }
 
+// The picture packed, as a picture kept without its texture is.
+render::PackedRaster packedOf(const std::vector<Uint32>& px, int w) {
+    const int h = static_cast<int>(px.size()) / w;
+    render::SurfacePtr rgba(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+    for (int i = 0; i < w * h; ++i) {
+        const Uint32 p = px[static_cast<std::size_t>(i)];
+        Uint8* to = static_cast<Uint8*>(rgba->pixels) + (i / w) * rgba->pitch + (i % w) * 4;
+        to[0] = static_cast<Uint8>(p >> 16), to[1] = static_cast<Uint8>(p >> 8), to[2] = static_cast<Uint8>(p);
+        to[3] = static_cast<Uint8>(p >> 24);
+    }
+    render::PackedRaster packed = render::packRows(rgba.get(), 0, h);
+    EXPECT_EQ(render::unpack(packed), px);
+    return packed;
+}
+
 } // namespace
 
 TEST(SoftwareBlit, CopiesLeaveTheBytesSdlsCopiesLeave) {
@@ -135,16 +151,7 @@ TEST(SoftwareBlit, CopiesLeaveTheBytesSdlsCopiesLeave) {
             ASSERT_TRUE(render::blitPicture(targetOf(ours, c), picture, c.src, c.dst, c.color, blend));
             EXPECT_TRUE(sameBytes(bySdl, ours)) << "from the pixels";
             // The same picture packed, as a backdrop is kept: copied from the packed rows.
-            render::SurfacePtr rgba(SDL_CreateRGBSurfaceWithFormat(0, kPw, kPh, 32, SDL_PIXELFORMAT_RGBA32));
-            ASSERT_TRUE(rgba);
-            for (int i = 0; i < kPw * kPh; ++i) {
-                const Uint32 p = px[static_cast<std::size_t>(i)];
-                Uint8* to = static_cast<Uint8*>(rgba->pixels) + (i / kPw) * rgba->pitch + (i % kPw) * 4;
-                to[0] = static_cast<Uint8>(p >> 16), to[1] = static_cast<Uint8>(p >> 8), to[2] = static_cast<Uint8>(p);
-                to[3] = static_cast<Uint8>(p >> 24);
-            }
-            const render::PackedRaster packed = render::packRows(rgba.get(), 0, kPh);
-            ASSERT_EQ(render::unpack(packed), px);
+            const render::PackedRaster packed = packedOf(px, kPw);
             ASSERT_TRUE(render::blitPacked(targetOf(fromPacked, c), packed, c.src, c.dst, c.color, blend));
             EXPECT_TRUE(sameBytes(bySdl, fromPacked)) << "from the packed copy";
         }
@@ -180,13 +187,48 @@ TEST(SoftwareBlit, ScaledCopiesLeaveTheBytesSdlsCopiesLeave) {
             const Target bySdl = copiedBySdl(px, c, format, blend);
             Target ours(kW, kH, format);
             const render::BlitSource picture{reinterpret_cast<const Uint8*>(px.data()), kPw * 4, kPw, kPh};
-            std::vector<Uint32> scratch;
             const bool left = c.what == std::string("cut by the clip within the target");
             ASSERT_EQ(render::stretchPicture(ours.surface.get(), targetOf(ours, c).clip, picture, c.src, c.dst, c.color,
-                                             blend, scratch),
+                                             blend),
                       !left);
             if (left) continue;
-            EXPECT_TRUE(sameBytes(bySdl, ours));
+            EXPECT_TRUE(sameBytes(bySdl, ours)) << "from the pixels";
+            // A picture kept packed is stretched from its rows as they are unpacked.
+            const bool unblendedTint = !blend && (c.color.r & c.color.g & c.color.b & c.color.a) != 255;
+            Target fromPacked(kW, kH, format);
+            ASSERT_EQ(render::stretchPacked(fromPacked.surface.get(), targetOf(fromPacked, c).clip, packedOf(px, kPw),
+                                            c.src, c.dst, c.color, blend),
+                      !unblendedTint);
+            if (!unblendedTint) {
+                EXPECT_TRUE(sameBytes(bySdl, fromPacked)) << "from the packed copy";
+            }
+        }
+}
+
+// The stretch a row at a time leaves the bytes of SDL's own stretch of the
+// whole part for sizes up and down by every factor a picture is drawn at.
+TEST(SoftwareBlit, StretchedRowsAreSdlsStretch) {
+    ASSERT_TRUE(render::rowStretchIsSdls()); // x86-64 here: SDL's SSE2 stretch
+    const std::vector<Uint32> px = picturePixels(kPw, kPh, false);
+    const render::PackedRaster packed = packedOf(px, kPw);
+    for (int dw : {1, 2, 9, 17, 18, 20, 21, 40, 61})
+        for (int dh : {1, 3, 14, 16, 29}) {
+            SCOPED_TRACE(std::to_string(dw) + "x" + std::to_string(dh));
+            const SDL_Rect src{1, 2, kPw - 3, kPh - 2}, dst{0, 0, dw, dh};
+            render::SurfacePtr from(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint32*>(px.data()), kPw, kPh, 32,
+                                                                       kPw * 4, SDL_PIXELFORMAT_ARGB8888));
+            render::SurfacePtr sdl(SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888));
+            render::SurfacePtr ours(SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888));
+            ASSERT_EQ(SDL_SoftStretchLinear(from.get(), &src, sdl.get(), nullptr), 0);
+            SDL_FillRect(ours.get(), nullptr, 0x12345678);
+            // Copied unblended, the stretched pixels land as they are.
+            ASSERT_TRUE(render::stretchPacked(ours.get(), dst, packed, src, dst, {255, 255, 255, 255}, false));
+            for (int y = 0; y < dh; ++y)
+                ASSERT_EQ(std::memcmp(static_cast<Uint8*>(sdl->pixels) + y * sdl->pitch,
+                                      static_cast<Uint8*>(ours->pixels) + y * ours->pitch,
+                                      static_cast<std::size_t>(dw) * 4),
+                          0)
+                    << "row " << y;
         }
 }
 

@@ -407,7 +407,8 @@ SDL_Texture* ArtCache::textureFor(const Entry& entry) {
         for (auto& [key, slot] : sizes)
             if (&slot.packed == entry.packed) {
                 if (!slot.texture) {
-                    dropBigUnused(); // as when a kept backdrop's texture is made again
+                    // As when a kept backdrop's texture is made again.
+                    if (slot.entry.width * slot.entry.height > kBigPixels) dropBigUnused();
                     const float scale = slot.entry.scale;
                     upload(slot, {}, 1);
                     slot.entry.scale = scale;
@@ -453,12 +454,12 @@ ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std:
     RasterStore::Raster raster = use_ ? use_->take(name, w, h) : RasterStore::Raster{};
     if (!raster.made()) {
         ++rasterised_;
-        raster = rasterFor(artDir_ / (std::string(name) + ".svg"), w, h);
+        raster = rasterFor(artDir_ / (std::string(name) + ".svg"), w, h, packedOnly);
     }
     Slot slot;
     if (raster.made() && fill_) {
         fill_->put(name, w, h, std::move(raster));
-    } else if (packedOnly && raster.packed.small()) {
+    } else if (packedOnly && !raster.packed.empty() && raster.packed.small()) {
         slot.packed = std::move(raster.packed);
     } else if (raster.made()) {
         upload(slot, raster, nw);
@@ -476,7 +477,7 @@ ArtCache::Entry ArtCache::make(std::string_view name, int w, int h, int nw, std:
 
 ArtCache::Entry ArtCache::get(std::string_view name, float scale) {
     if (last_.slot && last_.scale == scale && !list_ && *last_.name == name &&
-        (last_.slot->texture || last_.slot->packed.empty())) {
+        (last_.slot->texture || last_.slot->packed.empty() || software_)) {
         last_.slot->lastUsed = frame_;
         return last_.slot->entry;
     }
@@ -489,7 +490,7 @@ ArtCache::Entry ArtCache::get(std::string_view name, float scale) {
     float s = std::exp2(static_cast<float>(step) / kStepsPerDoubling);
     int w = std::clamp(static_cast<int>(std::lround(nw * s)), 1, kMaxSide);
     int h = std::clamp(static_cast<int>(std::lround(nh * s)), 1, kMaxSide);
-    Entry e = make(name, w, h, nw, {step, 0}, false);
+    Entry e = make(name, w, h, nw, {step, 0}, true);
     if (last_.slot) last_.scale = asked;
     return e;
 }

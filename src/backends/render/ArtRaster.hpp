@@ -94,8 +94,10 @@ RasterStore::Raster rasterFor(const std::filesystem::path& file, int width, int 
 // scene change passes: it is rasterised once per size, and its texture is
 // made again from the copy in about a millisecond). A big picture that does
 // not pack small keeps its texture instead. On SDL's software renderer, which
-// keeps a texture as a full surface of its own, a big picture drawn at its
-// exact size gets no texture at all: it is unpacked into the target as drawn.
+// keeps a texture as a full surface of its own, a picture that packs small
+// (a backdrop, most pictures) gets no texture at all: it is unpacked into the
+// target as drawn, a row at a time, and stretched as it is where it is drawn
+// at another size than its raster's (the 9 % steps).
 class ArtCache {
 public:
     struct Entry {
@@ -107,10 +109,10 @@ public:
         // the frame copies itself where SDL would copy them unchanged.
         const Uint8* pixels = nullptr;
         int pitch = 0;
-        // On a software renderer, a big picture drawn by forSize() may have
-        // only its packed copy (null texture), which the frame unpacks
-        // straight into the target; textureFor() makes the texture when the
-        // copy cannot be done so (stretched, flipped).
+        // On a software renderer, a picture may have only its packed copy
+        // (null texture), which the frame unpacks straight into the target;
+        // textureFor() makes the texture when the copy cannot be done so
+        // (flipped, turned, a particle).
         const PackedRaster* packed = nullptr;
         // Text kept as its alpha alone (TextCache::Entry::coverage), drawn as such a picture in white.
         const Uint8* coverage = nullptr;

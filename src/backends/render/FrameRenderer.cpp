@@ -181,12 +181,14 @@ bool FrameRenderer::blitOwn(const ArtCache::Entry& art, SDL_Rect src, SDL_Rect d
     }
     const bool blend = !(art.opaque && c.a == 255);
     if (dst.w != src.w || dst.h != src.h) {
-        // Scaled: only a picture with its pixels at hand, stretched as SDL would.
-        if (!art.pixels || !softSurface_ || static_cast<long>(dst.w) * dst.h > kMaxStretchPixels) return false;
+        // Scaled: stretched as SDL would, from the pixels or the packed copy.
+        if (!(art.pixels || art.packed) || !softSurface_) return false;
         SDL_RenderFlush(renderer_);
-        if (!stretchPicture(softSurface_, target.clip, {art.pixels, art.pitch, art.width, art.height}, src, dst, c,
-                            blend, stretched_))
-            return false;
+        const bool done = art.pixels
+                              ? stretchPicture(softSurface_, target.clip,
+                                               {art.pixels, art.pitch, art.width, art.height}, src, dst, c, blend)
+                              : stretchPacked(softSurface_, target.clip, *art.packed, src, dst, c, blend);
+        if (!done) return false;
         ++ownBlitCount_;
         return true;
     }
@@ -290,7 +292,6 @@ void FrameRenderer::takeAhead(eng::Runtime& rt) {
     if (active != drawnScene_) {
         if (ahead_.work && ahead_.scene == drawnScene_) art_.useStore(nullptr), ahead_ = {}; // what it never showed
         drawnScene_ = active, framesInScene_ = 0;
-        stretched_ = {}; // a level's big stretched copies keep nothing for the next scene
     }
     ++framesInScene_;
     if (!ahead_.work || ahead_.scene != active) return;

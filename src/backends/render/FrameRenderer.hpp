@@ -107,8 +107,8 @@ private:
     void drawGrid(const Picture& picture, const float* xs, const float* ys, const float* us, const float* vs,
                   SDL_Color color, Map at);
     // An unflipped copy of a picture straight into a software target's
-    // pixels, as SDL would copy it (stretched through stretched_ when
-    // scaled); false where SDL must draw it.
+    // pixels, as SDL would copy it (stretched a row at a time when scaled);
+    // false where SDL must draw it.
     bool blitOwn(const ArtCache::Entry& art, SDL_Rect src, SDL_Rect dst, SDL_Color color);
     BlitTarget softwareTarget() const;
     // The texture for an entry that has only its packed copy; `art` then points at `textured`.
@@ -150,7 +150,6 @@ private:
     // This frame's software target (no pixels: not one, or SDL maps it).
     BlitTarget soft_;
     SDL_Surface* softSurface_ = nullptr; // its surface
-    std::vector<Uint32> stretched_;      // a scaled copy's stretched picture
     bool ownBlits_ = true;
     std::size_t ownBlitCount_ = 0;
     // Where this frame's and the last frame's own copies landed, in turn: a

@@ -19,15 +19,16 @@ void FrameRenderer::drawParticle(eng::Camera& cam, const eng::ParticleSprite& p)
     if (nw <= 0 || nh <= 0) return;
     float ppu = cam.orthographicSize > 0 ? cam.viewport().h / (cam.orthographicSize * 2) * target_.sy : 0;
     ArtCache::Entry e = art_.get(name, std::max(p.size.x * ppu / nw, p.size.y * ppu / nh));
-    if (!e.texture) return;
-    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    SDL_Texture* texture = art_.textureFor(e); // SDL turns it
+    if (!texture) return;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     const float r = p.rotation * eng::kDegToRad, c = std::cos(r), s = std::sin(r);
     auto at = [&](float lx, float ly) {
         eng::Vec3 w{p.position.x + lx * c - ly * s, p.position.y + lx * s + ly * c, 0};
         return target_.map(cam.worldToScreen(w));
     };
     const float hw = p.size.x / 2, hh = p.size.y / 2;
-    drawQuad(e.texture, {{at(-hw, -hh), at(hw, -hh), at(hw, hh), at(-hw, hh)}, 0, 1, 1, 0}, color);
+    drawQuad(texture, {{at(-hw, -hh), at(hw, -hh), at(hw, hh), at(-hw, hh)}, 0, 1, 1, 0}, color);
 }
 
 } // namespace render

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -173,19 +175,123 @@ bool blitPacked(const BlitTarget& target, const PackedRaster& picture, SDL_Rect 
     return copyRows(target, picture.width, picture.height, src, dst, color, blend, rows);
 }
 
-bool stretchPicture(SDL_Surface* target, SDL_Rect clip, const BlitSource& picture, SDL_Rect src, SDL_Rect dst,
-                    SDL_Color color, bool blend, std::vector<Uint32>& scratch) {
-    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return true;
-    if (src.x < 0 || src.y < 0 || src.x + src.w > picture.width || src.y + src.h > picture.height) return false;
-    if (dst.w > kMaxStretchPixels / dst.h) return false;
-    // Crossing the surface's edge, SDL stretches the whole part and cuts the
-    // stretched copy; within it, a copy the clip cuts is stretched cut.
+namespace {
+
+// SDL's linear stretch along one side (SDL_SoftStretchLinear, in its 16.16
+// fixed point): target pixel j samples the source at start + j * step; the
+// first `leftPad` and the last `rightPad` take the edge pixel alone.
+struct Axis {
+    int start = 0, step = 0, leftPad = 0, rightPad = 0;
+    Axis(int from, int to) {
+        step = static_cast<int>((static_cast<Uint32>(from) << 16) / static_cast<Uint32>(to));
+        start = static_cast<int>((static_cast<Sint64>(step) * 0x8000 + 0x8000) >> 16) - 0x8000;
+        for (int j = 0, fp = start; j < to; ++j, fp += step) {
+            if (fp < 0) ++leftPad;
+            else if (static_cast<int>(static_cast<Uint32>(fp) >> 16) > from - 2) ++rightPad;
+        }
+    }
+    // The first of the two source pixels target pixel j mixes and the second's
+    // weight (of 128); at the edges the edge pixel with no second.
+    std::pair<int, int> pick(int j, int from, int to) const {
+        if (j < leftPad) return {0, 0};
+        if (j > to - 1 - rightPad) return {from - 1, 0};
+        const int fp = start + j * step;
+        return {static_cast<int>(static_cast<Uint32>(fp) >> 16), static_cast<int>(static_cast<Uint32>(fp >> 9) & 127)};
+    }
+};
+
+// The stretch a row at a time, with the arithmetic of SDL's SSE2 path (the one
+// it takes on every x86-64): each channel of the two rows mixed by the row
+// weight, then of two columns by the column weight, rounded down once at the end.
+class RowStretch {
+public:
+    RowStretch(int srcW, int srcH, int dstW, int dstH) : cols_(srcW, dstW), rows_(srcH, dstH), srcW_(srcW) {
+        sum_.resize(static_cast<std::size_t>(srcW) * 4);
+    }
+    // Source rows (first, second) and the second's weight for target row i.
+    std::tuple<int, int, int> rowsFor(int i, int srcH, int dstH) const {
+        const auto [first, weight] = rows_.pick(i, srcH, dstH);
+        const bool edge = i < rows_.leftPad || i > dstH - 1 - rows_.rightPad;
+        return {first, edge ? first : first + 1, weight};
+    }
+    // Target columns [from, to) of a row from two source rows.
+    void row(const Uint32* a, const Uint32* b, int weight, int dstW, int from, int to, Uint32* out) {
+        const int lo = cols_.pick(from, srcW_, dstW).first;
+        const int hi = std::min(srcW_ - 1, cols_.pick(to - 1, srcW_, dstW).first + 1);
+        const auto* pa = reinterpret_cast<const Uint8*>(a);
+        const auto* pb = reinterpret_cast<const Uint8*>(b);
+        const auto wa = static_cast<uint16_t>(128 - weight), wb = static_cast<uint16_t>(weight);
+        for (int k = lo * 4; k < hi * 4 + 4; ++k)
+            sum_[static_cast<std::size_t>(k)] = static_cast<uint16_t>(wa * pa[k] + wb * pb[k]);
+        for (int j = from; j < to; ++j) {
+            const auto [x, f] = cols_.pick(j, srcW_, dstW);
+            const uint16_t* s = &sum_[static_cast<std::size_t>(x) * 4];
+            Uint32 v = 0;
+            if (f == 0) { // an edge, or a column on a source pixel: that pixel alone
+                for (int c = 0; c < 4; ++c) v |= static_cast<Uint32>(128 * s[c] >> 14) << (8 * c);
+            } else {
+                for (int c = 0; c < 4; ++c)
+                    v |= static_cast<Uint32>(((128 - f) * s[c] + f * s[c + 4]) >> 14) << (8 * c);
+            }
+            out[j - from] = v;
+        }
+    }
+
+private:
+    Axis cols_, rows_;
+    int srcW_;
+    std::vector<uint16_t> sum_;
+};
+
+// Where a scaled copy lands, cut as SDL cuts it; false when the game leaves
+// the copy to SDL (see stretchPicture).
+bool stretchedArea(const SDL_Surface* target, SDL_Rect clip, SDL_Rect dst, SDL_Rect& area, bool& none) {
+    none = false;
     const bool crosses = dst.x < 0 || dst.y < 0 || dst.x + dst.w > target->w || dst.y + dst.h > target->h;
+    const SDL_Rect whole{0, 0, target->w, target->h};
     SDL_Rect inClip;
-    if (!SDL_IntersectRect(&dst, &clip, &inClip)) return true;
+    if (!SDL_IntersectRect(&dst, &clip, &inClip)) return none = true;
     if (!crosses && !SDL_RectEquals(&inClip, &dst)) return false;
-    const std::size_t pixels = static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h);
-    if (scratch.size() < pixels) scratch.resize(pixels);
+    if (!SDL_IntersectRect(&inClip, &whole, &area)) none = true;
+    return true;
+}
+
+// The stretch drawn row by row into the target; `rows(r)` gives source row r
+// of the part (rows asked for from the top down).
+template <class Rows>
+bool stretchRows(SDL_Surface* target, SDL_Rect clip, SDL_Rect src, SDL_Rect dst, SDL_Color color, bool blend,
+                 Rows&& rows) {
+    const bool tinted = (color.r & color.g & color.b) != 255 || color.a != 255;
+    SDL_Rect area;
+    bool none = false;
+    if ((!blend && tinted) || !stretchedArea(target, clip, dst, area, none)) return false;
+    if (none) return true;
+    const bool alpha = target->format->format == SDL_PIXELFORMAT_ARGB8888;
+    RowStretch stretch(src.w, src.h, dst.w, dst.h);
+    std::vector<Uint32> line(static_cast<std::size_t>(area.w));
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const auto [first, second, weight] = stretch.rowsFor(y - dst.y, src.h, dst.h);
+        const Uint32* a = rows(first);
+        const Uint32* b = second == first ? a : rows(second);
+        stretch.row(a, b, weight, dst.w, area.x - dst.x, area.x + area.w - dst.x, line.data());
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
+                                             static_cast<std::ptrdiff_t>(y) * target->pitch) +
+                   area.x;
+        if (!blend) copyRow(line.data(), to, area.w, alpha);
+        else if (tinted) tintedRow(line.data(), to, area.w, color, alpha);
+        else blendRow(line.data(), to, area.w);
+    }
+    return true;
+}
+
+// SDL's own stretch through a temporary surface of the whole stretched part.
+bool stretchBySdl(SDL_Surface* target, SDL_Rect clip, const BlitSource& picture, SDL_Rect src, SDL_Rect dst,
+                  SDL_Color color, bool blend) {
+    SDL_Rect area;
+    bool none = false;
+    if (!stretchedArea(target, clip, dst, area, none)) return false;
+    if (none) return true;
+    std::vector<Uint32> scratch(static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h));
     SurfacePtr from(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint8*>(picture.pixels), picture.width,
                                                        picture.height, 32, picture.pitch, SDL_PIXELFORMAT_ARGB8888));
     SurfacePtr stretched(
@@ -201,6 +307,73 @@ bool stretchPicture(SDL_Surface* target, SDL_Rect clip, const BlitSource& pictur
     const int failed = SDL_BlitSurface(stretched.get(), nullptr, target, &dst);
     SDL_SetClipRect(target, &was);
     return failed == 0;
+}
+
+} // namespace
+
+bool rowStretchIsSdls() {
+    // Asked once of the SDL the game runs with: a picture stretched both ways,
+    // up and down, each side with edges of its own.
+    static const bool same = [] {
+        constexpr int w = 7, h = 5;
+        std::vector<Uint32> px(w * h);
+        for (int i = 0; i < w * h; ++i) px[static_cast<std::size_t>(i)] = static_cast<Uint32>(i + 1) * 2654435761u;
+        SurfacePtr from(SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888));
+        if (!from) return false;
+        for (const SDL_Point size : {SDL_Point{17, 9}, SDL_Point{4, 3}, SDL_Point{13, 2}, SDL_Point{3, 11}}) {
+            std::vector<Uint32> sdl(static_cast<std::size_t>(size.x * size.y)), ours(sdl.size());
+            SurfacePtr to(SDL_CreateRGBSurfaceWithFormatFrom(sdl.data(), size.x, size.y, 32, size.x * 4,
+                                                             SDL_PIXELFORMAT_ARGB8888));
+            SDL_Rect src{1, 0, w - 1, h};
+            if (!to || SDL_SoftStretchLinear(from.get(), &src, to.get(), nullptr) != 0) return false;
+            RowStretch stretch(src.w, src.h, size.x, size.y);
+            for (int y = 0; y < size.y; ++y) {
+                const auto [first, second, weight] = stretch.rowsFor(y, src.h, size.y);
+                const auto at = [&](int row) { return px.data() + static_cast<std::ptrdiff_t>(row) * w + 1; };
+                stretch.row(at(first), at(second), weight, size.x, 0, size.x,
+                            ours.data() + static_cast<std::ptrdiff_t>(y) * size.x);
+            }
+            if (sdl != ours) return false;
+        }
+        return true;
+    }();
+    return same;
+}
+
+bool stretchPicture(SDL_Surface* target, SDL_Rect clip, const BlitSource& picture, SDL_Rect src, SDL_Rect dst,
+                    SDL_Color color, bool blend) {
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return true;
+    if (src.x < 0 || src.y < 0 || src.x + src.w > picture.width || src.y + src.h > picture.height) return false;
+    const bool tinted = (color.r & color.g & color.b) != 255 || color.a != 255;
+    if (!rowStretchIsSdls() || (!blend && tinted)) return stretchBySdl(target, clip, picture, src, dst, color, blend);
+    return stretchRows(target, clip, src, dst, color, blend, [&](int r) {
+        return reinterpret_cast<const Uint32*>(picture.pixels +
+                                               static_cast<std::ptrdiff_t>(src.y + r) * picture.pitch) +
+               src.x;
+    });
+}
+
+bool stretchPacked(SDL_Surface* target, SDL_Rect clip, const PackedRaster& picture, SDL_Rect src, SDL_Rect dst,
+                   SDL_Color color, bool blend) {
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return true;
+    if (src.x < 0 || src.y < 0 || src.x + src.w > picture.width || src.y + src.h > picture.height) return false;
+    if (!rowStretchIsSdls()) return false;
+    // Two rows unpacked at a time: the rows asked for only ever go down.
+    PackedReader in{picture};
+    long next = 0;
+    std::vector<Uint32> held[2] = {std::vector<Uint32>(static_cast<std::size_t>(src.w)),
+                                   std::vector<Uint32>(static_cast<std::size_t>(src.w))};
+    int heldRow[2] = {-1, -1};
+    return stretchRows(target, clip, src, dst, color, blend, [&](int r) -> const Uint32* {
+        for (int k = 0; k < 2; ++k)
+            if (heldRow[k] == r) return held[k].data();
+        const int k = heldRow[0] < heldRow[1] ? 0 : 1; // the older
+        const long first = static_cast<long>(src.y + r) * picture.width + src.x;
+        in.skip(static_cast<std::size_t>(first - next));
+        in.next(held[k].data(), static_cast<std::size_t>(src.w));
+        next = first + src.w, heldRow[k] = r;
+        return held[k].data();
+    });
 }
 
 } // namespace render

@@ -48,14 +48,20 @@ bool blitPacked(const BlitTarget& target, const PackedRaster& picture, SDL_Rect 
 // A scaled copy of `src` (within the picture) to `dst` on a 32-bit surface,
 // as SDL's software renderer makes one with linear scaling: the part
 // stretched to the drawn size, then copied tinted and blended as
-// blitPicture's, cut to `clip`. SDL makes one or two temporary surfaces for
-// each such copy (a big one mapped and unmapped every time); here the
-// stretched part goes to `scratch`, kept from copy to copy. False when SDL's
-// result is not reproduced (the caller lets SDL draw): a copy within the
-// surface that `clip` cuts (SDL stretches the part left instead), or one
-// bigger than kMaxStretchPixels.
-inline constexpr int kMaxStretchPixels = 1 << 20; // a 1280 x 800 window's
+// blitPicture's, cut to `clip`. SDL makes one or two temporary surfaces of
+// the whole stretched part for each such copy; here it is stretched and
+// copied a row at a time. False when SDL's result is not reproduced (the
+// caller lets SDL draw): a copy within the surface that `clip` cuts (SDL
+// stretches the part left instead).
 bool stretchPicture(SDL_Surface* target, SDL_Rect clip, const BlitSource& picture, SDL_Rect src, SDL_Rect dst,
-                    SDL_Color color, bool blend, std::vector<Uint32>& scratch);
+                    SDL_Color color, bool blend);
+// The same from a packed picture, two rows unpacked at a time, so a picture
+// drawn a little stretched needs no texture; also false for an unblended
+// copy with a tint, or where SDL stretches otherwise (rowStretchIsSdls).
+bool stretchPacked(SDL_Surface* target, SDL_Rect clip, const PackedRaster& picture, SDL_Rect src, SDL_Rect dst,
+                   SDL_Color color, bool blend);
+// Whether the row-by-row stretch leaves the bytes of the SDL the game runs
+// with (SDL's own is used where not: its other processors' paths round otherwise).
+bool rowStretchIsSdls();
 
 } // namespace render

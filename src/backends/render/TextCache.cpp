@@ -51,15 +51,28 @@ TextCache::~TextCache() {
 bool TextCache::available() { return ttfStarted_ && !fontMissing_; }
 
 TTF_Font* TextCache::open(const std::string& file, int pixelSize) {
-    auto key = std::make_pair(file, pixelSize);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second.get();
+    // One face per file, set to each size as it is asked for: opening a font
+    // loads its tables into FreeType and HarfBuzz again (a fifth of a
+    // megabyte), and SDL_ttf sets the size of a new one the same way.
+    auto it = fonts_.find(file);
+    if (it != fonts_.end()) {
+        if (it->second.second != pixelSize) {
+            if (TTF_SetFontSize(it->second.first.get(), pixelSize) != 0) {
+                problem_ = "text is not drawn: the font " + file + " cannot be set to " + std::to_string(pixelSize) +
+                           " px (" + TTF_GetError() + ")";
+                it->second.second = -1;
+                return nullptr;
+            }
+            it->second.second = pixelSize;
+        }
+        return it->second.first.get();
+    }
     FontPtr f(TTF_OpenFont(file.c_str(), pixelSize));
     if (!f) {
         problem_ = "text is not drawn: the font " + file + " cannot be opened (" + TTF_GetError() + ")";
         return nullptr;
     }
-    return fonts_.emplace(std::move(key), std::move(f)).first->second.get();
+    return fonts_.try_emplace(file, std::move(f), pixelSize).first->second.first.get();
 }
 
 TTF_Font* TextCache::font(int pixelSize, bool bold, const std::string& text) {

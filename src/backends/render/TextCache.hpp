@@ -54,6 +54,8 @@ public:
                Align align);
     void endFrame();
     std::size_t size() const { return entries_.size(); }
+    // Fonts open: one per file, whatever sizes it is drawn at.
+    std::size_t fonts() const { return fonts_.size(); }
     // Made ahead on another thread: text is kept as surfaces (no texture, no
     // renderer touched) for a cache on a renderer to take over with its fonts
     // (takeFrom makes their textures; into another such cache, it moves them).
@@ -84,7 +86,7 @@ private:
     bool surfacesOnly_ = false;
     std::optional<std::string> gameFont_[2];                       // by bold; empty: none found
     std::map<std::pair<std::string, bool>, std::string> fallback_; // (missing letters, bold) -> file
-    std::map<std::pair<std::string, int>, FontPtr> fonts_;         // (file, pixel size)
+    std::map<std::string, std::pair<FontPtr, int>> fonts_;         // by file: the font and its size now
     using Key = std::tuple<std::string, int, bool, int, int>;      // text, pixel size, bold, wrap width, alignment
     static Key keyOf(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align);
     std::map<Key, Slot> entries_;

@@ -76,7 +76,7 @@ void FrameRenderer::drawControl(const eng::Canvas& canvas, eng::GameObject& o) {
         } else if (img->drawMode == eng::SpriteDrawMode::Sliced) {
             // Borders in canvas units; one art pixel is one canvas unit.
             ArtCache::Entry e = art_.get(img->sprite, unit * target_.sy);
-            if (e.texture) {
+            if (e.drawable()) {
                 float l = img->border.left * unit, r = img->border.right * unit, b = img->border.bottom * unit,
                       t = img->border.top * unit;
                 float ul = std::min(img->border.left / nw, 1.0f), ur = std::min(img->border.right / nw, 1.0f);

@@ -99,7 +99,7 @@ void FrameRenderer::drawSprite(const eng::Component& comp) {
         // Corners keep their art pixels per world unit; only the middle stretches.
         float need = std::max(pxX, pxY) / kArtPixelsPerUnit;
         ArtCache::Entry e = art_.get(s.sprite, need);
-        if (!e.texture) break;
+        if (!e.drawable()) break;
         float l = s.border.left, r = s.border.right, b = s.border.bottom, t = s.border.top;
         float su = kArtPixelsPerUnit / nw, sv = kArtPixelsPerUnit / nh; // texture coordinate per world unit
         float ul = std::min(l * su, 1.0f), ur = std::min(r * su, 1.0f), vb = std::min(b * sv, 1.0f),
@@ -113,7 +113,7 @@ void FrameRenderer::drawSprite(const eng::Component& comp) {
     case eng::SpriteDrawMode::Tiled: {
         float need = std::max(pxX, pxY) / kArtPixelsPerUnit;
         ArtCache::Entry e = art_.get(s.sprite, need);
-        if (!e.texture) break;
+        if (!e.drawable()) break;
         const float tw = nw / kArtPixelsPerUnit, th = nh / kArtPixelsPerUnit;
         if (w / tw * (h / th) > 4096) break; // a mistake in the content, not a picture
         for (float ty = y0; ty < y1 - 1e-4f; ty += th)
