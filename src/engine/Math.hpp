@@ -31,6 +31,16 @@ inline float distance(Vec3 a, Vec3 b) {
 }
 
 inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+// std::lround's answer (halves away from zero) without its library call,
+// which the compiler does not inline: a frame rounds a dozen numbers a sprite.
+// From 2^23 on a float is whole; it, NaN and the infinities get the library's.
+inline long roundHalfAway(float v) {
+    if (!(std::abs(v) < 8388608.0f)) return std::lround(v);
+    const auto whole = static_cast<long>(v);          // toward zero
+    const float rest = v - static_cast<float>(whole); // exact below 2^23
+    return whole + (rest >= 0.5f ? 1 : 0) - (rest <= -0.5f ? 1 : 0);
+}
 inline Vec3 lerp(Vec3 a, Vec3 b, float t) { return {lerp(a.x, b.x, t), lerp(a.y, b.y, t), lerp(a.z, b.z, t)}; }
 
 // Colour channels in 0..1.

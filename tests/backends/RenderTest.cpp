@@ -8,6 +8,8 @@
 #include "engine/Texture.hpp"
 #include "support/GameHarness.hpp"
 
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <set>
 
@@ -351,6 +353,27 @@ TEST(Render, ADimBlendsAsTheRenderersFillWould) {
         }
         EXPECT_LE(worst, 2) << int(c.a); // SDL rounds down twice; this rounds once
     }
+}
+
+// The drawing's own rounding gives std::lround's answer for every float: a
+// sweep of the whole range, and each float next to a half near zero.
+TEST(Render, RoundingIsTheLibrarysForEveryFloat) {
+    auto check = [](float v) {
+        if (std::isnan(v) || std::abs(v) >= 9.2e18f) return; // the library's own answer, not compared
+        ASSERT_EQ(eng::roundHalfAway(v), std::lround(v)) << v;
+    };
+    for (std::uint64_t bits = 0; bits < (1ull << 32); bits += 997) {
+        float v;
+        const auto word = static_cast<std::uint32_t>(bits);
+        std::memcpy(&v, &word, sizeof v);
+        check(v);
+    }
+    for (float half = -4096.5f; half <= 4096.5f; half += 1) {
+        float v = half;
+        for (int i = 0; i < 3; ++i) v = std::nextafter(v, -1e9f);
+        for (int i = 0; i < 7; ++i, v = std::nextafter(v, 1e9f)) check(v);
+    }
+    for (float v : {0.0f, -0.0f, 0.49999997f, -0.49999997f, 8388607.5f, 8388608.0f, -8388607.5f, 1e30f}) check(v);
 }
 
 // A text far longer than any table may hold, set while the game runs, is drawn

@@ -122,6 +122,17 @@ render::BlitTarget targetOf(const Target& t, const Copy& c) {
                                          << int(a[first]) << ", ours " << int(b[first]);
 }
 
+// Each vector path the copies may take on this machine, in turn; the widest again after.
+struct EachPath {
+    ~EachPath() { render::useSimdPath(eng::fastestSimdPath()); }
+    std::vector<eng::SimdPath> paths() const {
+        std::vector<eng::SimdPath> all;
+        for (eng::SimdPath p : {eng::SimdPath::Words, eng::SimdPath::Sse2, eng::SimdPath::Avx2, eng::SimdPath::Avx512})
+            if (eng::hasSimdPath(p)) all.push_back(p);
+        return all;
+    }
+};
+
 // The picture packed, as a picture kept without its texture is.
 render::PackedRaster packedOf(const std::vector<Uint32>& px, int w) {
     const int h = static_cast<int>(px.size()) / w;
@@ -140,21 +151,56 @@ render::PackedRaster packedOf(const std::vector<Uint32>& px, int w) {
 } // namespace
 
 TEST(SoftwareBlit, CopiesLeaveTheBytesSdlsCopiesLeave) {
-    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
-        for (const Copy& c : copyTable()) {
-            SCOPED_TRACE(std::string(c.what) + (format == SDL_PIXELFORMAT_ARGB8888 ? " (ARGB)" : " (RGB)"));
-            const std::vector<Uint32> px = picturePixels(kPw, kPh, c.opaque);
-            const bool blend = !(c.opaque && c.color.a == 255);
-            const Target bySdl = copiedBySdl(px, c, format, blend);
-            Target ours(kW, kH, format), fromPacked(kW, kH, format);
-            const render::BlitSource picture{reinterpret_cast<const Uint8*>(px.data()), kPw * 4, kPw, kPh};
-            ASSERT_TRUE(render::blitPicture(targetOf(ours, c), picture, c.src, c.dst, c.color, blend));
-            EXPECT_TRUE(sameBytes(bySdl, ours)) << "from the pixels";
-            // The same picture packed, as a backdrop is kept: copied from the packed rows.
-            const render::PackedRaster packed = packedOf(px, kPw);
-            ASSERT_TRUE(render::blitPacked(targetOf(fromPacked, c), packed, c.src, c.dst, c.color, blend));
-            EXPECT_TRUE(sameBytes(bySdl, fromPacked)) << "from the packed copy";
+    EachPath each;
+    for (eng::SimdPath path : each.paths())
+        for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
+            for (const Copy& c : copyTable()) {
+                render::useSimdPath(path);
+                SCOPED_TRACE(std::string(c.what) + (format == SDL_PIXELFORMAT_ARGB8888 ? " (ARGB)" : " (RGB)") +
+                             " on " + eng::simdPathName(path));
+                const std::vector<Uint32> px = picturePixels(kPw, kPh, c.opaque);
+                const bool blend = !(c.opaque && c.color.a == 255);
+                const Target bySdl = copiedBySdl(px, c, format, blend);
+                Target ours(kW, kH, format), fromPacked(kW, kH, format);
+                const render::BlitSource picture{reinterpret_cast<const Uint8*>(px.data()), kPw * 4, kPw, kPh};
+                ASSERT_TRUE(render::blitPicture(targetOf(ours, c), picture, c.src, c.dst, c.color, blend));
+                EXPECT_TRUE(sameBytes(bySdl, ours)) << "from the pixels";
+                // The same picture packed, as a backdrop is kept: copied from the packed rows.
+                const render::PackedRaster packed = packedOf(px, kPw);
+                ASSERT_TRUE(render::blitPacked(targetOf(fromPacked, c), packed, c.src, c.dst, c.color, blend));
+                EXPECT_TRUE(sameBytes(bySdl, fromPacked)) << "from the packed copy";
+            }
+}
+
+// A dim blends each byte to (c * a + d * (255 - a)) / 255 rounded, on every
+// vector path alike: every target byte under every alpha, rows of every
+// length up to a few vectors' (what is left after the vectors included), and
+// nothing outside the rectangle.
+TEST(SoftwareBlit, ADimBlendsEveryByteAlikeOnEveryPath) {
+    EachPath each;
+    constexpr int kPitch = 40 * 4, kRows = 80;
+    for (eng::SimdPath path : each.paths()) {
+        render::useSimdPath(path);
+        for (const SDL_Color c : {SDL_Color{29, 36, 64, 176}, SDL_Color{255, 0, 128, 1}, SDL_Color{0, 255, 7, 254},
+                                  SDL_Color{200, 100, 50, 0}, SDL_Color{9, 99, 199, 255}}) {
+            SCOPED_TRACE(std::string(eng::simdPathName(path)) + ", alpha " + std::to_string(c.a));
+            std::vector<Uint8> px(kPitch * kRows);
+            for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<Uint8>(i * 37 + i / 7);
+            const std::vector<Uint8> was = px;
+            // Rows of 1 to 37 pixels from column 1, so that vectors start off their alignment.
+            for (int y = 0; y < kRows; ++y) render::blendSolid(px.data() + y * kPitch + 4, kPitch, 1 + y % 37, 1, c);
+            const int colour[4] = {c.b, c.g, c.r, 255};
+            for (std::size_t i = 0; i < px.size(); ++i) {
+                const int x = static_cast<int>(i % kPitch) / 4, y = static_cast<int>(i / kPitch);
+                if (x < 1 || x >= 2 + y % 37) {
+                    ASSERT_EQ(px[i], was[i]) << "outside, at " << x << ", " << y;
+                    continue;
+                }
+                const int sum = colour[i % 4] * c.a + was[i] * (255 - c.a);
+                ASSERT_EQ(px[i], (2 * sum + 255) / 510) << "byte " << i % 4 << " of " << x << ", " << y;
+            }
         }
+    }
 }
 
 // A scaled copy, which SDL makes through temporary surfaces, stretched and
@@ -179,30 +225,34 @@ TEST(SoftwareBlit, ScaledCopiesLeaveTheBytesSdlsCopiesLeave) {
         {"outside the clip", whole, {20, 4, 12, 9}, white, false, {0, 0, 10, 10}},
         {"cut by the clip within the target", whole, {5, 4, 25, 11}, white, false, {0, 0, 12, 30}},
     };
-    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
-        for (const Copy& c : copies) {
-            SCOPED_TRACE(std::string(c.what) + (format == SDL_PIXELFORMAT_ARGB8888 ? " (ARGB)" : " (RGB)"));
-            const std::vector<Uint32> px = picturePixels(kPw, kPh, c.opaque);
-            const bool blend = !(c.opaque && c.color.a == 255);
-            const Target bySdl = copiedBySdl(px, c, format, blend);
-            Target ours(kW, kH, format);
-            const render::BlitSource picture{reinterpret_cast<const Uint8*>(px.data()), kPw * 4, kPw, kPh};
-            const bool left = c.what == std::string("cut by the clip within the target");
-            ASSERT_EQ(render::stretchPicture(ours.surface.get(), targetOf(ours, c).clip, picture, c.src, c.dst, c.color,
-                                             blend),
-                      !left);
-            if (left) continue;
-            EXPECT_TRUE(sameBytes(bySdl, ours)) << "from the pixels";
-            // A picture kept packed is stretched from its rows as they are unpacked.
-            const bool unblendedTint = !blend && (c.color.r & c.color.g & c.color.b & c.color.a) != 255;
-            Target fromPacked(kW, kH, format);
-            ASSERT_EQ(render::stretchPacked(fromPacked.surface.get(), targetOf(fromPacked, c).clip, packedOf(px, kPw),
-                                            c.src, c.dst, c.color, blend),
-                      !unblendedTint);
-            if (!unblendedTint) {
-                EXPECT_TRUE(sameBytes(bySdl, fromPacked)) << "from the packed copy";
+    EachPath each;
+    for (eng::SimdPath path : each.paths())
+        for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
+            for (const Copy& c : copies) {
+                render::useSimdPath(path);
+                SCOPED_TRACE(std::string(c.what) + (format == SDL_PIXELFORMAT_ARGB8888 ? " (ARGB)" : " (RGB)") +
+                             " on " + eng::simdPathName(path));
+                const std::vector<Uint32> px = picturePixels(kPw, kPh, c.opaque);
+                const bool blend = !(c.opaque && c.color.a == 255);
+                const Target bySdl = copiedBySdl(px, c, format, blend);
+                Target ours(kW, kH, format);
+                const render::BlitSource picture{reinterpret_cast<const Uint8*>(px.data()), kPw * 4, kPw, kPh};
+                const bool left = c.what == std::string("cut by the clip within the target");
+                ASSERT_EQ(render::stretchPicture(ours.surface.get(), targetOf(ours, c).clip, picture, c.src, c.dst,
+                                                 c.color, blend),
+                          !left);
+                if (left) continue;
+                EXPECT_TRUE(sameBytes(bySdl, ours)) << "from the pixels";
+                // A picture kept packed is stretched from its rows as they are unpacked.
+                const bool unblendedTint = !blend && (c.color.r & c.color.g & c.color.b & c.color.a) != 255;
+                Target fromPacked(kW, kH, format);
+                ASSERT_EQ(render::stretchPacked(fromPacked.surface.get(), targetOf(fromPacked, c).clip,
+                                                packedOf(px, kPw), c.src, c.dst, c.color, blend),
+                          !unblendedTint);
+                if (!unblendedTint) {
+                    EXPECT_TRUE(sameBytes(bySdl, fromPacked)) << "from the packed copy";
+                }
             }
-        }
 }
 
 // The stretch a row at a time leaves the bytes of SDL's own stretch of the

@@ -34,6 +34,21 @@ void prefetchTwoLines(const void* p) {
     __builtin_prefetch(static_cast<const char*>(p) + 64);
 }
 
+// Every cache line of the bytes from `first` to the end of `last`.
+template <class T> void prefetchFields(const void* first, const T* last) {
+    const char* line = static_cast<const char*>(first);
+    line -= reinterpret_cast<std::uintptr_t>(line) % 64;
+    for (const char* end = reinterpret_cast<const char*>(last + 1); line < end; line += 64) __builtin_prefetch(line);
+}
+
+// What a sprite's drawing reads of it and of its object.
+void prefetchSprite(const eng::Component* c) {
+    const auto* s = static_cast<const eng::SpriteRenderer*>(c);
+    prefetchFields(s, &s->flipY);
+}
+// From its place to its end: the turn, the scale and the parent.
+void prefetchPlace(const eng::GameObject* o) { prefetchFields(&o->localPosition, o); }
+
 // A fill of `r` writes every pixel of the output: no viewport or scale moves it.
 bool coversOutput(SDL_Renderer* renderer, const SDL_Rect& r) {
     SDL_Rect view;
@@ -47,23 +62,6 @@ bool coversOutput(SDL_Renderer* renderer, const SDL_Rect& r) {
 }
 
 } // namespace
-
-// One colour over rows of 32-bit pixels (B G R A in memory), as SDL blends a
-// fill: each channel (c * a + d * (255 - a)) / 255, the alpha the same way.
-// In 16-bit lanes (the sum stays below 65536), which the compiler vectorises.
-void blendSolid(Uint8* pixels, int pitch, int width, int height, SDL_Color c) {
-    const auto a = static_cast<uint16_t>(c.a), keep = static_cast<uint16_t>(255 - c.a);
-    const uint16_t add[4] = {static_cast<uint16_t>(c.b * a + 128), static_cast<uint16_t>(c.g * a + 128),
-                             static_cast<uint16_t>(c.r * a + 128), static_cast<uint16_t>(255 * a + 128)};
-    for (int y = 0; y < height; ++y) {
-        Uint8* p = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
-        for (int x = 0; x < width; ++x, p += 4)
-            for (int k = 0; k < 4; ++k) {
-                const auto v = static_cast<uint16_t>(p[k] * keep + add[k]);
-                p[k] = static_cast<Uint8>((v + (v >> 8)) >> 8);
-            }
-    }
-}
 
 BlitTarget FrameRenderer::softwareTarget() const {
     // Only a target SDL draws on as it stands: the whole surface, unscaled.
@@ -94,7 +92,7 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c, const
     bool aligned = near(p[0].y, p[1].y) && near(p[2].y, p[3].y) && near(p[0].x, p[3].x) && near(p[1].x, p[2].x);
     if (aligned) {
         // Edges on whole pixels, so pieces that share an edge leave no seam.
-        auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+        auto px = [](float v) { return static_cast<int>(eng::roundHalfAway(v)); };
         SDL_Rect dst{px(std::min(p[0].x, p[1].x)), px(std::min(p[0].y, p[3].y)), 0, 0};
         dst.w = px(std::max(p[0].x, p[1].x)) - dst.x;
         dst.h = px(std::max(p[0].y, p[3].y)) - dst.y;
@@ -110,9 +108,10 @@ void FrameRenderer::drawQuad(SDL_Texture* tex, const Quad& q, SDL_Color c, const
         if (!art) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
         float ua = std::min(q.u0, q.u1), ub = std::max(q.u0, q.u1);
         float va = std::min(q.v0, q.v1), vb = std::max(q.v0, q.v1);
-        SDL_Rect src{static_cast<int>(std::lround(ua * tw)), static_cast<int>(std::lround(va * th)), 0, 0};
-        src.w = static_cast<int>(std::lround(ub * tw)) - src.x;
-        src.h = static_cast<int>(std::lround(vb * th)) - src.y;
+        SDL_Rect src{static_cast<int>(eng::roundHalfAway(ua * tw)), static_cast<int>(eng::roundHalfAway(va * th)), 0,
+                     0};
+        src.w = static_cast<int>(eng::roundHalfAway(ub * tw)) - src.x;
+        src.h = static_cast<int>(eng::roundHalfAway(vb * th)) - src.y;
         if (src.w <= 0 || src.h <= 0) return;
         // Within a pixel of the picture's own size: copied, not stretched.
         if (std::abs(dst.w - src.w) <= 1 && std::abs(dst.h - src.h) <= 1) dst.w = src.w, dst.h = src.h;
@@ -209,6 +208,20 @@ bool FrameRenderer::blitOwn(const ArtCache::Entry& art, SDL_Rect src, SDL_Rect d
     if (art.coverage) return blitCoverage(target, {art.coverage, art.width, art.width, art.height}, src, dst, c);
     if (!art.pixels) return blitPacked(target, *art.packed, src, dst, c, blend);
     return blitPicture(target, {art.pixels, art.pitch, art.width, art.height}, src, dst, c, blend);
+}
+
+bool FrameRenderer::fillFast(SDL_Rect dst, SDL_Color c) {
+    // SDL's fill streams past the cache, and the frame's copies then read
+    // every row back from memory; ordinary stores leave the rows at hand.
+    SDL_Rect r;
+    if (!softSurface_ || !SDL_IntersectRect(&dst, &soft_.clip, &r)) return false;
+    SDL_RenderFlush(renderer_);
+    const Uint32 word = SDL_MapRGBA(softSurface_->format, c.r, c.g, c.b, c.a);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(soft_.pixels + static_cast<std::ptrdiff_t>(y) * soft_.pitch) + r.x;
+        std::fill(row, row + r.w, word);
+    }
+    return true;
 }
 
 bool FrameRenderer::dimFast(SDL_Rect dst, SDL_Color c) {
@@ -353,6 +366,26 @@ FrameRenderer::Drawn FrameRenderer::kindOf(const eng::Component& c) {
     return kind;
 }
 
+void FrameRenderer::sortWorld(std::vector<WorldItem>& world) {
+    for (std::size_t k = 0; k < world.size(); ++k) world[k].at = k;
+    // Orders seldom change from frame to frame: the last frame's order is
+    // kept where it still sorts this frame's items, which is then the one
+    // order a stable sort gives (no two items share a place).
+    bool kept = sortedFrom_.size() == world.size();
+    for (std::size_t k = 1; kept && k < world.size(); ++k)
+        kept = world[sortedFrom_[k - 1]].place() < world[sortedFrom_[k]].place();
+    if (kept) {
+        sortedPool_.clear();
+        for (std::size_t from : sortedFrom_) sortedPool_.push_back(world[from]);
+        std::swap(world, sortedPool_);
+        return;
+    }
+    std::stable_sort(world.begin(), world.end(),
+                     [](const WorldItem& a, const WorldItem& b) { return a.key() < b.key(); });
+    sortedFrom_.clear();
+    for (const WorldItem& item : world) sortedFrom_.push_back(item.at);
+}
+
 void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
     current_ = &rt;
     const auto [ow, oh] = outputSize();
@@ -418,7 +451,13 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
     std::map<const eng::Canvas*, std::vector<eng::GameObject*>> controls;
     for (std::size_t k = 0; k < found.size(); ++k) {
         const Found& f = found[k];
-        if (k + 8 < found.size()) __builtin_prefetch(found[k + 8].component);
+        if (k + 8 < found.size()) {
+            // Sorting fields lie past a sprite's first lines.
+            const Found& ahead = found[k + 8];
+            if (ahead.kind == Drawn::Sprite)
+                __builtin_prefetch(&static_cast<const eng::SpriteRenderer*>(ahead.component)->sortingOrder);
+            else __builtin_prefetch(ahead.component);
+        }
         eng::Component* comp = f.component;
         switch (f.kind) {
         case Drawn::Sprite: {
@@ -462,7 +501,7 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
         world.push_back({static_cast<int>(particles[i].sortingLayer), 0, particles[i].sortingOrder, 0, ++seq,
                          WorldItem::Particle, nullptr, i});
     auto byKey = [](const WorldItem& a, const WorldItem& b) { return a.key() < b.key(); };
-    std::stable_sort(world.begin(), world.end(), byKey);
+    sortWorld(world);
     std::stable_sort(overlays.begin(), overlays.end(), byKey);
 
     if (!listing_) drawnWorld_.clear();
@@ -476,13 +515,17 @@ void FrameRenderer::drawObjects(eng::Runtime& rt, eng::Scene* only) {
         SDL_RenderSetClipRect(renderer_, &clip);
         SDL_Color bg = sdlColor(cam->background);
         SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-        if (!listing_) SDL_RenderFillRect(renderer_, &clip);
+        if (!listing_ && !fillFast(clip, {bg.r, bg.g, bg.b, 255})) SDL_RenderFillRect(renderer_, &clip);
         for (std::size_t k = 0; k < world.size(); ++k) {
             const WorldItem& item = world[k];
             // Sorted by order, the items jump about in memory: what the item
-            // a few on needs is fetched meanwhile (its component, then its object).
-            if (k + 8 < world.size() && world[k + 8].component) prefetchTwoLines(world[k + 8].component);
-            if (k + 4 < world.size() && world[k + 4].component) prefetchTwoLines(world[k + 4].component->gameObject());
+            // a few on needs is fetched meanwhile (its component, then its
+            // object), every line of the fields its drawing reads.
+            if (k + 8 < world.size() && world[k + 8].component) {
+                if (world[k + 8].kind == WorldItem::Sprite) prefetchSprite(world[k + 8].component);
+                else prefetchTwoLines(world[k + 8].component);
+            }
+            if (k + 4 < world.size() && world[k + 4].component) prefetchPlace(world[k + 4].component->gameObject());
             if (item.kind == WorldItem::CameraCanvas) {
                 auto* cv = static_cast<eng::Canvas*>(item.component);
                 drawCanvas(rt, *cv, controls[cv]);

@@ -114,11 +114,16 @@ private:
     // The texture for an entry that has only its packed copy; `art` then points at `textured`.
     SDL_Texture* withTexture(const ArtCache::Entry*& art, ArtCache::Entry& textured);
     SDL_Texture* roundedCorner();
+    // An opaque fill straight into a software target's pixels (no viewport,
+    // no scale); false when the target is not one (SDL fills it then).
+    bool fillFast(SDL_Rect dst, SDL_Color c);
     // A see-through fill straight into a software target's pixels; false when
     // the target is not one (SDL draws it then).
     bool dimFast(SDL_Rect dst, SDL_Color color);
     void warnOnce(eng::Runtime& rt, const std::string& text);
     void drawObjects(eng::Runtime& rt, eng::Scene* only);
+    // Sorts the world list as a stable sort by key does.
+    void sortWorld(std::vector<WorldItem>& world);
     enum class Drawn { Nothing, Sprite, Mesh, Line, Canvas, Control };
     Drawn kindOf(const eng::Component& component);
     std::vector<std::pair<const std::type_info*, Drawn>> kinds_;
@@ -135,7 +140,9 @@ private:
     std::uint64_t foundVersion_ = 0;
     std::size_t foundSeq_ = 0; // how many objects that walk met
     // The last frame's lists, kept for their room.
-    std::vector<WorldItem> worldPool_, overlayPool_;
+    std::vector<WorldItem> worldPool_, overlayPool_, sortedPool_;
+    // The last frame's world list as sorted: for each place, the item's place before sorting.
+    std::vector<std::size_t> sortedFrom_;
     // Before a frame: takes what was made for a scene that has come; after
     // it: starts or goes on making the expected scene's pictures.
     void takeAhead(eng::Runtime& rt);
@@ -193,9 +200,6 @@ public:
 private:
     FrameRenderer& renderer_;
 };
-
-// `color` blended over width x height pixels (ARGB8888) from `pixels` on.
-void blendSolid(Uint8* pixels, int pitch, int width, int height, SDL_Color color);
 
 // Reads the whole target as an RGBA32 surface (for screenshots).
 SurfacePtr readTarget(SDL_Renderer* renderer);

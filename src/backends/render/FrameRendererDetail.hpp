@@ -13,7 +13,7 @@ namespace render {
 
 inline constexpr float kExactArea = 512 * 512; // pictures this big are rasterised at their drawn size
 
-inline Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+inline Uint8 byte(float v) { return static_cast<Uint8>(eng::roundHalfAway(std::clamp(v, 0.0f, 1.0f) * 255)); }
 inline SDL_Color sdlColor(eng::Color c) { return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; }
 
 inline bool near(float a, float b) { return std::abs(a - b) < 0.01f; }
@@ -41,7 +41,10 @@ struct FrameRenderer::WorldItem {
     enum Kind { Sprite, Mesh, Line, CameraCanvas, Particle } kind;
     eng::Component* component;
     std::size_t particle = 0; // into the frame's particle list
+    std::size_t at = 0;       // its place in the frame's list before sorting
     auto key() const { return std::tie(layer, group, order, tie, seq); }
+    // Where a stable sort by key puts it: no two items share this.
+    auto place() const { return std::tie(layer, group, order, tie, seq, at); }
 };
 
 template <class Picture, class Map>

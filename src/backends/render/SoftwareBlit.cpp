@@ -8,13 +8,18 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#define RW_X86_64 1
+#include <immintrin.h>
+#define RW_AVX2 __attribute__((target("avx2")))
+#define RW_AVX512 __attribute__((target("avx512f,avx512bw")))
 #endif
 
 namespace render {
 
 namespace {
+
+eng::SimdPath vectors = eng::fastestSimdPath();
 
 // SDL's blitter for a picture with its own alpha over 32-bit pixels of the
 // same layout (the one it picks on every x86-64, in 16-bit lanes): each
@@ -32,9 +37,13 @@ inline Uint32 blendPixel(Uint32 s, Uint32 d) {
     return out;
 }
 
-void blendRow(const Uint32* src, Uint32* dst, int n) {
+void blendRowWords(const Uint32* src, Uint32* dst, int n) {
+    for (int i = 0; i < n; ++i) dst[i] = blendPixel(src[i], dst[i]);
+}
+
+#ifdef RW_X86_64
+void blendRowSse2(const Uint32* src, Uint32* dst, int n) {
     int i = 0;
-#if defined(__SSE2__)
     // Four pixels at a time, the same arithmetic; the pixels that are wholly
     // see-through or opaque are chosen from the target or the picture after.
     const __m128i zero = _mm_setzero_si128(), lowByte = _mm_set1_epi16(0xff),
@@ -58,8 +67,100 @@ void blendRow(const Uint32* src, Uint32* dst, int n) {
                                          _mm_andnot_si128(_mm_or_si128(clear, solid), mixed));
         _mm_storeu_si128(at, out);
     }
+    blendRowWords(src + i, dst + i, n - i);
+}
+
+// The wider paths split each pixel into its even bytes (blue, red) and its
+// odd ones (green, alpha), a 16-bit lane each, rather than unpacking: the
+// same products, rounded down alike. The picture's alpha lane is multiplied
+// by 255, as SDL's blitter does.
+RW_AVX2 inline __m256i blendPart(__m256i s16, __m256i d16, __m256i by, __m256i keep) {
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s16, by), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(d16, keep), 8));
+}
+
+RW_AVX2 void blendRowAvx2(const Uint32* src, Uint32* dst, int n) {
+    const __m256i low = _mm256_set1_epi16(0xff), alphaLane = _mm256_set1_epi32(0x00ff0000),
+                  zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(255);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i a = _mm256_srli_epi32(s, 24);
+        const __m256i clear = _mm256_cmpeq_epi32(a, zero), solid = _mm256_cmpeq_epi32(a, full);
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        auto* at = reinterpret_cast<__m256i*>(dst + i);
+        const __m256i d = _mm256_loadu_si256(at);
+        const __m256i both = _mm256_or_si256(a, _mm256_slli_epi32(a, 16)), keep = _mm256_xor_si256(both, low);
+        const __m256i even = blendPart(_mm256_and_si256(s, low), _mm256_and_si256(d, low), both, keep);
+        const __m256i odd =
+            blendPart(_mm256_srli_epi16(s, 8), _mm256_srli_epi16(d, 8), _mm256_or_si256(a, alphaLane), keep);
+        const __m256i mixed = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+        _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_blendv_epi8(mixed, s, solid), d, clear));
+    }
+    blendRowSse2(src + i, dst + i, n - i);
+}
+
+// The first `pixels` lanes of a vector of 16 pixels (all of them from 16 on).
+inline __mmask16 firstPixels(int pixels) {
+    return pixels >= 16 ? __mmask16(0xffff) : static_cast<__mmask16>((1u << pixels) - 1);
+}
+
+RW_AVX512 inline __m512i blendPart(__m512i s16, __m512i d16, __m512i by, __m512i keep) {
+    return _mm512_add_epi16(_mm512_srli_epi16(_mm512_mullo_epi16(s16, by), 8),
+                            _mm512_srli_epi16(_mm512_mullo_epi16(d16, keep), 8));
+}
+
+// Sixteen pixels blended; `a` holds each pixel's alpha in its low byte.
+RW_AVX512 inline __m512i blended16(__m512i s, __m512i d, __m512i a) {
+    // The 32-bit shift is the zero-masked one: GCC 12 warns of the plain one's undefined start.
+    const __m512i low = _mm512_set1_epi16(0xff), alphaLane = _mm512_set1_epi32(0x00ff0000);
+    const __m512i both = _mm512_or_si512(a, _mm512_maskz_slli_epi32(0xffff, a, 16)), keep = _mm512_xor_si512(both, low);
+    const __m512i even = blendPart(_mm512_and_si512(s, low), _mm512_and_si512(d, low), both, keep);
+    const __m512i odd =
+        blendPart(_mm512_srli_epi16(s, 8), _mm512_srli_epi16(d, 8), _mm512_or_si512(a, alphaLane), keep);
+    return _mm512_or_si512(even, _mm512_slli_epi16(odd, 8));
+}
+
+// Sixteen pixels at a time and the last few of a row in one masked step (a
+// small picture's row is that step alone), nothing past the row read or
+// written. Masked loads and stores that miss the cache are slow here, so
+// whole steps are plain.
+RW_AVX512 void blendRowAvx512(const Uint32* src, Uint32* dst, int n) {
+    const __m512i full = _mm512_set1_epi32(255);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i s = _mm512_loadu_si512(src + i);
+        const __m512i a = _mm512_maskz_srli_epi32(0xffff, s, 24);
+        const __mmask16 clear = _mm512_cmpeq_epi32_mask(a, _mm512_setzero_si512());
+        if (clear == 0xffff) continue;
+        const __m512i d = _mm512_loadu_si512(dst + i);
+        const __mmask16 solid = _mm512_cmpeq_epi32_mask(a, full);
+        const __m512i out = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(blended16(s, d, a), solid, s), clear, d);
+        _mm512_storeu_si512(dst + i, out);
+    }
+    if (i == n) return;
+    const __mmask16 row = firstPixels(n - i);
+    const __m512i s = _mm512_maskz_loadu_epi32(row, src + i);
+    const __m512i a = _mm512_maskz_srli_epi32(0xffff, s, 24);
+    const __mmask16 change = row & static_cast<__mmask16>(~_mm512_cmpeq_epi32_mask(a, _mm512_setzero_si512()));
+    if (!change) return;
+    const __m512i d = _mm512_maskz_loadu_epi32(change, dst + i);
+    const __mmask16 solid = _mm512_cmpeq_epi32_mask(a, full);
+    _mm512_mask_storeu_epi32(dst + i, change, _mm512_mask_mov_epi32(blended16(s, d, a), solid, s));
+}
 #endif
-    for (; i < n; ++i) dst[i] = blendPixel(src[i], dst[i]);
+
+using RowBlend = void (*)(const Uint32*, Uint32*, int);
+
+RowBlend rowBlend() {
+    switch (vectors) {
+#ifdef RW_X86_64
+    case eng::SimdPath::Avx512: return blendRowAvx512;
+    case eng::SimdPath::Avx2: return blendRowAvx2;
+    case eng::SimdPath::Sse2: return blendRowSse2;
+#endif
+    default: return blendRowWords;
+    }
 }
 
 // SDL's general blitter, which it uses for a tinted picture: the picture's
@@ -108,6 +209,7 @@ bool copyRows(const BlitTarget& target, int width, int height, SDL_Rect src, SDL
     if (const int cut = clip.y - dy; cut > 0) h -= cut, dy += cut, sy += cut;
     if (const int cut = dy + h - clip.y - clip.h; cut > 0) h -= cut;
     if (w <= 0 || h <= 0) return true;
+    const RowBlend blendRow = rowBlend();
     // The target's rows are far apart: all asked for at once, not one by one.
     for (int row = 0; row < h; ++row)
         __builtin_prefetch(target.pixels + static_cast<std::ptrdiff_t>(dy + row) * target.pitch + dx * 4, 1);
@@ -155,7 +257,97 @@ struct CoverageRows {
     }
 };
 
+// blendSolid's terms: what is kept of each target byte, and for each of the
+// four bytes of a pixel (B G R A in memory) the colour's share plus the
+// rounding, c * a + 128. Each byte becomes (d * keep + add) / 255 rounded,
+// computed as (v + (v >> 8)) >> 8, which is (v * 257) >> 16.
+struct SolidTerms {
+    uint16_t keep;
+    uint16_t add[4];
+};
+
+void solidRowsWords(Uint8* pixels, int pitch, int width, int height, const SolidTerms& t) {
+    for (int y = 0; y < height; ++y) {
+        Uint8* p = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < width; ++x, p += 4)
+            for (int k = 0; k < 4; ++k) {
+                const auto v = static_cast<uint16_t>(p[k] * t.keep + t.add[k]);
+                p[k] = static_cast<Uint8>((v + (v >> 8)) >> 8);
+            }
+    }
+}
+
+#ifdef RW_X86_64
+// The even bytes' terms (blue, red) and the odd ones' (green, alpha), as the
+// 16-bit lanes of a pixel hold them.
+inline int evenTerms(const SolidTerms& t) { return static_cast<int>(Uint32(t.add[2]) << 16 | t.add[0]); }
+inline int oddTerms(const SolidTerms& t) { return static_cast<int>(Uint32(t.add[3]) << 16 | t.add[1]); }
+
+RW_AVX2 void solidRowsAvx2(Uint8* pixels, int pitch, int width, int height, const SolidTerms& t) {
+    const __m256i low = _mm256_set1_epi16(0xff), keep = _mm256_set1_epi16(static_cast<short>(t.keep)),
+                  round = _mm256_set1_epi16(257), even = _mm256_set1_epi32(evenTerms(t)),
+                  odd = _mm256_set1_epi32(oddTerms(t));
+    for (int y = 0; y < height; ++y) {
+        Uint8* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            auto* at = reinterpret_cast<__m256i*>(row + x * 4);
+            const __m256i p = _mm256_loadu_si256(at);
+            const __m256i e =
+                _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(p, low), keep), even), round);
+            const __m256i o =
+                _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(p, 8), keep), odd), round);
+            _mm256_storeu_si256(at, _mm256_or_si256(e, _mm256_slli_epi16(o, 8)));
+        }
+        solidRowsWords(row + x * 4, pitch, width - x, 1, t);
+    }
+}
+
+RW_AVX512 inline __m512i solid16(__m512i p, __m512i low, __m512i keep, __m512i round, __m512i even, __m512i odd) {
+    const __m512i e =
+        _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(p, low), keep), even), round);
+    const __m512i o =
+        _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(p, 8), keep), odd), round);
+    return _mm512_or_si512(e, _mm512_slli_epi16(o, 8));
+}
+
+RW_AVX512 void solidRowsAvx512(Uint8* pixels, int pitch, int width, int height, const SolidTerms& t) {
+    const __m512i low = _mm512_set1_epi16(0xff), keep = _mm512_set1_epi16(static_cast<short>(t.keep)),
+                  round = _mm512_set1_epi16(257), even = _mm512_set1_epi32(evenTerms(t)),
+                  odd = _mm512_set1_epi32(oddTerms(t));
+    for (int y = 0; y < height; ++y) {
+        Uint8* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        int x = 0;
+        for (; x + 16 <= width; x += 16) {
+            void* at = row + x * 4;
+            _mm512_storeu_si512(at, solid16(_mm512_loadu_si512(at), low, keep, round, even, odd));
+        }
+        if (x < width) {
+            const __mmask16 m = firstPixels(width - x);
+            const __m512i p = _mm512_maskz_loadu_epi32(m, row + x * 4);
+            _mm512_mask_storeu_epi32(row + x * 4, m, solid16(p, low, keep, round, even, odd));
+        }
+    }
+}
+#endif
+
 } // namespace
+
+void useSimdPath(eng::SimdPath path) { vectors = eng::hasSimdPath(path) ? path : eng::fastestSimdPath(); }
+
+void blendSolid(Uint8* pixels, int pitch, int width, int height, SDL_Color c) {
+    const auto a = static_cast<uint16_t>(c.a);
+    const SolidTerms t{static_cast<uint16_t>(255 - c.a),
+                       {static_cast<uint16_t>(c.b * a + 128), static_cast<uint16_t>(c.g * a + 128),
+                        static_cast<uint16_t>(c.r * a + 128), static_cast<uint16_t>(255 * a + 128)}};
+    switch (vectors) {
+#ifdef RW_X86_64
+    case eng::SimdPath::Avx512: return solidRowsAvx512(pixels, pitch, width, height, t);
+    case eng::SimdPath::Avx2: return solidRowsAvx2(pixels, pitch, width, height, t);
+#endif
+    default: return solidRowsWords(pixels, pitch, width, height, t);
+    }
+}
 
 bool blitCoverage(const BlitTarget& target, const CoverageSource& picture, SDL_Rect src, SDL_Rect dst,
                   SDL_Color color) {
@@ -268,6 +460,7 @@ bool stretchRows(SDL_Surface* target, SDL_Rect clip, SDL_Rect src, SDL_Rect dst,
     if (none) return true;
     const bool alpha = target->format->format == SDL_PIXELFORMAT_ARGB8888;
     RowStretch stretch(src.w, src.h, dst.w, dst.h);
+    const RowBlend blendRow = rowBlend();
     std::vector<Uint32> line(static_cast<std::size_t>(area.w));
     for (int y = area.y; y < area.y + area.h; ++y) {
         const auto [first, second, weight] = stretch.rowsFor(y - dst.y, src.h, dst.h);

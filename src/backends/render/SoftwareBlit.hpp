@@ -3,6 +3,7 @@
 // arithmetic SDL's own blitters use, so a frame looks the same byte for byte
 // while skipping SDL's per-copy work (its command, clipping, blit set-up).
 #include "backends/render/PackedRaster.hpp"
+#include "engine/SimdPath.hpp"
 
 #include <SDL.h>
 
@@ -63,5 +64,13 @@ bool stretchPacked(SDL_Surface* target, SDL_Rect clip, const PackedRaster& pictu
 // Whether the row-by-row stretch leaves the bytes of the SDL the game runs
 // with (SDL's own is used where not: its other processors' paths round otherwise).
 bool rowStretchIsSdls();
+
+// `color` blended over width x height pixels (ARGB8888) from `pixels` on, as
+// SDL blends a fill but rounded once: each byte (c * a + d * (255 - a)) / 255.
+void blendSolid(Uint8* pixels, int pitch, int width, int height, SDL_Color color);
+
+// The vector path the copies and blendSolid take: the widest this machine
+// has unless a test asks for a narrower one (one it lacks gives the widest).
+void useSimdPath(eng::SimdPath path);
 
 } // namespace render

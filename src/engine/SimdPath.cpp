@@ -1,6 +1,6 @@
-#include "canvas/CanvasVectors.hpp"
+#include "engine/SimdPath.hpp"
 
-namespace canvas {
+namespace eng {
 
 namespace {
 
@@ -34,4 +34,4 @@ const char* simdPathName(SimdPath path) {
     return "?";
 }
 
-} // namespace canvas
+} // namespace eng
