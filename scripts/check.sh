@@ -17,9 +17,10 @@ else
   clang-format --dry-run -Werror "${changed[@]}" || status=1
   tidy_build=build-clang
   [ -f "$tidy_build/compile_commands.json" ] || tidy_build=build
-  # clang-tidy cannot read gcc's precompiled header (scripts/test.sh's release tree has one).
-  if [ -f "$tidy_build/compile_commands.json" ] && grep -q cmake_pch "$tidy_build/compile_commands.json"; then
-    echo "== clang-tidy skipped: $tidy_build has a precompiled header (cmake --preset clang, or -DRW_PCH=OFF)"
+  # clang-tidy cannot read gcc's precompiled header, and a unity build names no source file of its own
+  # (scripts/test.sh's release tree has both).
+  if [ -f "$tidy_build/compile_commands.json" ] && grep -qE 'cmake_pch|/Unity/unity_' "$tidy_build/compile_commands.json"; then
+    echo "== clang-tidy skipped: $tidy_build has a precompiled header or a unity build (cmake --preset clang, or -DRW_PCH=OFF -DRW_UNITY=OFF)"
     status=1
   elif [ -f "$tidy_build/compile_commands.json" ]; then
     echo "== clang-tidy ($tidy_build)"

@@ -38,10 +38,11 @@ for suite in release:build asan:build-asan clang:build-clang; do
   preset=${suite%%:*} dir=${suite#*:}
   mkdir -p "$dir"
   phase "$preset: build"
-  # The tests' precompiled header, except where clang-tidy reads the compile commands.
-  pch=ON
-  [ "$preset" = clang ] && pch=OFF
-  quiet "$dir/configure.log" cmake --preset "$preset" -DRW_WERROR=ON -DRW_PCH=$pch
+  # The tests' precompiled header and a unity build, except where clang-tidy reads the compile commands:
+  # that tree compiles every file alone, so a file that forgets an include fails there.
+  fast=ON
+  [ "$preset" = clang ] && fast=OFF
+  quiet "$dir/configure.log" cmake --preset "$preset" -DRW_WERROR=ON -DRW_PCH=$fast -DRW_UNITY=$fast
   quiet "$dir/build.log" cmake --build --preset "$preset"
   if [ "$preset" = clang ]; then
     phase "clang: clang-tidy"

@@ -9,7 +9,7 @@
 #include "engine/Runtime.hpp"
 
 namespace {
-const eng::Vec3 kOutOfView{99999, 99999, 99999};
+const eng::Vec3 kPreviewOutOfView{99999, 99999, 99999};
 bool validFinger(int f) { return f >= 0 && f < VoskelMasking::kFingers; }
 } // namespace
 
@@ -161,11 +161,11 @@ void VoskelMasking::DrawShapeLinePreview(int x, int y) {
 void VoskelMasking::hideLinePreview() {
     haveStartedLine = false;
     if (lineRenderer) {
-        lineRenderer->setPosition(0, kOutOfView);
-        lineRenderer->setPosition(1, kOutOfView);
+        lineRenderer->setPosition(0, kPreviewOutOfView);
+        lineRenderer->setPosition(1, kPreviewOutOfView);
     }
-    placeMarker(previewLineCircleStart, kOutOfView);
-    placeMarker(previewLineCircleEnd, kOutOfView);
+    placeMarker(previewLineCircleStart, kPreviewOutOfView);
+    placeMarker(previewLineCircleEnd, kPreviewOutOfView);
 }
 
 eng::Vec3 VoskelMasking::PixelToWorld(int x, int y) const {

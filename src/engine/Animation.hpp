@@ -114,4 +114,7 @@ public:
     void tick(Runtime& runtime, float scaledDelta) override;
 };
 
+// The object's animator, or null when there is no object or it has none.
+inline Animator* animatorOf(const GameObject* o) { return o ? o->getComponent<Animator>() : nullptr; }
+
 } // namespace eng

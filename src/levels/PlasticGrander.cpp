@@ -29,12 +29,10 @@ constexpr int kScreens = 4;
 constexpr Vec3 kHopperLanding{-2.8f, 2, 0};
 constexpr float kFillRate = 0.4f; // box height per second while pouring
 
-constexpr int kSelection = 2;
-
-eng::Animator* animatorOf(const GameObject* o) { return o ? o->getComponent<eng::Animator>() : nullptr; }
+constexpr int kSelectionScene = 2;
 
 void enableAnimator(const GameObject* o, bool on) {
-    if (eng::Animator* a = animatorOf(o)) a->setEnabled(on);
+    if (eng::Animator* a = eng::animatorOf(o)) a->setEnabled(on);
 }
 
 GameObject* childOf(const GameObject* o, std::size_t i) { return o ? o->child(i) : nullptr; }
@@ -262,7 +260,7 @@ void PlasticGrander::BoxFilling() {
     if (gm) gm->AudioFireLoop(5, false);
     fill->size = {fill->size.x, full};
     show(pouring_Particles, false);
-    if (eng::Animator* a = animatorOf(machine)) {
+    if (eng::Animator* a = eng::animatorOf(machine)) {
         a->setEnabled(true);
         a->play("PouringClose");
     }
@@ -319,7 +317,7 @@ void PlasticGrander::beforeLeaving() {
     // nowhere, or back to the loading screen in a loop, goes to the selection.
     int next = SelectionScript::scene_Id;
     int count = static_cast<int>(runtime().scenes().buildList().size());
-    if (next <= 0 || next >= count) next = kSelection;
+    if (next <= 0 || next >= count) next = kSelectionScene;
     LoadingScene::sceneIndex = next;
 }
 
@@ -338,7 +336,7 @@ using eng::LoadContext;
 
 std::string at(const std::string& path, std::size_t i) { return path + "/" + std::to_string(i); }
 
-void needCollider(const GameObject* o, LoadContext& ctx, const std::string& path, const std::string& what) {
+void needPresentCollider(const GameObject* o, LoadContext& ctx, const std::string& path, const std::string& what) {
     if (!o) ctx.fail(path, what + " is missing");
     if (!o->getComponent<eng::BoxCollider2D>()) ctx.fail(path, what + " '" + o->name + "' needs a BoxCollider2D");
 }
@@ -362,33 +360,33 @@ void checkGrinder(const PlasticGrander& p, LoadContext& ctx, const std::string& 
         ctx.fail(path + "/grander_Equip", "the grinder takes exactly " + std::to_string(kPieces) +
                                               " waste pieces (the ninth arms the switch), has " +
                                               std::to_string(p.grander_Equip.size()));
-    needCollider(p.grander_Box, ctx, path + "/grander_Box", "the hopper");
+    needPresentCollider(p.grander_Box, ctx, path + "/grander_Box", "the hopper");
     needChild(p.grander_Box, 0, ctx, path + "/grander_Box", "the hopper content, which holds the slots");
     const GameObject* content = p.grander_Box->child(0);
     std::set<std::string> names;
     for (std::size_t i = 0; i < p.grander_Equip.size(); ++i) {
         const GameObject* piece = p.grander_Equip[i];
-        needCollider(piece, ctx, at(path + "/grander_Equip", i), "a waste piece");
+        needPresentCollider(piece, ctx, at(path + "/grander_Equip", i), "a waste piece");
         if (!names.insert(piece->name).second)
             ctx.fail(at(path + "/grander_Equip", i),
                      "two waste pieces are named '" + piece->name + "'; each needs a slot of its own name");
         if (!content->findChild(piece->name))
             ctx.fail(at(path + "/grander_Equip", i), "the hopper content has no slot named '" + piece->name + "'");
     }
-    needCollider(p.button, ctx, path + "/button", "the switch");
+    needPresentCollider(p.button, ctx, path + "/button", "the switch");
 
     // Melting.
-    needCollider(p.kchra_Box, ctx, path + "/kchra_Box", "the box of ground plastic");
+    needPresentCollider(p.kchra_Box, ctx, path + "/kchra_Box", "the box of ground plastic");
     if (p.kchra_Box->name != kBoxName)
         ctx.fail(path + "/kchra_Box", "the box of ground plastic must be named \"KachraBox\"");
     needChild(p.kchra_Box, 1, ctx, path + "/kchra_Box", "child 0 the stream, child 1 the content");
-    needCollider(p.lighter, ctx, path + "/lighter", "the lighter");
+    needPresentCollider(p.lighter, ctx, path + "/lighter", "the lighter");
     if (p.lighter->name != kLighterName) ctx.fail(path + "/lighter", "the lighter must be named \"Lighter\"");
     needChild(p.lighter, 0, ctx, path + "/lighter", "its flame");
-    needCollider(p.grander_Bowl, ctx, path + "/grander_Bowl", "the bowl");
+    needPresentCollider(p.grander_Bowl, ctx, path + "/grander_Bowl", "the bowl");
     needChild(p.grander_Bowl, 1, ctx, path + "/grander_Bowl", "child 0 the mass, child 1 the melted plastic");
     needChild(p.grander_Bowl->child(1), 0, ctx, path + "/grander_Bowl", "the melted plastic's draining part");
-    needCollider(p.fire_Col, ctx, path + "/fire_Col", "the burner");
+    needPresentCollider(p.fire_Col, ctx, path + "/fire_Col", "the burner");
     needChild(p.fire_Col, 0, ctx, path + "/fire_Col", "the fire");
     needChild(p.pipe, 0, ctx, path + "/pipe", "the stream of melted plastic");
     needChild(p.liquad_Box, 0, ctx, path + "/liquad_Box", "the tank's liquid");
@@ -410,8 +408,8 @@ void checkGrinder(const PlasticGrander& p, LoadContext& ctx, const std::string& 
                                            " stops (one per box after the first), has " +
                                            std::to_string(p.camera_Pos.size()));
     if (!p.camera) ctx.fail(path + "/camera", "the filling screen needs the camera rig");
-    needCollider(p.machine, ctx, path + "/machine", "the filling machine");
-    eng::Animator* a = animatorOf(p.machine);
+    needPresentCollider(p.machine, ctx, path + "/machine", "the filling machine");
+    eng::Animator* a = eng::animatorOf(p.machine);
     if (!a || !a->hasState("PouringClose"))
         ctx.fail(path + "/machine", "the machine needs an Animator with a state \"PouringClose\"");
 }

@@ -42,7 +42,7 @@ constexpr float kLeftLimit = 16.6f, kRightLimit = -17.0f, kScrollSpeed = 2.0f;
 constexpr Vec3 kFirstBucketHint{-5.17f, -2.36f, 0};
 constexpr Vec3 kTruckGone{10, 0.15f, 0};
 constexpr Vec3 kUpright{0, 0, 0};
-constexpr Vec3 kHintDown{0, 0, 180};
+constexpr Vec3 kBucketHint{0, 0, 180};
 constexpr int kEngineLoop = 3;
 constexpr int kLandSound = 2;
 
@@ -51,8 +51,6 @@ const Compartment* compartmentOf(const std::string& name) {
         if (name == c.kind) return &c;
     return nullptr;
 }
-
-eng::Animator* animatorOf(const GameObject* o) { return o ? o->getComponent<eng::Animator>() : nullptr; }
 
 } // namespace
 
@@ -78,7 +76,7 @@ void PlasticMaterial::OnTouchBegin() {
         if (!touched(item)) continue;
         CommonDownMethod(item, dustbin, kUpright, {1.2f, 1.2f});
         // Held still from now on, and when put back.
-        if (eng::Animator* a = animatorOf(item)) a->setEnabled(false);
+        if (eng::Animator* a = eng::animatorOf(item)) a->setEnabled(false);
         if (const Compartment* c = compartmentOf(item->name)) hintAt(c->hint, kUpright);
         break;
     }
@@ -183,7 +181,7 @@ void PlasticMaterial::bucketLoaded(GameObject* bucket) {
         GameObject* next = currentBucket();
         setCollider(next, true);
         if (gm) gm->SoundPartilce(true, dustpin_Pos->position());
-        if (next) hintAt(next->position(), kHintDown);
+        if (next) hintAt(next->position(), kBucketHint);
     }
     selectedItem = nullptr;
 }
@@ -215,7 +213,7 @@ void PlasticMaterial::releaseScroll(bool& flag, const char* logLine) {
     GameController::stop = false;
     if (GameManager* gm = manager()) gm->AudioSourceLoop(6, false);
     if (eng::Animator* a = truckAnimator()) a->setEnabled(false);
-    if (GameObject* b = currentBucket()) hintAt(b->position(), kHintDown);
+    if (GameObject* b = currentBucket()) hintAt(b->position(), kBucketHint);
     runtime().log().info(logLine);
 }
 
@@ -270,7 +268,7 @@ GameObject* PlasticMaterial::truck() const { return motors_Car.size() > kTruck ?
 
 eng::Animator* PlasticMaterial::truckAnimator() const {
     GameObject* t = truck();
-    return t ? animatorOf(t->child(0)) : nullptr;
+    return t ? eng::animatorOf(t->child(0)) : nullptr;
 }
 
 void PlasticMaterial::animateTruck(const char* state) {
@@ -305,7 +303,7 @@ bool below(const GameObject* o, const GameObject* root) {
     return false;
 }
 
-void needCollider(const GameObject* o, LoadContext& ctx, const std::string& path, const std::string& what) {
+void needColliderOrFail(const GameObject* o, LoadContext& ctx, const std::string& path, const std::string& what) {
     if (!o) ctx.fail(path, "the level needs " + what);
     if (!o->getComponent<eng::BoxCollider2D>()) ctx.fail(path, what + " '" + o->name + "' needs a BoxCollider2D");
 }
@@ -314,15 +312,15 @@ void checkPlastic(const PlasticMaterial& p, LoadContext& ctx, const std::string&
     if (!p.next_Btn) ctx.fail(path + "/next_Btn", "the level needs its Next button");
     if (p.screens.size() < 2 || !p.screens[0] || !p.screens[1])
         ctx.fail(path + "/screens", "the level needs two screens: sorting and the truck");
-    needCollider(p.dustbin, ctx, path + "/dustbin", "the bin (dustbin)");
-    needCollider(p.dustpin_Pos, ctx, path + "/dustpin_Pos", "the loading place (dustpin_Pos)");
+    needColliderOrFail(p.dustbin, ctx, path + "/dustbin", "the bin (dustbin)");
+    needColliderOrFail(p.dustpin_Pos, ctx, path + "/dustpin_Pos", "the loading place (dustpin_Pos)");
 
     // Items put back after the sorting must stay out of sight: under the sorting screen.
     std::set<const GameObject*> sortable;
     for (std::size_t i = 0; i < p.dust_Equip.size(); ++i) {
         std::string at = path + "/dust_Equip/" + std::to_string(i);
         const GameObject* item = p.dust_Equip[i];
-        needCollider(item, ctx, at, "an item to sort");
+        needColliderOrFail(item, ctx, at, "an item to sort");
         if (!below(item, p.screens[0])) ctx.fail(at, "item '" + item->path() + "' must lie under screens[0]");
         auto* c = item->getComponent<eng::BoxCollider2D>();
         if (compartmentOf(item->name) && c->enabled()) sortable.insert(item);
@@ -340,7 +338,7 @@ void checkPlastic(const PlasticMaterial& p, LoadContext& ctx, const std::string&
     for (int i = 0; i < kBuckets; ++i) {
         std::string at = path + "/dust_Bucket/" + std::to_string(i);
         const GameObject* b = p.dust_Bucket[static_cast<std::size_t>(i)];
-        needCollider(b, ctx, at, "a bucket");
+        needColliderOrFail(b, ctx, at, "a bucket");
         if (!buckets.insert(b).second) ctx.fail(at, "bucket '" + b->name + "' is listed twice");
         // Each is armed in its turn; one armed early could be loaded out of order.
         if (b->getComponent<eng::BoxCollider2D>()->enabled())
@@ -349,7 +347,7 @@ void checkPlastic(const PlasticMaterial& p, LoadContext& ctx, const std::string&
 
     auto scrollButton = [&](const GameObject* b, const char* field, const char* name) {
         std::string at = path + "/" + field;
-        needCollider(b, ctx, at, std::string("the scroll button ") + field);
+        needColliderOrFail(b, ctx, at, std::string("the scroll button ") + field);
         if (b->name != name)
             ctx.fail(at, std::string("the scroll button ") + field + " must be named \"" + name + "\"");
         // Not touchable while sorting, so a release cannot put a sorted item back there.
@@ -361,7 +359,7 @@ void checkPlastic(const PlasticMaterial& p, LoadContext& ctx, const std::string&
 
     if (p.motors_Car.size() <= kTruck || !p.motors_Car[kTruck])
         ctx.fail(path + "/motors_Car", "entry 4 of motors_Car must be the truck");
-    const eng::Animator* a = animatorOf(p.motors_Car[kTruck]->child(0));
+    const eng::Animator* a = eng::animatorOf(p.motors_Car[kTruck]->child(0));
     if (!a || !a->hasState("TruckBack") || !a->hasState("Tires"))
         ctx.fail(path + "/motors_Car/4",
                  "the truck's child 0 needs an Animator with the states \"TruckBack\" and \"Tires\"");

@@ -36,8 +36,6 @@ constexpr float kBarTop = 4.8f;
 constexpr float kBarHeight = 0.42f;
 constexpr float kBarRate = 7; // width per second of the frame in which a body is touched
 
-eng::Animator* animatorOf(const GameObject* o) { return o ? o->getComponent<eng::Animator>() : nullptr; }
-
 } // namespace
 
 ToolDrag::ToolDrag()
@@ -87,7 +85,7 @@ void ToolDrag::ButtonOnAndOff() {
     setCollider(self, false);
     if (auto* s = self->getComponent<eng::SpriteRenderer>()) s->flipY = !s->flipY;
     for (std::size_t i = 0; i < self->childCount(); ++i)
-        if (eng::Animator* a = animatorOf(self->child(i))) a->setEnabled(true);
+        if (eng::Animator* a = eng::animatorOf(self->child(i))) a->setEnabled(true);
     GameManager* gm = manager();
     if (id != 0) {
         if (gm) gm->AudioSourceLoop(kBeltLoop, true);
@@ -102,7 +100,7 @@ void ToolDrag::startMachine() {
     GameObject* self = gameObject();
     if (GameManager* gm = manager()) gm->ButtonSound(0, 0, location);
     setCollider(self, false);
-    if (eng::Animator* a = animatorOf(self)) {
+    if (eng::Animator* a = eng::animatorOf(self)) {
         a->setEnabled(true);
         a->play("FillingBoxes");
     }
@@ -125,7 +123,7 @@ void ToolDrag::touchBody() {
         if (animal_Sound >= 0) gm->OtherSound(animal_Sound);
     }
     setCollider(self, false);
-    if (eng::Animator* a = animatorOf(self->parent())) {
+    if (eng::Animator* a = eng::animatorOf(self->parent())) {
         a->setEnabled(true);
         a->play(death_Anim);
     }
@@ -245,7 +243,7 @@ void ToolDrag::beforeReturn(GameObject*) { setCollider(next_Obj, false); }
 void ToolDrag::setBeltRunning(bool running, bool restart) {
     if (!belt_Btn) return;
     for (std::size_t i = 0; i < belt_Btn->childCount(); ++i) {
-        eng::Animator* a = animatorOf(belt_Btn->child(i));
+        eng::Animator* a = eng::animatorOf(belt_Btn->child(i));
         if (!a) continue;
         a->setEnabled(running);
         if (restart) a->reset();
@@ -286,11 +284,11 @@ void checkTool(const ToolDrag& t, LoadContext& ctx, const std::string& path) {
     } else if (role == kDustbin) {
         if (!t.col_Obj) ctx.fail(path + "/col_Obj", "a \"Dustbin\" needs col_Obj, the place it drops into");
     } else if (role == kMachine) {
-        eng::Animator* a = animatorOf(&self);
+        eng::Animator* a = eng::animatorOf(&self);
         if (!a || !a->hasState("FillingBoxes"))
             ctx.fail(path, "the machine needs an Animator with a state \"FillingBoxes\"");
     } else if (role == kBody) {
-        eng::Animator* a = animatorOf(self.parent());
+        eng::Animator* a = eng::animatorOf(self.parent());
         if (!a || !a->hasState(t.death_Anim))
             ctx.fail(path + "/death_Anim",
                      "a \"Body\" needs a parent with an Animator that has the state '" + t.death_Anim + "'");

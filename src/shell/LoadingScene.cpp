@@ -8,7 +8,7 @@
 #include "shell/GameManager.hpp"
 #include "shell/ParentSettings.hpp"
 
-static void setShown(eng::GameObject* o, bool shown) {
+static void setVisible(eng::GameObject* o, bool shown) {
     if (o) o->setActive(shown);
 }
 
@@ -23,12 +23,12 @@ void LoadingScene::start() {
     }
 
     if (GameManager::showAds && eng::hasNetwork(rt.app()) && parents::advertsOn(rt)) {
-        setShown(numText, false);
-        setShown(adsText, true);
+        setVisible(numText, false);
+        setVisible(adsText, true);
         GameManager::showAds = false;
     } else {
-        setShown(numText, true);
-        setShown(adsText, false);
+        setVisible(numText, true);
+        setVisible(adsText, false);
     }
 
     isOk = true;
@@ -44,7 +44,7 @@ void LoadingScene::update() {
     if (!isOk) return;
     // What comes after the bar, so its pictures are made while it fills.
     runtime().scenes().expectNext(sceneIndex == 0 ? 1 : sceneIndex);
-    setShown(LoadingBg, true);
+    setVisible(LoadingBg, true);
     auto* bar = FillingBar ? FillingBar->getComponent<eng::SpriteRenderer>() : nullptr;
     // A bar without a sprite counts as full, so the game never hangs here.
     if (bar && bar->size.x < kFullWidth) {

@@ -103,16 +103,16 @@ TEST(ClipDecoder, ABrokenFileIsNoClip) {
 }
 
 namespace {
-struct DummyDriver {
-    DummyDriver() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
-    ~DummyDriver() { unsetenv("SDL_AUDIODRIVER"); }
+struct DummyAudioDriver {
+    DummyAudioDriver() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    ~DummyAudioDriver() { unsetenv("SDL_AUDIODRIVER"); }
 };
 } // namespace
 
 // A clip that cannot be read is remembered as missing: it is tried once, plays
 // nothing, and the game goes on; mended later, it stays missing for the session.
 TEST(ClipDecoder, TheMixerTriesABrokenClipOnce) {
-    DummyDriver driver;
+    DummyAudioDriver driver;
     TempDir dir;
     std::filesystem::create_directories(dir.file("audio"));
     writeBytes(dir.file("audio/broken.ogg"), std::string(300, '\x01'));

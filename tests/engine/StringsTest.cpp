@@ -12,7 +12,7 @@ using testing_support::TempDir;
 
 namespace {
 
-void write(const std::filesystem::path& p, const std::string& text) {
+void writeFile(const std::filesystem::path& p, const std::string& text) {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
 }
@@ -22,14 +22,14 @@ struct TinyContent {
     TempDir dir;
     explicit TinyContent(const std::string& languages = R"([{"code": "en", "name": "English"},
                                                              {"code": "de", "name": "Deutsch"}])") {
-        write(dir.file("strings/languages.json"), R"({"format": 1, "languages": )" + languages + "}");
-        write(dir.file("strings/en.json"), R"({"format": 1, "strings": {"hello": "Hello", "bye": "Bye",
+        writeFile(dir.file("strings/languages.json"), R"({"format": 1, "languages": )" + languages + "}");
+        writeFile(dir.file("strings/en.json"), R"({"format": 1, "strings": {"hello": "Hello", "bye": "Bye",
             "ask": "Tap the {number}!", "num_3": "three"}})");
-        write(dir.file("strings/de.json"), R"({"format": 1, "strings": {"hello": "Hallo",
+        writeFile(dir.file("strings/de.json"), R"({"format": 1, "strings": {"hello": "Hallo",
             "ask": "Tippe auf die {number}!", "num_3": "drei"}})");
-        write(dir.file("audio/hello.wav"), "");
-        write(dir.file("audio/bye.wav"), "");
-        write(dir.file("audio/de/hello.ogg"), "");
+        writeFile(dir.file("audio/hello.wav"), "");
+        writeFile(dir.file("audio/bye.wav"), "");
+        writeFile(dir.file("audio/de/hello.ogg"), "");
     }
     eng::RuntimeConfig config() const {
         eng::RuntimeConfig c;
@@ -196,13 +196,13 @@ TEST(Strings, BadTablesAreNamedWithFilePathAndReason) {
     const std::string huge(10 << 20, 'x'), longName(1400 << 10, 'D');
     for (const Case& k : cases) {
         TinyContent c;
-        if (k.text) write(c.dir.file(k.file), k.text);
+        if (k.text) writeFile(c.dir.file(k.file), k.text);
         else if (std::string(k.file) == "strings/de.json")
-            write(c.dir.file(k.file), R"({"format": 1, "strings": {"hello": ")" + huge + "\"}}");
+            writeFile(c.dir.file(k.file), R"({"format": 1, "strings": {"hello": ")" + huge + "\"}}");
         else
-            write(c.dir.file(k.file), R"({"format": 1, "languages": [{"code": "en", "name": "English"},
+            writeFile(c.dir.file(k.file), R"({"format": 1, "languages": [{"code": "en", "name": "English"},
                                            {"code": "de", "name": ")" +
-                                          longName + "\"}]}");
+                                              longName + "\"}]}");
         eng::Runtime rt(c.config());
         EXPECT_NE(rt.strings().problem().find(k.message), std::string::npos) << "got: " << rt.strings().problem();
         EXPECT_NE(rt.start().find(k.message), std::string::npos) << "a run does not start on bad tables";
@@ -251,7 +251,7 @@ TEST(Strings, AFirstStartStoresTheFirstSpokenLanguageAndLaterStartsKeepTheChoice
     TinyContent c(R"x([{"code": "en", "name": "English"}, {"code": "de", "name": "Deutsch"},
                        {"code": "pt", "name": "Português"}, {"code": "pt-br", "name": "Português (Brasil)"}])x");
     for (const char* code : {"pt", "pt-br"})
-        write(c.dir.file(std::string("strings/") + code + ".json"), R"({"format": 1, "strings": {}})");
+        writeFile(c.dir.file(std::string("strings/") + code + ".json"), R"({"format": 1, "strings": {}})");
     using Stored = std::optional<std::variant<int, std::string>>;
     using Locales = std::vector<std::string>;
     struct Case {

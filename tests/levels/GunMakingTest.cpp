@@ -292,26 +292,26 @@ TEST(GunMaking, TheRobotJumpsOnceUntilItsAnimationCallsRobot) {
 
 namespace {
 
-nlohmann::json& levelFields(nlohmann::json& scene) {
+nlohmann::json& gunFields(nlohmann::json& scene) {
     return testing_support::componentOf(testing_support::objectAt(scene, "GunMaking"), "GunMaking");
 }
 
-struct BadCase {
+struct BadGunCase {
     const char* name;
     std::function<void(nlohmann::json& level, nlohmann::json& scene)> spoil;
     const char* message; // empty: the scene loads
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadGunCase& c, std::ostream* os) { *os << c.name; }
 
-class GunContent : public testing::TestWithParam<BadCase> {};
+class GunContent : public testing::TestWithParam<BadGunCase> {};
 
 } // namespace
 
 TEST_P(GunContent, RequiredContentIsCheckedAtLoad) {
     testing_support::GameHarness g;
     auto scene = testing_support::shippedScene("gun1");
-    GetParam().spoil(levelFields(scene), scene);
+    GetParam().spoil(gunFields(scene), scene);
     std::string error = testing_support::loadError(g, scene, "gun1", 5);
     if (std::string(GetParam().message).empty()) {
         EXPECT_EQ(error, "");
@@ -323,32 +323,32 @@ TEST_P(GunContent, RequiredContentIsCheckedAtLoad) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GunContent,
-    testing::Values(BadCase{"NoHandlesIsFine", [](auto& l, auto&) { l.erase("handle1"), l.erase("handle2"); }, ""},
-                    BadCase{"NoPartsToSpray", [](auto& l, auto&) { l["coloring_Parts"] = nlohmann::json::array(); },
-                            "a built gun needs parts to spray"},
-                    BadCase{"TooFewParts", [](auto& l, auto&) { l["gun_Equip"].erase(l["gun_Equip"].size() - 1); },
-                            "gun_Equip needs"},
-                    BadCase{"TooFewColours", [](auto& l, auto&) { l["colors_Mats"] = nlohmann::json::array(); },
-                            "colors_Mats needs"},
-                    BadCase{"NoSlots", [](auto& l, auto&) { l.erase("gun_Col"); }, "gun_Col"},
-                    BadCase{"PipeOfAnotherName",
-                            [](auto& l, auto&) {
-                                l["pipe"] = {{"ref", "Building/Parts/Body"}};
-                            },
-                            "named \"Pipe\""},
-                    BadCase{"HandleWithoutWater", [](auto& l, auto&) { l.erase("waterLayer2"); }, "waterLayer2"},
-                    BadCase{"NoNextButton", [](auto& l, auto&) { l.erase("next_Btn"); }, "Next button"},
-                    BadCase{"OneScreen", [](auto& l, auto&) { l["screens"].erase(1); }, "two screens"},
-                    BadCase{"BadMaterialKey", [](auto& l, auto&) { l["colors_Mats"][0]["shade"] = 1; },
-                            "unknown spray material key"},
-                    BadCase{"RobotWithoutAnimator",
-                            [](auto&, auto& s) {
-                                for (auto& o : s["objects"])
-                                    if (o["name"] == "Robot") {
-                                        auto& cs = o["components"];
-                                        for (std::size_t i = 0; i < cs.size(); ++i)
-                                            if (cs[i]["type"] == "Animator") cs.erase(i);
-                                    }
-                            },
-                            "Animator"}),
-    [](const testing::TestParamInfo<BadCase>& i) { return i.param.name; });
+    testing::Values(BadGunCase{"NoHandlesIsFine", [](auto& l, auto&) { l.erase("handle1"), l.erase("handle2"); }, ""},
+                    BadGunCase{"NoPartsToSpray", [](auto& l, auto&) { l["coloring_Parts"] = nlohmann::json::array(); },
+                               "a built gun needs parts to spray"},
+                    BadGunCase{"TooFewParts", [](auto& l, auto&) { l["gun_Equip"].erase(l["gun_Equip"].size() - 1); },
+                               "gun_Equip needs"},
+                    BadGunCase{"TooFewColours", [](auto& l, auto&) { l["colors_Mats"] = nlohmann::json::array(); },
+                               "colors_Mats needs"},
+                    BadGunCase{"NoSlots", [](auto& l, auto&) { l.erase("gun_Col"); }, "gun_Col"},
+                    BadGunCase{"PipeOfAnotherName",
+                               [](auto& l, auto&) {
+                                   l["pipe"] = {{"ref", "Building/Parts/Body"}};
+                               },
+                               "named \"Pipe\""},
+                    BadGunCase{"HandleWithoutWater", [](auto& l, auto&) { l.erase("waterLayer2"); }, "waterLayer2"},
+                    BadGunCase{"NoNextButton", [](auto& l, auto&) { l.erase("next_Btn"); }, "Next button"},
+                    BadGunCase{"OneScreen", [](auto& l, auto&) { l["screens"].erase(1); }, "two screens"},
+                    BadGunCase{"BadMaterialKey", [](auto& l, auto&) { l["colors_Mats"][0]["shade"] = 1; },
+                               "unknown spray material key"},
+                    BadGunCase{"RobotWithoutAnimator",
+                               [](auto&, auto& s) {
+                                   for (auto& o : s["objects"])
+                                       if (o["name"] == "Robot") {
+                                           auto& cs = o["components"];
+                                           for (std::size_t i = 0; i < cs.size(); ++i)
+                                               if (cs[i]["type"] == "Animator") cs.erase(i);
+                                       }
+                               },
+                               "Animator"}),
+    [](const testing::TestParamInfo<BadGunCase>& i) { return i.param.name; });

@@ -462,24 +462,24 @@ namespace {
 
 using testing_support::objectAt;
 
-nlohmann::json& levelFields(nlohmann::json& scene) {
+nlohmann::json& plasticFields(nlohmann::json& scene) {
     return testing_support::componentOf(objectAt(scene, "PlasticMaterial"), "PlasticMaterial");
 }
 
-struct BadCase {
+struct BadPlasticCase {
     const char* name;
     std::function<void(nlohmann::json& level, nlohmann::json& scene)> spoil;
     const char* message; // empty: the scene loads
 };
 
-class PlasticContent : public testing::TestWithParam<BadCase> {};
+class PlasticContent : public testing::TestWithParam<BadPlasticCase> {};
 
 } // namespace
 
 TEST_P(PlasticContent, WhatTheLevelIndexesIsCheckedAtLoad) {
     testing_support::GameHarness g;
     auto scene = testing_support::shippedScene("plastic");
-    GetParam().spoil(levelFields(scene), scene);
+    GetParam().spoil(plasticFields(scene), scene);
     std::string error = testing_support::loadError(g, scene, "plastic", 8);
     if (std::string(GetParam().message).empty()) {
         EXPECT_EQ(error, "");
@@ -492,53 +492,56 @@ TEST_P(PlasticContent, WhatTheLevelIndexesIsCheckedAtLoad) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlasticContent,
     testing::Values(
-        BadCase{"AsShipped", [](auto&, auto&) {}, ""},
-        BadCase{"ThirtyItems", [](auto& l, auto&) { l["dust_Equip"].erase(30); }, "needs 31 different items"},
-        BadCase{"AnItemTwice", [](auto& l, auto&) { l["dust_Equip"][30] = l["dust_Equip"][0]; },
-                "needs 31 different items"},
-        BadCase{"AnItemOfNoKind",
-                [](auto&, auto& s) { objectAt(s, "Sorting/Waste/Spot07")["children"][0]["name"] = "Thing"; },
-                "no object"}, // its reference breaks first
-        BadCase{"AnItemArmedOff",
-                [](auto&, auto& s) {
-                    objectAt(s, "Sorting/Waste/Spot03")["children"][0]["override"]["BoxCollider2D"]["enabled"] = false;
-                },
-                "needs 31 different items"},
-        BadCase{"AnItemOffTheSortingScreen",
-                [](auto& l, auto&) {
-                    l["dust_Equip"][4] = {{"ref", "Road/Street/Buckets/Bucket0"}};
-                },
-                "must lie under screens[0]"},
-        BadCase{"FourBuckets", [](auto& l, auto&) { l["dust_Bucket"].erase(4); }, "needs 5 buckets"},
-        BadCase{"ABucketTwice", [](auto& l, auto&) { l["dust_Bucket"][3] = l["dust_Bucket"][1]; }, "listed twice"},
-        BadCase{"ABucketArmedAtTheStart",
-                [](auto&, auto& s) { objectAt(s, "Road/Street/Buckets/Bucket2")["components"][1].erase("enabled"); },
-                "must start with its collider off"},
-        BadCase{"NoTruck", [](auto& l, auto&) { l["motors_Car"].erase(4); }, "entry 4 of motors_Car"},
-        BadCase{
+        BadPlasticCase{"AsShipped", [](auto&, auto&) {}, ""},
+        BadPlasticCase{"ThirtyItems", [](auto& l, auto&) { l["dust_Equip"].erase(30); }, "needs 31 different items"},
+        BadPlasticCase{"AnItemTwice", [](auto& l, auto&) { l["dust_Equip"][30] = l["dust_Equip"][0]; },
+                       "needs 31 different items"},
+        BadPlasticCase{"AnItemOfNoKind",
+                       [](auto&, auto& s) { objectAt(s, "Sorting/Waste/Spot07")["children"][0]["name"] = "Thing"; },
+                       "no object"}, // its reference breaks first
+        BadPlasticCase{"AnItemArmedOff",
+                       [](auto&, auto& s) {
+                           objectAt(s, "Sorting/Waste/Spot03")["children"][0]["override"]["BoxCollider2D"]["enabled"] =
+                               false;
+                       },
+                       "needs 31 different items"},
+        BadPlasticCase{"AnItemOffTheSortingScreen",
+                       [](auto& l, auto&) {
+                           l["dust_Equip"][4] = {{"ref", "Road/Street/Buckets/Bucket0"}};
+                       },
+                       "must lie under screens[0]"},
+        BadPlasticCase{"FourBuckets", [](auto& l, auto&) { l["dust_Bucket"].erase(4); }, "needs 5 buckets"},
+        BadPlasticCase{"ABucketTwice", [](auto& l, auto&) { l["dust_Bucket"][3] = l["dust_Bucket"][1]; },
+                       "listed twice"},
+        BadPlasticCase{
+            "ABucketArmedAtTheStart",
+            [](auto&, auto& s) { objectAt(s, "Road/Street/Buckets/Bucket2")["components"][1].erase("enabled"); },
+            "must start with its collider off"},
+        BadPlasticCase{"NoTruck", [](auto& l, auto&) { l["motors_Car"].erase(4); }, "entry 4 of motors_Car"},
+        BadPlasticCase{
             "TruckWithoutItsStates",
             [](auto&, auto& s) { objectAt(s, "Road/Truck/Body")["components"][0]["states"][1]["name"] = "Reverse"; },
             "\"TruckBack\" and \"Tires\""},
-        BadCase{"NoStopPlace", [](auto& l, auto&) { l["pos"].erase(4); }, "entry 4 of pos"},
-        BadCase{"NoArrivalTime",
-                [](auto& l, auto&) {
-                    l["time"] = {0, 0, 0};
-                },
-                "entry 4 of time"},
-        BadCase{"NegativeArrivalTime", [](auto& l, auto&) { l["time"][4] = -1; }, "entry 4 of time"},
-        BadCase{"LeftOfAnotherName",
-                [](auto& l, auto&) {
-                    l["left"] = {{"ref", "Road/Controls/Right"}};
-                },
-                "named \"Left\""},
-        BadCase{"ScrollButtonOnTheSortingScreen",
-                [](auto& l, auto&) {
-                    l["right"] = {{"ref", "Sorting/Bin"}};
-                },
-                "named \"Right\""},
-        BadCase{"NoBin", [](auto& l, auto&) { l.erase("dustbin"); }, "dustbin"},
-        BadCase{"NoLoadingPlace", [](auto& l, auto&) { l.erase("dustpin_Pos"); }, "dustpin_Pos"},
-        BadCase{"NoNextButton", [](auto& l, auto&) { l.erase("next_Btn"); }, "Next button"},
-        BadCase{"OneScreen", [](auto& l, auto&) { l["screens"].erase(1); }, "two screens"},
-        BadCase{"NoPopupOrScrollView", [](auto& l, auto&) { l.erase("popup_Text"), l.erase("bg"); }, ""}),
-    [](const testing::TestParamInfo<BadCase>& i) { return i.param.name; });
+        BadPlasticCase{"NoStopPlace", [](auto& l, auto&) { l["pos"].erase(4); }, "entry 4 of pos"},
+        BadPlasticCase{"NoArrivalTime",
+                       [](auto& l, auto&) {
+                           l["time"] = {0, 0, 0};
+                       },
+                       "entry 4 of time"},
+        BadPlasticCase{"NegativeArrivalTime", [](auto& l, auto&) { l["time"][4] = -1; }, "entry 4 of time"},
+        BadPlasticCase{"LeftOfAnotherName",
+                       [](auto& l, auto&) {
+                           l["left"] = {{"ref", "Road/Controls/Right"}};
+                       },
+                       "named \"Left\""},
+        BadPlasticCase{"ScrollButtonOnTheSortingScreen",
+                       [](auto& l, auto&) {
+                           l["right"] = {{"ref", "Sorting/Bin"}};
+                       },
+                       "named \"Right\""},
+        BadPlasticCase{"NoBin", [](auto& l, auto&) { l.erase("dustbin"); }, "dustbin"},
+        BadPlasticCase{"NoLoadingPlace", [](auto& l, auto&) { l.erase("dustpin_Pos"); }, "dustpin_Pos"},
+        BadPlasticCase{"NoNextButton", [](auto& l, auto&) { l.erase("next_Btn"); }, "Next button"},
+        BadPlasticCase{"OneScreen", [](auto& l, auto&) { l["screens"].erase(1); }, "two screens"},
+        BadPlasticCase{"NoPopupOrScrollView", [](auto& l, auto&) { l.erase("popup_Text"), l.erase("bg"); }, ""}),
+    [](const testing::TestParamInfo<BadPlasticCase>& i) { return i.param.name; });

@@ -15,7 +15,7 @@ namespace {
 const char* kConsent = "PanelCanvas/StartPrivacy";
 const char* kPolicy = "PanelCanvas/PrivacyPolicy";
 const char* kExit = "ExitCanvas/ExitPanel";
-constexpr int kSlideFrames = 36; // 0.6 s
+constexpr int kFramesPerSlide = 36; // 0.6 s
 
 // Through the loading screen into the menu, as a launch does. The menu's own
 // flows are checked here with the grown-ups' gate off (GrownUpGateTest has it on).
@@ -27,7 +27,7 @@ void openMenu(GameHarness& g) {
 }
 
 // The six slides take 3.6 s; a little more and every item rests.
-void finishSlides(GameHarness& g) { g.frames(6 * kSlideFrames + 6); }
+void finishSlides(GameHarness& g) { g.frames(6 * kFramesPerSlide + 6); }
 
 bool showing(GameHarness& g, const char* path) { return g.find(path)->activeInHierarchy(); }
 
@@ -155,7 +155,7 @@ TEST(MainScript, ItemsSlideInTurnAndHoldWhileTimeIsStopped) {
     ASSERT_NE(hand, nullptr);
     EXPECT_FALSE(hand->activeSelf());
 
-    g.frames(kSlideFrames / 2); // item 0 halfway, item 1 not started
+    g.frames(kFramesPerSlide / 2); // item 0 halfway, item 1 not started
     eng::Vec3 first = m->Items[0]->localPosition, second = m->Items[1]->localPosition;
     EXPECT_NE(first, eng::Vec3(m->Pos[0]));
     g.rt().time().timeScale = 0;
@@ -164,7 +164,7 @@ TEST(MainScript, ItemsSlideInTurnAndHoldWhileTimeIsStopped) {
     EXPECT_EQ(m->Items[1]->localPosition, second);
     g.rt().time().timeScale = 1;
 
-    g.frames(kSlideFrames / 2 + 2 * kSlideFrames + 4); // item 2 just arrived
+    g.frames(kFramesPerSlide / 2 + 2 * kFramesPerSlide + 4); // item 2 just arrived
     EXPECT_EQ(m->Items[2]->localPosition, eng::Vec3(m->Pos[2]));
     EXPECT_TRUE(hand->activeSelf());
     EXPECT_NE(m->Items[3]->localPosition, eng::Vec3(m->Pos[3]));
@@ -199,7 +199,7 @@ TEST_P(MenuInterstitial, OnlyAfterTheSlidesOfAHomeButtonReturn) {
     }
     g.setOnline(c.online);
     int before = g.ads().count("showInterstitial");
-    g.frames(6 * kSlideFrames - 8);
+    g.frames(6 * kFramesPerSlide - 8);
     EXPECT_EQ(g.ads().count("showInterstitial"), before);
     EXPECT_FALSE(g.logged("ok"));
     g.frames(20);

@@ -22,7 +22,7 @@ namespace {
 
 const std::string kPopup = "GameManager/SettingsCanvas/SettingPopup";
 
-void toTheMenu(GameHarness& g) {
+void openTheMenu(GameHarness& g) {
     g.rt().settings().setInt("PRIVACY", 2);
     g.launch();
     ASSERT_TRUE(g.runUntilScene(1));
@@ -110,7 +110,7 @@ TEST_P(CornerSetting, IsStoredActsAtOnceAndAgainAfterARestart) {
     TempDir dir;
     {
         GameHarness g(dir.file("settings.json"));
-        toTheMenu(g);
+        openTheMenu(g);
         EXPECT_FALSE(g.rt().settings().hasKey(s.key)) << "nothing is stored until a grown-up chooses";
         openCorner(g);
         choose(g, s.key, s.value);
@@ -118,7 +118,7 @@ TEST_P(CornerSetting, IsStoredActsAtOnceAndAgainAfterARestart) {
         s.acts(g, false);
     }
     GameHarness g(dir.file("settings.json"));
-    toTheMenu(g);
+    openTheMenu(g);
     EXPECT_EQ(parents::get(g.rt(), s.key), s.value);
     s.acts(g, true);
 }
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, CornerSetting, testing::ValuesIn(kSettings),
 
 TEST(ParentsCorner, StartsAsTheGameIsWithoutItAndFitsTheScreen) {
     GameHarness g;
-    toTheMenu(g);
+    openTheMenu(g);
     EXPECT_TRUE(g.find("MenuCanvas/Exit")->activeSelf());
     EXPECT_GE(g.ads().count("showBanner"), 1);
     EXPECT_FLOAT_EQ(channelVolume(g, ""), 0.45f);
@@ -164,7 +164,7 @@ TEST(ParentsCorner, AdvertsBackOnLockTheUnearnedVideoAgain) {
         GameHarness g;
         if (earned) g.rt().settings().setInt(RewardedAds::rewardKey(), RewardedAds::kReward);
         g.rt().settings().setInt(parents::kAdverts, 0);
-        toTheMenu(g);
+        openTheMenu(g);
         EXPECT_FALSE(g.find("MenuCanvas/CarWash/Lock")->activeSelf());
         openCorner(g);
         choose(g, parents::kAdverts, 1);
@@ -185,7 +185,7 @@ TEST(ParentsCorner, ConfigSetsDefaultsThatAStoredChoiceOverrides) {
     std::ofstream(content / "config.json") << config.dump();
     GameHarness g({}, content);
     g.rt().settings().setInt("PlayTimeLimit", 10);
-    toTheMenu(g);
+    openTheMenu(g);
     EXPECT_FALSE(parents::advertsOn(g.rt()));
     EXPECT_EQ(g.ads().count("showBanner"), 0);
     EXPECT_EQ(parents::playTimeSeconds(g.rt()), 10 * 60);
@@ -199,7 +199,7 @@ TEST(ParentsCorner, ConfigSetsDefaultsThatAStoredChoiceOverrides) {
 TEST(BreakTime, TheLimitEndsPlayAfterItsGameTimeAndOnlyTheGateResumesIt) {
     GameHarness g;
     g.rt().settings().setInt(parents::kPlayTime, 10);
-    toTheMenu(g);
+    openTheMenu(g);
     BreakTime* brk = g.component<BreakTime>("GameManager/BreakTime");
     ASSERT_NE(brk, nullptr);
     auto play = [&](int seconds) {
@@ -245,7 +245,7 @@ TEST(BreakTime, TheLimitEndsPlayAfterItsGameTimeAndOnlyTheGateResumesIt) {
 
 TEST(BreakTime, WithoutALimitNothingEverBreaksPlay) {
     GameHarness g;
-    toTheMenu(g);
+    openTheMenu(g);
     for (int i = 0; i < 4 * 3600; ++i) g.rt().step(1.0f);
     EXPECT_FALSE(g.component<BreakTime>("GameManager/BreakTime")->isShown());
     EXPECT_EQ(g.rt().time().timeScale, 1);
