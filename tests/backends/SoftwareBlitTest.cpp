@@ -133,6 +133,20 @@ struct EachPath {
     }
 };
 
+// Each copy on every vector path and both target formats, in turn, named on
+// failure: `check(copy, format, pixels, blend)`.
+template <class Check> void forEveryPathAndFormat(const std::vector<Copy>& copies, Check check) {
+    EachPath each;
+    for (eng::SimdPath path : each.paths())
+        for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
+            for (const Copy& c : copies) {
+                render::useSimdPath(path);
+                SCOPED_TRACE(std::string(c.what) + (format == SDL_PIXELFORMAT_ARGB8888 ? " (ARGB)" : " (RGB)") +
+                             " on " + eng::simdPathName(path));
+                check(c, format, picturePixels(kPw, kPh, c.opaque), !(c.opaque && c.color.a == 255));
+            }
+}
+
 // The picture packed, as a picture kept without its texture is.
 render::PackedRaster packedOf(const std::vector<Uint32>& px, int w) {
     const int h = static_cast<int>(px.size()) / w;
@@ -151,25 +165,17 @@ render::PackedRaster packedOf(const std::vector<Uint32>& px, int w) {
 } // namespace
 
 TEST(SoftwareBlit, CopiesLeaveTheBytesSdlsCopiesLeave) {
-    EachPath each;
-    for (eng::SimdPath path : each.paths())
-        for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
-            for (const Copy& c : copyTable()) {
-                render::useSimdPath(path);
-                SCOPED_TRACE(std::string(c.what) + (format == SDL_PIXELFORMAT_ARGB8888 ? " (ARGB)" : " (RGB)") +
-                             " on " + eng::simdPathName(path));
-                const std::vector<Uint32> px = picturePixels(kPw, kPh, c.opaque);
-                const bool blend = !(c.opaque && c.color.a == 255);
-                const Target bySdl = copiedBySdl(px, c, format, blend);
-                Target ours(kW, kH, format), fromPacked(kW, kH, format);
-                const render::BlitSource picture{reinterpret_cast<const Uint8*>(px.data()), kPw * 4, kPw, kPh};
-                ASSERT_TRUE(render::blitPicture(targetOf(ours, c), picture, c.src, c.dst, c.color, blend));
-                EXPECT_TRUE(sameBytes(bySdl, ours)) << "from the pixels";
-                // The same picture packed, as a backdrop is kept: copied from the packed rows.
-                const render::PackedRaster packed = packedOf(px, kPw);
-                ASSERT_TRUE(render::blitPacked(targetOf(fromPacked, c), packed, c.src, c.dst, c.color, blend));
-                EXPECT_TRUE(sameBytes(bySdl, fromPacked)) << "from the packed copy";
-            }
+    forEveryPathAndFormat(copyTable(), [](const Copy& c, Uint32 format, const std::vector<Uint32>& px, bool blend) {
+        const Target bySdl = copiedBySdl(px, c, format, blend);
+        Target ours(kW, kH, format), fromPacked(kW, kH, format);
+        const render::BlitSource picture{reinterpret_cast<const Uint8*>(px.data()), kPw * 4, kPw, kPh};
+        ASSERT_TRUE(render::blitPicture(targetOf(ours, c), picture, c.src, c.dst, c.color, blend));
+        EXPECT_TRUE(sameBytes(bySdl, ours)) << "from the pixels";
+        // The same picture packed, as a backdrop is kept: copied from the packed rows.
+        const render::PackedRaster packed = packedOf(px, kPw);
+        ASSERT_TRUE(render::blitPacked(targetOf(fromPacked, c), packed, c.src, c.dst, c.color, blend));
+        EXPECT_TRUE(sameBytes(bySdl, fromPacked)) << "from the packed copy";
+    });
 }
 
 // A dim blends each byte to (c * a + d * (255 - a)) / 255 rounded, on every
@@ -225,34 +231,26 @@ TEST(SoftwareBlit, ScaledCopiesLeaveTheBytesSdlsCopiesLeave) {
         {"outside the clip", whole, {20, 4, 12, 9}, white, false, {0, 0, 10, 10}},
         {"cut by the clip within the target", whole, {5, 4, 25, 11}, white, false, {0, 0, 12, 30}},
     };
-    EachPath each;
-    for (eng::SimdPath path : each.paths())
-        for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
-            for (const Copy& c : copies) {
-                render::useSimdPath(path);
-                SCOPED_TRACE(std::string(c.what) + (format == SDL_PIXELFORMAT_ARGB8888 ? " (ARGB)" : " (RGB)") +
-                             " on " + eng::simdPathName(path));
-                const std::vector<Uint32> px = picturePixels(kPw, kPh, c.opaque);
-                const bool blend = !(c.opaque && c.color.a == 255);
-                const Target bySdl = copiedBySdl(px, c, format, blend);
-                Target ours(kW, kH, format);
-                const render::BlitSource picture{reinterpret_cast<const Uint8*>(px.data()), kPw * 4, kPw, kPh};
-                const bool left = c.what == std::string("cut by the clip within the target");
-                ASSERT_EQ(render::stretchPicture(ours.surface.get(), targetOf(ours, c).clip, picture, c.src, c.dst,
-                                                 c.color, blend),
-                          !left);
-                if (left) continue;
-                EXPECT_TRUE(sameBytes(bySdl, ours)) << "from the pixels";
-                // A picture kept packed is stretched from its rows as they are unpacked.
-                const bool unblendedTint = !blend && (c.color.r & c.color.g & c.color.b & c.color.a) != 255;
-                Target fromPacked(kW, kH, format);
-                ASSERT_EQ(render::stretchPacked(fromPacked.surface.get(), targetOf(fromPacked, c).clip,
-                                                packedOf(px, kPw), c.src, c.dst, c.color, blend),
-                          !unblendedTint);
-                if (!unblendedTint) {
-                    EXPECT_TRUE(sameBytes(bySdl, fromPacked)) << "from the packed copy";
-                }
-            }
+    forEveryPathAndFormat(copies, [](const Copy& c, Uint32 format, const std::vector<Uint32>& px, bool blend) {
+        const Target bySdl = copiedBySdl(px, c, format, blend);
+        Target ours(kW, kH, format);
+        const render::BlitSource picture{reinterpret_cast<const Uint8*>(px.data()), kPw * 4, kPw, kPh};
+        const bool left = c.what == std::string("cut by the clip within the target");
+        ASSERT_EQ(
+            render::stretchPicture(ours.surface.get(), targetOf(ours, c).clip, picture, c.src, c.dst, c.color, blend),
+            !left);
+        if (left) return;
+        EXPECT_TRUE(sameBytes(bySdl, ours)) << "from the pixels";
+        // A picture kept packed is stretched from its rows as they are unpacked.
+        const bool unblendedTint = !blend && (c.color.r & c.color.g & c.color.b & c.color.a) != 255;
+        Target fromPacked(kW, kH, format);
+        ASSERT_EQ(render::stretchPacked(fromPacked.surface.get(), targetOf(fromPacked, c).clip, packedOf(px, kPw),
+                                        c.src, c.dst, c.color, blend),
+                  !unblendedTint);
+        if (!unblendedTint) {
+            EXPECT_TRUE(sameBytes(bySdl, fromPacked)) << "from the packed copy";
+        }
+    });
 }
 
 // The stretch a row at a time leaves the bytes of SDL's own stretch of the

@@ -283,6 +283,14 @@ void solidRowsWords(Uint8* pixels, int pitch, int width, int height, const Solid
 inline int evenTerms(const SolidTerms& t) { return static_cast<int>(Uint32(t.add[2]) << 16 | t.add[0]); }
 inline int oddTerms(const SolidTerms& t) { return static_cast<int>(Uint32(t.add[3]) << 16 | t.add[1]); }
 
+RW_AVX2 inline __m256i solid8(__m256i p, __m256i low, __m256i keep, __m256i round, __m256i even, __m256i odd) {
+    const __m256i e =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(p, low), keep), even), round);
+    const __m256i o =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(p, 8), keep), odd), round);
+    return _mm256_or_si256(e, _mm256_slli_epi16(o, 8));
+}
+
 RW_AVX2 void solidRowsAvx2(Uint8* pixels, int pitch, int width, int height, const SolidTerms& t) {
     const __m256i low = _mm256_set1_epi16(0xff), keep = _mm256_set1_epi16(static_cast<short>(t.keep)),
                   round = _mm256_set1_epi16(257), even = _mm256_set1_epi32(evenTerms(t)),
@@ -292,12 +300,7 @@ RW_AVX2 void solidRowsAvx2(Uint8* pixels, int pitch, int width, int height, cons
         int x = 0;
         for (; x + 8 <= width; x += 8) {
             auto* at = reinterpret_cast<__m256i*>(row + x * 4);
-            const __m256i p = _mm256_loadu_si256(at);
-            const __m256i e =
-                _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(p, low), keep), even), round);
-            const __m256i o =
-                _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(p, 8), keep), odd), round);
-            _mm256_storeu_si256(at, _mm256_or_si256(e, _mm256_slli_epi16(o, 8)));
+            _mm256_storeu_si256(at, solid8(_mm256_loadu_si256(at), low, keep, round, even, odd));
         }
         solidRowsWords(row + x * 4, pitch, width - x, 1, t);
     }
