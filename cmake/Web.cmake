@@ -35,7 +35,10 @@ target_link_libraries(PkgConfig::ZLIB INTERFACE "${lib}/libz.a")
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 target_include_directories(PkgConfig::SDL2 SYSTEM INTERFACE "${RW_WEB_PREFIX}/include/SDL2" "${RW_WEB_PREFIX}/include")
 target_link_libraries(PkgConfig::SDL2 INTERFACE
-  "${lib}/libSDL2_image.a" "${lib}/libSDL2_ttf.a" "${lib}/libfreetype.a" "${lib}/libSDL2.a" "${lib}/libz.a")
+  "${lib}/libSDL2_image.a" "${lib}/libSDL2.a" "${lib}/libz.a")
+add_library(PkgConfig::FREETYPE INTERFACE IMPORTED)
+target_include_directories(PkgConfig::FREETYPE SYSTEM INTERFACE "${RW_WEB_PREFIX}/include/freetype2")
+target_link_libraries(PkgConfig::FREETYPE INTERFACE "${lib}/libfreetype.a" "${lib}/libz.a")
 add_library(PkgConfig::AUDIO_CODECS INTERFACE IMPORTED)
 target_include_directories(PkgConfig::AUDIO_CODECS SYSTEM INTERFACE "${RW_WEB_PREFIX}/include/opus" "${RW_WEB_PREFIX}/include")
 target_link_libraries(PkgConfig::AUDIO_CODECS INTERFACE

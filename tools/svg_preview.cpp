@@ -7,14 +7,16 @@
 // Each file is drawn at its own width/height (100 px per world unit, see
 // docs/art.md). Exits non-zero when a file fails to load, rasterises to
 // nothing, or uses SVG features the loader ignores.
+#include "backends/render/FontFace.hpp"
+
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +29,21 @@ struct Entry {
     std::string name;
     SDL_Surface* image = nullptr;
 };
+
+// A file's name in dark ink under its picture, centred on x.
+void drawLabel(SDL_Surface* sheet, render::FontFace& font, const std::string& name, int x, int y) {
+    const render::FontFace::Drawn t = font.draw(name, 0, render::FontFace::Align::Left);
+    SDL_Surface* ink = SDL_CreateRGBSurfaceWithFormat(0, t.width, t.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!ink) return;
+    for (int r = 0; r < t.height; ++r)
+        for (int c = 0; c < t.width; ++c)
+            static_cast<Uint32*>(ink->pixels)[r * ink->pitch / 4 + c] =
+                SDL_MapRGBA(ink->format, 20, 20, 30, t.coverage[static_cast<std::size_t>(r) * t.width + c]);
+    SDL_SetSurfaceBlendMode(ink, SDL_BLENDMODE_BLEND);
+    SDL_Rect at{x - t.width / 2, y, t.width, t.height};
+    SDL_BlitSurface(ink, nullptr, sheet, &at);
+    SDL_FreeSurface(ink);
+}
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -95,8 +112,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "SDL start failed: %s\n", SDL_GetError());
         return 2;
     }
-    TTF_Init();
-    TTF_Font* font = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 13);
+    std::string fontProblem;
+    std::unique_ptr<render::FontFace> font =
+        render::FontFace::open("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fontProblem);
+    if (font && !font->setSize(13, fontProblem)) font.reset();
 
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(artDir))
@@ -149,21 +168,12 @@ int main(int argc, char** argv) {
             dst.y = box.y + (box.h - dst.h) / 2;
             SDL_SetSurfaceBlendMode(img, SDL_BLENDMODE_BLEND);
             SDL_BlitScaled(img, nullptr, sheet, &dst);
-            if (font) {
-                SDL_Surface* t = TTF_RenderUTF8_Blended(font, entries[i].name.c_str(), SDL_Color{20, 20, 30, 255});
-                if (t) {
-                    SDL_Rect tp{cx + (cell - t->w) / 2, cy + cell - 2, t->w, t->h};
-                    SDL_BlitSurface(t, nullptr, sheet, &tp);
-                    SDL_FreeSurface(t);
-                }
-            }
+            if (font) drawLabel(sheet, *font, entries[i].name, cx + cell / 2, cy + cell - 2);
         }
         IMG_SavePNG(sheet, (outDir / "contact_sheet.png").string().c_str());
         SDL_FreeSurface(sheet);
     }
     for (auto& e : entries) SDL_FreeSurface(e.image);
-    if (font) TTF_CloseFont(font);
-    TTF_Quit();
     IMG_Quit();
     SDL_Quit();
     std::printf("%zu files, %d problem(s); PNGs in %s\n", entries.size(), problems, outDir.string().c_str());

@@ -1,6 +1,7 @@
 // Every language on the real content: complete tables, letters the font has,
 // every text of every scene and template inside its box at 1280x720, and the
 // whole game played in each language, chosen in the settings popup.
+#include "backends/render/FontFace.hpp"
 #include "backends/render/Offscreen.hpp"
 #include "backends/render/TextCache.hpp"
 #include "engine/SceneLoader.hpp"
@@ -11,7 +12,6 @@
 #include "levels/ToolDragRig.hpp"
 #include "support/GameHarness.hpp"
 
-#include <SDL_ttf.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -80,21 +80,18 @@ TEST_P(EveryLanguage, HasEveryIdWithTheSamePlaceholders) {
 }
 
 TEST_P(EveryLanguage, TheFontHasEveryLetter) {
-    ASSERT_EQ(TTF_Init(), 0);
     for (bool bold : {true, false}) {
-        // The font the game draws with, as fontconfig finds it.
-        std::string file = render::FontFinder().find(bold);
-        TTF_Font* font = TTF_OpenFont(file.c_str(), 20);
-        ASSERT_NE(font, nullptr) << file;
+        // The font the game draws with, as the game finds it.
+        std::string file = render::FontFinder().find(bold), error;
+        std::unique_ptr<render::FontFace> font = render::FontFace::open(file, error);
+        ASSERT_NE(font, nullptr) << file << ": " << error;
         std::set<char32_t> missing;
         for (const auto& [id, text] : table(GetParam()))
             for (char32_t cp : codePoints(text))
-                if (cp != '\n' && !TTF_GlyphIsProvided32(font, cp)) missing.insert(cp);
+                if (cp != '\n' && !font->has(cp)) missing.insert(cp);
         for (char32_t cp : missing)
             ADD_FAILURE() << GetParam() << ": " << file << " has no U+" << std::hex << static_cast<uint32_t>(cp);
-        TTF_CloseFont(font);
     }
-    TTF_Quit();
 }
 
 // Every scene of the build list, with every template copied into it and every

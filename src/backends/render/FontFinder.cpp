@@ -1,5 +1,9 @@
 #include "backends/render/FontFinder.hpp"
 
+#include "backends/render/FontFace.hpp"
+
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -18,8 +22,6 @@
 // free. Its frames have no frame pointers, so the leak is known by the library alone.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
-#else
-#include <filesystem>
 #endif
 
 namespace render {
@@ -44,6 +46,43 @@ std::vector<char32_t> codePoints(const std::string& utf8) {
     return out;
 }
 
+namespace {
+// The game's family as Debian installs it (fonts-dejavu-core); a page puts it
+// in the same folder (scripts/web/page.py), cut down to the letters the game's texts use.
+constexpr const char* kUsualDir = "/usr/share/fonts/truetype/dejavu";
+
+std::vector<char32_t> asked(const std::string& mustCover) {
+    std::vector<char32_t> chars;
+    for (char32_t c : codePoints(mustCover))
+        if (c > ' ') chars.push_back(c);
+    return chars;
+}
+} // namespace
+
+FontFinder::FontFinder() : usualDirs_{kUsualDir} {}
+
+FontFinder::FontFinder(const std::vector<std::string>& dirs, std::string family) : family_(std::move(family)) {
+#ifndef __EMSCRIPTEN__
+    dirs_ = dirs;
+#endif
+    if (family_ == kFamily) usualDirs_ = dirs;
+}
+
+std::string FontFinder::usualFile(bool bold, const std::vector<char32_t>& chars) const {
+    if (family_ != kFamily) return {};
+    for (const std::string& d : usualDirs_) {
+        std::filesystem::path file = std::filesystem::path(d) / (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error)) continue;
+        if (chars.empty()) return file.string();
+        std::string problem;
+        std::unique_ptr<FontFace> face = FontFace::open(file.string(), problem);
+        if (face && std::all_of(chars.begin(), chars.end(), [&](char32_t c) { return face->has(c); }))
+            return file.string();
+    }
+    return {};
+}
+
 #ifndef __EMSCRIPTEN__
 
 namespace {
@@ -63,24 +102,25 @@ bool covers(FcPattern* font, const std::vector<char32_t>& chars) {
 }
 } // namespace
 
-// fontconfig's own configuration, loaded once for the process (a null config means it).
-FontFinder::FontFinder() : ready_(FcInit() == FcTrue) {}
-
-FontFinder::FontFinder(const std::vector<std::string>& dirs, std::string family)
-    : config_(FcConfigCreate()), ready_(config_ != nullptr), family_(std::move(family)) {
-    if (!config_) return;
-    for (const std::string& d : dirs) FcConfigAppFontAddDir(config_, reinterpret_cast<const FcChar8*>(d.c_str()));
-}
-
 FontFinder::~FontFinder() {
     if (config_) FcConfigDestroy(config_);
 }
 
 std::string FontFinder::find(bool bold, const std::string& mustCover) const {
+    const std::vector<char32_t> chars = asked(mustCover);
+    if (std::string usual = usualFile(bold, chars); !usual.empty()) return usual;
+    // fontconfig reads the system's configuration and its cache of every font: started when needed only.
+    if (!started_) {
+        started_ = true;
+        if (dirs_.empty()) {
+            ready_ = FcInit() == FcTrue; // loaded once for the process; a null config means it
+        } else if ((config_ = FcConfigCreate())) {
+            ready_ = true;
+            for (const std::string& d : dirs_)
+                FcConfigAppFontAddDir(config_, reinterpret_cast<const FcChar8*>(d.c_str()));
+        }
+    }
     if (!ready_) return {};
-    std::vector<char32_t> chars;
-    for (char32_t c : codePoints(mustCover))
-        if (c > ' ') chars.push_back(c);
     std::unique_ptr<FcPattern, PatternFree> pattern(FcPatternCreate());
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family_.c_str()));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -104,23 +144,10 @@ std::string FontFinder::find(bool bold, const std::string& mustCover) const {
 }
 
 #else
-// A page has no fontconfig: the page puts the game's font files in the default folder
-// (scripts/web/page.py), cut down to the letters the game's texts use.
-FontFinder::FontFinder() : FontFinder({"/usr/share/fonts/truetype/dejavu"}) {}
-
-FontFinder::FontFinder(const std::vector<std::string>& dirs, std::string family)
-    : dirs_(dirs), family_(std::move(family)) {}
-
 FontFinder::~FontFinder() = default;
 
-std::string FontFinder::find(bool bold, const std::string&) const {
-    for (const std::string& d : dirs_) {
-        std::filesystem::path file = std::filesystem::path(d) / (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
-        std::error_code error;
-        if (std::filesystem::is_regular_file(file, error)) return file.string();
-    }
-    return {};
-}
+// A page has no fontconfig: its font files are the usual ones.
+std::string FontFinder::find(bool bold, const std::string& mustCover) const { return usualFile(bold, asked(mustCover)); }
 #endif
 
 } // namespace render

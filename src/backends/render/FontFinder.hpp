@@ -6,9 +6,11 @@ struct _FcConfig;
 
 namespace render {
 
-// Font files found through fontconfig, so the game's font is found wherever
-// the system keeps it: the game's family at a weight, else the font
-// fontconfig ranks next that is scalable and has every character asked for.
+// Font files for the game's text. The game's family is looked for first in its
+// usual files where the system puts them (or in the folders given), and taken
+// when it has every character asked for; else fontconfig, started the first
+// time it is needed, finds the family wherever the system keeps it at a
+// weight, or the font it ranks next that is scalable and has every character.
 class FontFinder {
 public:
     static constexpr const char* kFamily = "DejaVu Sans";
@@ -26,13 +28,17 @@ public:
     // every character of `mustCover` (UTF-8; white space is not asked for),
     // or empty when no font has them all.
     std::string find(bool bold, const std::string& mustCover = {}) const;
+    // Whether fontconfig has been started to find a font.
+    bool askedFontconfig() const { return started_; }
 
 private:
+    std::string usualFile(bool bold, const std::vector<char32_t>& chars) const;
+    std::vector<std::string> usualDirs_; // where the family's usual files are looked for
+    mutable bool started_ = false;
 #ifndef __EMSCRIPTEN__
-    _FcConfig* config_ = nullptr; // owned; null: fontconfig's own
-    bool ready_ = false;
-#else
-    std::vector<std::string> dirs_; // a page has no fontconfig: the folders looked in
+    std::vector<std::string> dirs_;       // fontconfig's folders; empty: the system's
+    mutable _FcConfig* config_ = nullptr; // owned; null: fontconfig's own
+    mutable bool ready_ = false;
 #endif
     std::string family_ = kFamily;
 };

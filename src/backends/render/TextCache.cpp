@@ -11,71 +11,68 @@ namespace render {
 namespace {
 constexpr long kKeepFrames = 120;
 constexpr std::size_t kMaxFitted = 1024;
+// Glyphs go a while after the last text was made: text is made in bursts, as a scene opens.
+constexpr long kKeepGlyphsFrames = 30;
 
-// Wrapping breaks lines at spaces and line ends only, so a longer word is cut.
-int widestWord(TTF_Font* f, const std::string& text) {
-    int widest = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of(" \n", start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) {
-            int w = 0, h = 0;
-            if (TTF_SizeUTF8(f, text.substr(start, end - start).c_str(), &w, &h) == 0) widest = std::max(widest, w);
-        }
-        start = end + 1;
-    }
-    return widest;
-}
 // Content holds no longer text; one made at run time is cut (at a character's
-// start), since the wrapping costs more than linear time and stack in its length.
+// start), since the wrapping costs more than linear time in its length.
 std::string bounded(const std::string& text) {
     std::size_t end = eng::Strings::kMaxTextBytes;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     return text.substr(0, end);
 }
+
+// White text with the coverage as its alpha, in the format text always had here.
+SurfacePtr whiteSurface(const Uint8* coverage, int w, int h) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!s) return s;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x) row[x] = Uint32(coverage[static_cast<std::size_t>(y) * w + x]) << 24 | 0xFFFFFFu;
+    }
+    return s;
+}
+
+FontFace::Align faceAlign(TextCache::Align a) {
+    return a == TextCache::Align::Left    ? FontFace::Align::Left
+           : a == TextCache::Align::Right ? FontFace::Align::Right
+                                          : FontFace::Align::Center;
+}
 } // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, const std::vector<std::string>& fontDirs, const std::string& family)
-    : renderer_(renderer), finder_(fontDirs.empty() ? FontFinder() : FontFinder(fontDirs, family)) {
-    ttfStarted_ = TTF_Init() == 0;
-    if (!ttfStarted_) problem_ = std::string("text is not drawn: ") + TTF_GetError();
-}
+    : renderer_(renderer), finder_(fontDirs.empty() ? FontFinder() : FontFinder(fontDirs, family)) {}
 
 TextCache::~TextCache() {
     entries_.clear();
     fonts_.clear();
-    if (ttfStarted_) TTF_Quit(); // counted: other users keep theirs
 }
 
-bool TextCache::available() { return ttfStarted_ && !fontMissing_; }
+bool TextCache::available() { return !fontMissing_; }
 
-TTF_Font* TextCache::open(const std::string& file, int pixelSize) {
-    // One face per file, set to each size as it is asked for: opening a font
-    // loads its tables into FreeType and HarfBuzz again (a fifth of a
-    // megabyte), and SDL_ttf sets the size of a new one the same way.
+FontFace* TextCache::open(const std::string& file, int pixelSize) {
+    // One face per file, set to each size as it is asked for: a face holds
+    // the font's tables, and sizes share them.
     auto it = fonts_.find(file);
-    if (it != fonts_.end()) {
-        if (it->second.second != pixelSize) {
-            if (TTF_SetFontSize(it->second.first.get(), pixelSize) != 0) {
-                problem_ = "text is not drawn: the font " + file + " cannot be set to " + std::to_string(pixelSize) +
-                           " px (" + TTF_GetError() + ")";
-                it->second.second = -1;
-                return nullptr;
-            }
-            it->second.second = pixelSize;
+    if (it == fonts_.end()) {
+        std::string error;
+        std::unique_ptr<FontFace> f = FontFace::open(file, error);
+        if (!f) {
+            problem_ = "text is not drawn: the font " + file + " cannot be opened (" + error + ")";
+            return nullptr;
         }
-        return it->second.first.get();
+        it = fonts_.emplace(file, std::move(f)).first;
     }
-    FontPtr f(TTF_OpenFont(file.c_str(), pixelSize));
-    if (!f) {
-        problem_ = "text is not drawn: the font " + file + " cannot be opened (" + TTF_GetError() + ")";
+    std::string error;
+    if (!it->second->setSize(pixelSize, error)) {
+        problem_ = "text is not drawn: the font " + file + " cannot be set to " + std::to_string(pixelSize) + " px (" +
+                   error + ")";
         return nullptr;
     }
-    return fonts_.try_emplace(file, std::move(f), pixelSize).first->second.first.get();
+    return it->second.get();
 }
 
-TTF_Font* TextCache::font(int pixelSize, bool bold, const std::string& text) {
+FontFace* TextCache::font(int pixelSize, bool bold, const std::string& text) {
     std::optional<std::string>& game = gameFont_[bold];
     if (!game) game = finder_.find(bold);
     if (game->empty()) {
@@ -84,19 +81,19 @@ TTF_Font* TextCache::font(int pixelSize, bool bold, const std::string& text) {
                    "\" and no other font; install fonts-dejavu-core)";
         return nullptr;
     }
-    TTF_Font* f = open(*game, pixelSize);
+    FontFace* f = open(*game, pixelSize);
     if (!f) {
         fontMissing_ = true;
         return nullptr;
     }
     std::string missing;
     for (char32_t c : codePoints(text))
-        if (c > ' ' && !TTF_GlyphIsProvided32(f, c)) missing += std::to_string(c) + " ";
+        if (c > ' ' && !f->has(c)) missing += std::to_string(c) + " ";
     if (missing.empty()) return f;
     auto [it, added] = fallback_.try_emplace({missing, bold});
     if (added) it->second = finder_.find(bold, text);
     if (it->second.empty() || it->second == *game) return f; // no font has them all: the game's font shows what it can
-    TTF_Font* other = open(it->second, pixelSize);
+    FontFace* other = open(it->second, pixelSize);
     return other ? other : f;
 }
 
@@ -109,19 +106,17 @@ TextCache::Entry TextCache::get(const std::string& whole, int pixelSize, bool bo
     auto it = entries_.find(key);
     if (it == entries_.end()) {
         Slot slot;
-        if (TTF_Font* f = font(pixelSize, bold, text)) {
-            const SDL_Color white{255, 255, 255, 255};
-            TTF_SetFontWrappedAlign(f, align == Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                                       : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                               : TTF_WRAPPED_ALIGN_CENTER);
-            SurfacePtr s(
-                TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth))));
-            if (s && surfacesOnly_) {
-                slot.entry = {nullptr, s->w, s->h, widestWord(f, text)};
-                slot.surface = std::move(s);
-            } else if (s) {
-                slot.entry.widestWord = widestWord(f, text);
-                keep(slot, s.get());
+        if (FontFace* f = font(pixelSize, bold, text)) {
+            lastMade_ = frame_;
+            FontFace::Drawn drawn = f->draw(text, std::max(0, wrapWidth), faceAlign(align));
+            if (drawn.width > 0) {
+                slot.entry.widestWord = f->widestWord(text);
+                if (surfacesOnly_) {
+                    slot.entry.width = drawn.width, slot.entry.height = drawn.height;
+                    slot.coverage = std::move(drawn.coverage);
+                } else {
+                    keep(slot, std::move(drawn));
+                }
             }
         }
         it = entries_.emplace(std::move(key), std::move(slot)).first;
@@ -173,14 +168,14 @@ TextCache::Fitted TextCache::fit(const std::string& text, int maxPixels, int min
 
 void TextCache::takeFrom(TextCache& ahead) {
     for (auto& [key, slot] : ahead.entries_) {
-        if (!slot.surface || entries_.count(key)) continue;
+        if (slot.coverage.empty() || entries_.count(key)) continue;
         if (surfacesOnly_) {
             entries_.emplace(key, std::move(slot));
             continue;
         }
         Slot mine;
         mine.entry = slot.entry;
-        keep(mine, slot.surface.get());
+        keep(mine, {slot.entry.width, slot.entry.height, std::move(slot.coverage)});
         if (!mine.entry.drawable()) continue;
         mine.lastUsed = frame_;
         entries_.emplace(key, std::move(mine));
@@ -191,33 +186,23 @@ void TextCache::takeFrom(TextCache& ahead) {
     ahead.fonts_.clear();
 }
 
-void TextCache::keep(Slot& slot, const SDL_Surface* drawn) {
+void TextCache::keep(Slot& slot, FontFace::Drawn&& drawn) {
     if (!software_) {
         SDL_RendererInfo info{};
         software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
     }
-    const int w = drawn->w, h = drawn->h;
-    slot.entry.width = w, slot.entry.height = h;
-    // SDL's software renderer keeps a texture as a 32-bit surface: a quarter
-    // of that for white text, whose pixels differ only in alpha.
-    bool white = *software_ && drawn->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(drawn);
-    if (white) {
-        slot.coverage.resize(static_cast<std::size_t>(w) * h);
-        for (int y = 0; y < h && white; ++y) {
-            const auto* row =
-                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(drawn->pixels) + y * drawn->pitch);
-            for (int x = 0; x < w; ++x) {
-                white = white && (row[x] & 0xFFFFFFu) == 0xFFFFFFu;
-                slot.coverage[static_cast<std::size_t>(y) * w + x] = static_cast<Uint8>(row[x] >> 24);
-            }
-        }
-    }
-    if (white) {
+    slot.entry.width = drawn.width, slot.entry.height = drawn.height;
+    // SDL's software renderer keeps a texture as a 32-bit surface: the
+    // coverage alone is a quarter of that, and the frame blends it itself.
+    if (*software_) {
+        slot.coverage = std::move(drawn.coverage);
         slot.entry.coverage = slot.coverage.data();
         return;
     }
     slot.coverage = {};
-    slot.texture.reset(SDL_CreateTextureFromSurface(renderer_, const_cast<SDL_Surface*>(drawn)));
+    SurfacePtr s = whiteSurface(drawn.coverage.data(), drawn.width, drawn.height);
+    if (!s) return;
+    slot.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
     if (!slot.texture) return;
     SDL_SetTextureBlendMode(slot.texture.get(), SDL_BLENDMODE_BLEND);
     slot.entry.texture = slot.texture.get();
@@ -228,14 +213,8 @@ SDL_Texture* TextCache::textureFor(const Entry& entry) {
     for (auto& [key, slot] : entries_) {
         if (slot.entry.coverage != entry.coverage) continue;
         if (slot.texture) return slot.texture.get();
-        const int w = slot.entry.width, h = slot.entry.height;
-        SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        SurfacePtr s = whiteSurface(slot.coverage.data(), slot.entry.width, slot.entry.height);
         if (!s) return nullptr;
-        for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-            for (int x = 0; x < w; ++x)
-                row[x] = Uint32(slot.coverage[static_cast<std::size_t>(y) * w + x]) << 24 | 0xFFFFFFu;
-        }
         slot.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
         if (!slot.texture) return nullptr;
         SDL_SetTextureBlendMode(slot.texture.get(), SDL_BLENDMODE_BLEND);
@@ -247,6 +226,8 @@ SDL_Texture* TextCache::textureFor(const Entry& entry) {
 
 void TextCache::endFrame() {
     ++frame_;
+    if (frame_ - lastMade_ == kKeepGlyphsFrames)
+        for (auto& [file, f] : fonts_) f->dropGlyphs();
     for (auto it = entries_.begin(); it != entries_.end();)
         it = frame_ - it->second.lastUsed > kKeepFrames ? entries_.erase(it) : std::next(it);
 }

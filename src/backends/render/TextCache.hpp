@@ -1,8 +1,10 @@
 #pragma once
+#include "backends/render/FontFace.hpp"
 #include "backends/render/FontFinder.hpp"
 #include "backends/render/SdlHandles.hpp"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 #include <string>
@@ -10,10 +12,10 @@
 
 namespace render {
 
-// Text drawn once with SDL_ttf in white and kept as a texture (tinted when
+// Text drawn once (FontFace) in white and kept as a texture (tinted when
 // drawn), per string, pixel size, weight, wrap width and alignment. Unused
 // entries are dropped after a while, so changing numbers do not pile up. The
-// font is the game's family found through fontconfig; a text with letters it
+// font is the game's family as FontFinder finds it; a text with letters it
 // lacks is drawn in a font that has them all, when there is one.
 class TextCache {
 public:
@@ -56,7 +58,7 @@ public:
     std::size_t size() const { return entries_.size(); }
     // Fonts open: one per file, whatever sizes it is drawn at.
     std::size_t fonts() const { return fonts_.size(); }
-    // Made ahead on another thread: text is kept as surfaces (no texture, no
+    // Made ahead on another thread: text is kept as its coverage (no texture, no
     // renderer touched) for a cache on a renderer to take over with its fonts
     // (takeFrom makes their textures; into another such cache, it moves them).
     void keepSurfaces() { surfacesOnly_ = true; }
@@ -66,33 +68,32 @@ public:
     SDL_Texture* textureFor(const Entry& entry);
 
 private:
-    TTF_Font* font(int pixelSize, bool bold, const std::string& text);
-    TTF_Font* open(const std::string& file, int pixelSize);
+    FontFace* font(int pixelSize, bool bold, const std::string& text);
+    FontFace* open(const std::string& file, int pixelSize);
     struct Slot {
         TexturePtr texture;
-        SurfacePtr surface; // keepSurfaces
-        std::vector<Uint8> coverage;
+        std::vector<Uint8> coverage; // a software renderer's, or kept for takeFrom
         Entry entry;
         long lastUsed = 0;
     };
     // The slot's texture, or its coverage on a software renderer, from the drawn text.
-    void keep(Slot& slot, const SDL_Surface* drawn);
+    void keep(Slot& slot, FontFace::Drawn&& drawn);
     std::optional<bool> software_;
     SDL_Renderer* renderer_;
     FontFinder finder_;
     std::string problem_;
-    bool ttfStarted_ = false;
     bool fontMissing_ = false;
     bool surfacesOnly_ = false;
     std::optional<std::string> gameFont_[2];                       // by bold; empty: none found
     std::map<std::pair<std::string, bool>, std::string> fallback_; // (missing letters, bold) -> file
-    std::map<std::string, std::pair<FontPtr, int>> fonts_;         // by file: the font and its size now
+    std::map<std::string, std::unique_ptr<FontFace>> fonts_;       // by file, drawn at every size
     using Key = std::tuple<std::string, int, bool, int, int>;      // text, pixel size, bold, wrap width, alignment
     static Key keyOf(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align);
     std::map<Key, Slot> entries_;
     // The size fit() settled on, by text, sizes, weight and box.
     std::map<std::tuple<std::string, int, int, bool, int, int>, int> fitted_;
     long frame_ = 0;
+    long lastMade_ = 0; // the frame text was last drawn in: glyphs are kept while text is being made
 };
 
 } // namespace render
