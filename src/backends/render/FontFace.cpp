@@ -5,7 +5,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -51,6 +57,26 @@ std::shared_ptr<FT_LibraryRec_> sharedLibrary(std::string& error) {
     kept = l;
     return l;
 }
+// The font file read as FreeType asks for its parts: a mapped file would keep
+// every page touched (and the pages around it) resident, for the few tables
+// and glyphs text needs.
+unsigned long readFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    const int fd = static_cast<int>(stream->descriptor.value);
+    if (count == 0) return offset <= stream->size ? 0 : 1; // a seek: 0 where it can go
+    unsigned long done = 0;
+    while (done < count) {
+        const ssize_t n = pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<unsigned long>(n);
+    }
+    return done;
+}
+
+void closeFile(FT_Stream stream) {
+    if (stream->descriptor.value >= 0) ::close(static_cast<int>(stream->descriptor.value));
+    stream->descriptor.value = -1;
+}
 } // namespace
 
 struct FontFace::Glyph {
@@ -76,23 +102,36 @@ struct FontFace::Pen {
 };
 
 std::unique_ptr<FontFace> FontFace::open(const std::string& file, std::string& error) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = fd < 0 ? std::strerror(errno) : "not a file";
+        if (fd >= 0) ::close(fd);
+        return nullptr;
+    }
+    auto stream = std::make_unique<FT_StreamRec>();
+    stream->size = static_cast<unsigned long>(info.st_size);
+    stream->descriptor.value = fd;
+    stream->read = readFile;
+    stream->close = closeFile;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream.get();
     std::shared_ptr<FT_LibraryRec_> library;
     FT_Face face = nullptr;
     {
         std::lock_guard<std::mutex> lock(faceLock());
         library = sharedLibrary(error);
-        if (!library) return nullptr;
-        if (FT_Error e = FT_New_Face(library.get(), file.c_str(), 0, &face)) {
-            error = errorText(e);
-            face = nullptr;
-        }
+        // A face that fails closes the stream itself.
+        if (!library) closeFile(stream.get());
+        else if (FT_Error e = FT_Open_Face(library.get(), &args, 0, &face)) error = errorText(e), face = nullptr;
     }
     if (!face) return nullptr;
-    return std::unique_ptr<FontFace>(new FontFace(std::move(library), face));
+    return std::unique_ptr<FontFace>(new FontFace(std::move(library), std::move(stream), face));
 }
 
-FontFace::FontFace(std::shared_ptr<FT_LibraryRec_> library, FT_FaceRec_* face)
-    : library_(std::move(library)), face_(face), kerning_(FT_HAS_KERNING(face)) {}
+FontFace::FontFace(std::shared_ptr<FT_LibraryRec_> library, std::unique_ptr<FT_StreamRec_> stream, FT_FaceRec_* face)
+    : library_(std::move(library)), stream_(std::move(stream)), face_(face), kerning_(FT_HAS_KERNING(face)) {}
 
 FontFace::~FontFace() {
     std::lock_guard<std::mutex> lock(faceLock());

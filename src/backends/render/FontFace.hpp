@@ -7,6 +7,7 @@
 
 struct FT_FaceRec_;
 struct FT_LibraryRec_;
+struct FT_StreamRec_;
 
 namespace render {
 
@@ -60,13 +61,14 @@ private:
     struct Glyph;
     struct SizeGlyphs;
     struct Pen;
-    FontFace(std::shared_ptr<FT_LibraryRec_> library, FT_FaceRec_* face);
+    FontFace(std::shared_ptr<FT_LibraryRec_> library, std::unique_ptr<FT_StreamRec_> stream, FT_FaceRec_* face);
     const Glyph& glyph(char32_t c);
     // Moves the pen past a glyph; returns the pixel column of its origin.
     int step(Pen& pen, const Glyph& g) const;
     Pen measure(const char32_t* begin, const char32_t* end);
 
     std::shared_ptr<FT_LibraryRec_> library_;
+    std::unique_ptr<FT_StreamRec_> stream_; // the face reads the file through it
     FT_FaceRec_* face_;
     bool kerning_ = false;
     int pixels_ = 0;
