@@ -286,8 +286,7 @@ FontFace::Drawn FontFace::draw(const std::string& utf8, int wrapWidth, Align ali
                 while (start < e && isSpace(start)) ++start;
             } while (start < e);
         }
-        p = e + 1;
-        if (p == n) break; // a last line end starts no empty line
+        p = e + 1; // a last line end starts no empty line
     }
 
     std::vector<int> widths(lines.size());
