@@ -5,7 +5,7 @@
 set -euo pipefail
 pkgs=("$@")
 [ $# -gt 0 ] || pkgs=(cmake ninja-build g++ clang pkg-config python3
-      libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libopusfile-dev libvorbis-dev zlib1g-dev fonts-dejavu-core nlohmann-json3-dev
+      libsdl2-dev libsdl2-image-dev libfreetype-dev libopusfile-dev libvorbis-dev zlib1g-dev fonts-dejavu-core nlohmann-json3-dev
       clang-format clang-tidy googletest libgtest-dev libbenchmark-dev libcairo2-dev xvfb xauth x11-utils
       espeak-ng sox libsox-fmt-base opus-tools libfontconfig-dev
       dpkg-dev debhelper lintian reuse librsvg2-bin desktop-file-utils appstream gettext

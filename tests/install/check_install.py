@@ -289,7 +289,7 @@ def package_test(source, build, rw_tests, cmake):
         check(all(p == "./" or p.startswith("./usr/") for p in paths), "everything lies under /usr")
         check(all(line.split()[1] == "root/root" for line in listing), "everything belongs to root")
         fields = {f: run(["dpkg-deb", "-f", deb, f]).stdout.strip() for f in ("Depends", "Recommends", "Version")}
-        for lib in ["libsdl2-2.0-0", "libsdl2-image-2.0-0", "libsdl2-ttf-2.0-0", "libopusfile0", "libvorbisfile3",
+        for lib in ["libsdl2-2.0-0", "libsdl2-image-2.0-0", "libfreetype6", "libopusfile0", "libvorbisfile3",
                     "libfontconfig1", "fonts-dejavu-core"]:
             check(re.search(rf"(^|, ){re.escape(lib)}( |,|$)", fields["Depends"]), f"depends on {lib}: {fields}")
         check(fields["Recommends"] == "xdg-utils", f"recommends xdg-utils: {fields}")

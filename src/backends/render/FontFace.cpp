@@ -21,8 +21,8 @@ namespace {
 // Few sizes are drawn at once: a fitted text tries several, then settles on one.
 constexpr std::size_t kKeptSizes = 4;
 // Larger text is not drawn: a single picture of it would take hundreds of megabytes.
-constexpr long kMaxSide = 32767;
-constexpr long kMaxPixels = 1L << 26;
+constexpr long kMaxTextSide = 32767;
+constexpr long kMaxTextPixels = 1L << 26;
 
 constexpr char32_t kByteOrderMark = 0xFEFF;
 
@@ -296,7 +296,7 @@ FontFace::Drawn FontFace::draw(const std::string& utf8, int wrapWidth, Align ali
         width = std::max(width, widths[i]);
     }
     const long height = metrics_.height + static_cast<long>(metrics_.lineSkip) * (static_cast<long>(lines.size()) - 1);
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || width * height > kMaxPixels) return {};
+    if (width <= 0 || height <= 0 || width > kMaxTextSide || height > kMaxTextSide || width * height > kMaxTextPixels) return {};
 
     Drawn out;
     out.width = width, out.height = static_cast<int>(height);
