@@ -25,7 +25,7 @@ namespace render {
 // renderer start, so its first frame finds its pictures (the backdrop takes
 // tens of milliseconds) made. Reads the runtime only (nothing else may touch
 // it meanwhile); needs no SDL video. With `text` (a cache that keeps
-// surfaces), its text is made there too; nothing else may use SDL_ttf meanwhile.
+// surfaces), its text is made there too.
 void rasteriseAhead(eng::Runtime& runtime, int width, int height, const std::filesystem::path& contentDir,
                     RasterStore& store, TextCache* text = nullptr);
 
