@@ -31,8 +31,9 @@ int floor26(long v) { return static_cast<int>(v >> 6); }
 int ceil26(long v) { return static_cast<int>((v + 63) >> 6); }
 
 std::string errorText(FT_Error e) {
-    const char* s = FT_Error_String(e);
-    return s ? s : "FreeType error " + std::to_string(e);
+    if (const char* s = FT_Error_String(e)) return s; // where FreeType is built with its messages
+    if (e == FT_Err_Unknown_File_Format) return "not a font file FreeType reads";
+    return "FreeType error " + std::to_string(e);
 }
 
 // One library for every face: FreeType wants faces made and done one at a
