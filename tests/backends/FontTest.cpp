@@ -247,9 +247,9 @@ TEST(FontFace, LinesAreAlignedInTheWidestLine) {
     const int skip = face->metrics().lineSkip;
     const render::FontFace::Drawn ab = face->draw("ab", 0, render::FontFace::Align::Left);
     const int room = face->width("A wide first line") - ab.width, inkAlone = inkColumns(ab, 0, ab.height).first;
-    const std::vector<std::pair<render::FontFace::Align, int>> cases = {
-        {render::FontFace::Align::Left, 0}, {render::FontFace::Align::Center, room / 2},
-        {render::FontFace::Align::Right, room}};
+    const std::vector<std::pair<render::FontFace::Align, int>> cases = {{render::FontFace::Align::Left, 0},
+                                                                        {render::FontFace::Align::Center, room / 2},
+                                                                        {render::FontFace::Align::Right, room}};
     for (auto [align, offset] : cases) {
         SCOPED_TRACE(offset);
         const render::FontFace::Drawn d = face->draw("A wide first line\nab", 0, align);

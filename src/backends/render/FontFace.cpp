@@ -96,7 +96,7 @@ struct FontFace::SizeGlyphs {
 };
 
 struct FontFace::Pen {
-    FT_Pos x = 0;             // 26.6
+    FT_Pos x = 0;           // 26.6
     int minX = 0, maxX = 0; // pixels covered, the pen's start and end included
     FT_UInt previous = 0;
     int width() const { return maxX - minX; }
@@ -198,8 +198,7 @@ const FontFace::Glyph& FontFace::glyph(char32_t c) {
     for (int y = 0; y < g.rows; ++y) {
         // A bitmap's rows run upwards where its pitch is negative.
         const unsigned char* row = b.buffer + (b.pitch >= 0 ? y : y - g.rows + 1) * static_cast<long>(b.pitch);
-        for (int x = 0; x < g.width; ++x)
-            *out++ = gray ? row[x] : (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+        for (int x = 0; x < g.width; ++x) *out++ = gray ? row[x] : (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
     }
     return g;
 }
@@ -297,7 +296,8 @@ FontFace::Drawn FontFace::draw(const std::string& utf8, int wrapWidth, Align ali
         width = std::max(width, widths[i]);
     }
     const long height = metrics_.height + static_cast<long>(metrics_.lineSkip) * (static_cast<long>(lines.size()) - 1);
-    if (width <= 0 || height <= 0 || width > kMaxTextSide || height > kMaxTextSide || width * height > kMaxTextPixels) return {};
+    if (width <= 0 || height <= 0 || width > kMaxTextSide || height > kMaxTextSide || width * height > kMaxTextPixels)
+        return {};
 
     Drawn out;
     out.width = width, out.height = static_cast<int>(height);

@@ -147,7 +147,9 @@ std::string FontFinder::find(bool bold, const std::string& mustCover) const {
 FontFinder::~FontFinder() = default;
 
 // A page has no fontconfig: its font files are the usual ones.
-std::string FontFinder::find(bool bold, const std::string& mustCover) const { return usualFile(bold, asked(mustCover)); }
+std::string FontFinder::find(bool bold, const std::string& mustCover) const {
+    return usualFile(bold, asked(mustCover));
+}
 #endif
 
 } // namespace render
