@@ -23,35 +23,35 @@ namespace {
 void usage() {
     std::fputs(
         "usage: recycle-workshop [options]\n"
-           "  --headless             run without a window (60 frames per second of game time)\n"
-           "  --frames N             stop after N frames (headless: default 600; a window: with --input)\n"
-           "  --input FILE           replay a pointer script (docs/headless.md); in a window the game\n"
-           "                         then steps 1/60 s a frame and prints the headless report at the end\n"
-           "  --steps-per-frame N    window with --input: game frames run for each frame shown (default 1)\n"
-           "  --screenshot-dir DIR   write PNG screenshots there (window: the last frame)\n"
-           "  --screenshot-every N   headless: a screenshot every N frames (and one at exit)\n"
-           "  --settings FILE        keep the stored settings in FILE\n"
-           "  --content DIR          read the game's content from DIR (default: $RECYCLE_WORKSHOP_CONTENT,\n"
-           "                         else the installed content beside the program)\n"
-           "  --offline / --online   report no network connection / a connection\n"
-           "  --language CODE        speak this language in this run (en, de, fr, ...; not stored)\n"
-           "  --house-ads            headless: show the game's own adverts instead of recording them\n"
-           "  --seed N               seed the random numbers (headless and scripted: 1 unless given; window: new each start)\n"
-           "  --fullscreen           window: fill the screen (F11 or Alt+Enter toggles it)\n"
-           "  --debug                window: F1 shows the debug overlay\n"
-           "  --quit-after-seconds S window: close after S seconds of game time (scripted runs)\n"
-           "  --click-at X,Y         window: click at window pixel X,Y (from the top left) after 1 s\n"
-           "  --ready-fd N           window: write one byte to file descriptor N once the first frame is shown\n"
-           "  --check-content        read every scene and template, report problems and exit\n"
-           "  --version              print the version and exit\n"
-           "  --help                 list the options and exit\n"
-           "\n"
-           "Playing without a mouse or a touch screen: the arrow keys and Tab move a yellow\n"
-           "ring over what can be touched, Enter or Space acts on it (a thing picked up is\n"
-           "then put where the ring goes next, green), Escape goes back and closes popups.\n"
-           "A gamepad's d-pad or stick, A and B do the same. For one switch, the settings\n"
-           "file's \"Scanning\": 1000, 1500, 2000 or 3000 moves the ring by itself every that many\n"
-           "milliseconds (any other number above 0: 1500), and Space, Enter or A acts.\n",
+        "  --headless             run without a window (60 frames per second of game time)\n"
+        "  --frames N             stop after N frames (headless: default 600; a window: with --input)\n"
+        "  --input FILE           replay a pointer script (docs/headless.md); in a window the game\n"
+        "                         then steps 1/60 s a frame and prints the headless report at the end\n"
+        "  --steps-per-frame N    window with --input: game frames run for each frame shown (default 1)\n"
+        "  --screenshot-dir DIR   write PNG screenshots there (window: the last frame)\n"
+        "  --screenshot-every N   headless: a screenshot every N frames (and one at exit)\n"
+        "  --settings FILE        keep the stored settings in FILE\n"
+        "  --content DIR          read the game's content from DIR (default: $RECYCLE_WORKSHOP_CONTENT,\n"
+        "                         else the installed content beside the program)\n"
+        "  --offline / --online   report no network connection / a connection\n"
+        "  --language CODE        speak this language in this run (en, de, fr, ...; not stored)\n"
+        "  --house-ads            headless: show the game's own adverts instead of recording them\n"
+        "  --seed N               seed the random numbers (headless and scripted: 1 unless given; window: new each start)\n"
+        "  --fullscreen           window: fill the screen (F11 or Alt+Enter toggles it)\n"
+        "  --debug                window: F1 shows the debug overlay\n"
+        "  --quit-after-seconds S window: close after S seconds of game time (scripted runs)\n"
+        "  --click-at X,Y         window: click at window pixel X,Y (from the top left) after 1 s\n"
+        "  --ready-fd N           window: write one byte to file descriptor N once the first frame is shown\n"
+        "  --check-content        read every scene and template, report problems and exit\n"
+        "  --version              print the version and exit\n"
+        "  --help                 list the options and exit\n"
+        "\n"
+        "Playing without a mouse or a touch screen: the arrow keys and Tab move a yellow\n"
+        "ring over what can be touched, Enter or Space acts on it (a thing picked up is\n"
+        "then put where the ring goes next, green), Escape goes back and closes popups.\n"
+        "A gamepad's d-pad or stick, A and B do the same. For one switch, the settings\n"
+        "file's \"Scanning\": 1000, 1500, 2000 or 3000 moves the ring by itself every that many\n"
+        "milliseconds (any other number above 0: 1500), and Space, Enter or A acts.\n",
         stdout);
 }
 
@@ -180,7 +180,8 @@ int main(int argc, char** argv) {
         } else if (a == "--language") {
             if (!needs(language)) return 2;
             if (language.empty()) {
-                std::fputs("recycle-workshop: --language needs a language code (en, de, fr, ...); \"\" is not one\n", stderr);
+                std::fputs("recycle-workshop: --language needs a language code (en, de, fr, ...); \"\" is not one\n",
+                           stderr);
                 return 2;
             }
         } else if (a == "--seed") {

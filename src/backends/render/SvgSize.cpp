@@ -98,8 +98,7 @@ Match viewBox(std::string_view tag, bool whole, std::size_t from = 0) {
 double value(std::string_view number) { return std::atof(std::string(number).c_str()); }
 
 // The tag without every match, each searched for after the one before.
-template <class Find>
-std::string without(std::string_view tag, Find find) {
+template <class Find> std::string without(std::string_view tag, Find find) {
     std::string out;
     std::size_t from = 0;
     for (Match m = find(tag, 0); m; m = find(tag, m.end)) {
