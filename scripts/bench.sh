@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 log=$(mktemp)
-cmake --preset release >"$log" 2>&1 || { cat "$log"; rm -f "$log"; exit 1; }
+# Joined files, as the package builds the game: the figures are the shipped program's.
+cmake --preset release -DRW_UNITY=ON >"$log" 2>&1 || { cat "$log"; rm -f "$log"; exit 1; }
 rm -f "$log"
 cmake --build --preset release -j "${JOBS:-4}" >build/bench-build.log 2>&1 || { cat build/bench-build.log; exit 1; }
 

@@ -6,6 +6,7 @@
 #include "app/WebPage.hpp"
 #endif
 #include "engine/ContentDir.hpp"
+#include "engine/Log.hpp"
 #include "engine/Settings.hpp"
 #include "engine/Strings.hpp"
 
@@ -14,51 +15,51 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
 void usage() {
-    std::cout
-        << "usage: recycle-workshop [options]\n"
-           "  --headless             run without a window (60 frames per second of game time)\n"
-           "  --frames N             stop after N frames (headless: default 600; a window: with --input)\n"
-           "  --input FILE           replay a pointer script (docs/headless.md); in a window the game\n"
-           "                         then steps 1/60 s a frame and prints the headless report at the end\n"
-           "  --steps-per-frame N    window with --input: game frames run for each frame shown (default 1)\n"
-           "  --screenshot-dir DIR   write PNG screenshots there (window: the last frame)\n"
-           "  --screenshot-every N   headless: a screenshot every N frames (and one at exit)\n"
-           "  --settings FILE        keep the stored settings in FILE\n"
-           "  --content DIR          read the game's content from DIR (default: $RECYCLE_WORKSHOP_CONTENT,\n"
-           "                         else the installed content beside the program)\n"
-           "  --offline / --online   report no network connection / a connection\n"
-           "  --language CODE        speak this language in this run (en, de, fr, ...; not stored)\n"
-           "  --house-ads            headless: show the game's own adverts instead of recording them\n"
-           "  --seed N               seed the random numbers (headless and scripted: 1 unless given; window: new each start)\n"
-           "  --fullscreen           window: fill the screen (F11 or Alt+Enter toggles it)\n"
-           "  --debug                window: F1 shows the debug overlay\n"
-           "  --quit-after-seconds S window: close after S seconds of game time (scripted runs)\n"
-           "  --click-at X,Y         window: click at window pixel X,Y (from the top left) after 1 s\n"
-           "  --ready-fd N           window: write one byte to file descriptor N once the first frame is shown\n"
-           "  --check-content        read every scene and template, report problems and exit\n"
-           "  --version              print the version and exit\n"
-           "  --help                 list the options and exit\n"
-           "\n"
-           "Playing without a mouse or a touch screen: the arrow keys and Tab move a yellow\n"
-           "ring over what can be touched, Enter or Space acts on it (a thing picked up is\n"
-           "then put where the ring goes next, green), Escape goes back and closes popups.\n"
-           "A gamepad's d-pad or stick, A and B do the same. For one switch, the settings\n"
-           "file's \"Scanning\": 1000, 1500, 2000 or 3000 moves the ring by itself every that many\n"
-           "milliseconds (any other number above 0: 1500), and Space, Enter or A acts.\n";
+    std::fputs(
+        "usage: recycle-workshop [options]\n"
+        "  --headless             run without a window (60 frames per second of game time)\n"
+        "  --frames N             stop after N frames (headless: default 600; a window: with --input)\n"
+        "  --input FILE           replay a pointer script (docs/headless.md); in a window the game\n"
+        "                         then steps 1/60 s a frame and prints the headless report at the end\n"
+        "  --steps-per-frame N    window with --input: game frames run for each frame shown (default 1)\n"
+        "  --screenshot-dir DIR   write PNG screenshots there (window: the last frame)\n"
+        "  --screenshot-every N   headless: a screenshot every N frames (and one at exit)\n"
+        "  --settings FILE        keep the stored settings in FILE\n"
+        "  --content DIR          read the game's content from DIR (default: $RECYCLE_WORKSHOP_CONTENT,\n"
+        "                         else the installed content beside the program)\n"
+        "  --offline / --online   report no network connection / a connection\n"
+        "  --language CODE        speak this language in this run (en, de, fr, ...; not stored)\n"
+        "  --house-ads            headless: show the game's own adverts instead of recording them\n"
+        "  --seed N               seed the random numbers (headless and scripted: 1 unless given; window: new each start)\n"
+        "  --fullscreen           window: fill the screen (F11 or Alt+Enter toggles it)\n"
+        "  --debug                window: F1 shows the debug overlay\n"
+        "  --quit-after-seconds S window: close after S seconds of game time (scripted runs)\n"
+        "  --click-at X,Y         window: click at window pixel X,Y (from the top left) after 1 s\n"
+        "  --ready-fd N           window: write one byte to file descriptor N once the first frame is shown\n"
+        "  --check-content        read every scene and template, report problems and exit\n"
+        "  --version              print the version and exit\n"
+        "  --help                 list the options and exit\n"
+        "\n"
+        "Playing without a mouse or a touch screen: the arrow keys and Tab move a yellow\n"
+        "ring over what can be touched, Enter or Space acts on it (a thing picked up is\n"
+        "then put where the ring goes next, green), Escape goes back and closes popups.\n"
+        "A gamepad's d-pad or stick, A and B do the same. For one switch, the settings\n"
+        "file's \"Scanning\": 1000, 1500, 2000 or 3000 moves the ring by itself every that many\n"
+        "milliseconds (any other number above 0: 1500), and Space, Enter or A acts.\n",
+        stdout);
 }
 
 bool intArg(const char* flag, const char* value, int& out) {
     char* end = nullptr;
     long v = value ? std::strtol(value, &end, 10) : 0;
     if (!value || *end || v < 0 || v > 100000000) {
-        std::cerr << "recycle-workshop: " << flag << " needs a whole number\n";
+        eng::printTo(stderr, {"recycle-workshop: ", flag, " needs a whole number\n"});
         return false;
     }
     out = static_cast<int>(v);
@@ -70,7 +71,7 @@ bool seedArg(const char* value, std::uint64_t& out) {
     errno = 0;
     unsigned long long v = value && *value != '-' ? std::strtoull(value, &end, 10) : 0;
     if (!value || *value == '-' || !*value || *end || errno == ERANGE) {
-        std::cerr << "recycle-workshop: --seed needs a whole number from 0 to 18446744073709551615\n";
+        std::fputs("recycle-workshop: --seed needs a whole number from 0 to 18446744073709551615\n", stderr);
         return false;
     }
     out = v;
@@ -81,7 +82,7 @@ bool secondsArg(const char* value, double& out) {
     char* end = nullptr;
     double v = value ? std::strtod(value, &end) : 0;
     if (!value || *end || !(v > 0) || v > 86400) {
-        std::cerr << "recycle-workshop: --quit-after-seconds needs a number of seconds\n";
+        std::fputs("recycle-workshop: --quit-after-seconds needs a number of seconds\n", stderr);
         return false;
     }
     out = v;
@@ -92,7 +93,7 @@ bool pointArg(const char* value, std::optional<eng::Vec2>& out) {
     float x = 0, y = 0;
     char tail = 0;
     if (!value || std::sscanf(value, "%f,%f%c", &x, &y, &tail) != 2 || x < 0 || y < 0) {
-        std::cerr << "recycle-workshop: --click-at needs X,Y in window pixels\n";
+        std::fputs("recycle-workshop: --click-at needs X,Y in window pixels\n", stderr);
         return false;
     }
     out = eng::Vec2{x, y};
@@ -106,7 +107,7 @@ bool scriptedWindow(const std::filesystem::path& file, int frames, std::uint64_t
     try {
         *script = headless::InputScript::load(file);
     } catch (const std::exception& e) {
-        std::cerr << "recycle-workshop: " << e.what() << "\n";
+        eng::printTo(stderr, {"recycle-workshop: ", e.what(), "\n"});
         return false;
     }
     w.fixedSteps = true;
@@ -117,7 +118,8 @@ bool scriptedWindow(const std::filesystem::path& file, int frames, std::uint64_t
         headless::RunEnd end = !rt.fatalError().empty() ? headless::RunEnd::Error
                                : quit                   ? headless::RunEnd::Quit
                                                         : headless::RunEnd::Frames;
-        std::cout << headless::reportLine(rt, static_cast<int>(steps), end, seed) << std::endl;
+        eng::printTo(stdout, {headless::reportLine(rt, static_cast<int>(steps), end, seed), "\n"});
+        std::fflush(stdout);
     };
     return true;
 }
@@ -139,7 +141,7 @@ int main(int argc, char** argv) {
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
         auto needs = [&](std::filesystem::path& out) {
             if (!next) {
-                std::cerr << "recycle-workshop: " << a << " needs a value\n";
+                eng::printTo(stderr, {"recycle-workshop: ", a, " needs a value\n"});
                 return false;
             }
             out = next;
@@ -178,7 +180,8 @@ int main(int argc, char** argv) {
         } else if (a == "--language") {
             if (!needs(language)) return 2;
             if (language.empty()) {
-                std::cerr << "recycle-workshop: --language needs a language code (en, de, fr, ...); \"\" is not one\n";
+                std::fputs("recycle-workshop: --language needs a language code (en, de, fr, ...); \"\" is not one\n",
+                           stderr);
                 return 2;
             }
         } else if (a == "--seed") {
@@ -197,10 +200,10 @@ int main(int argc, char** argv) {
             usage();
             return 0;
         } else if (a == "--version") {
-            std::cout << "recycle-workshop " RW_VERSION "\n";
+            std::fputs("recycle-workshop " RW_VERSION "\n", stdout);
             return 0;
         } else {
-            std::cerr << "recycle-workshop: unknown option " << a << "\n";
+            eng::printTo(stderr, {"recycle-workshop: unknown option ", a, "\n"});
             usage();
             return 2;
         }
@@ -212,13 +215,13 @@ int main(int argc, char** argv) {
     eng::ContentSearch found =
         eng::findContent(content, std::getenv(eng::kContentEnvVar), programDir, {RW_CONTENT_FROM_PROGRAM, "content"});
     if (std::string problem = eng::contentProblem(found); !problem.empty()) {
-        std::cerr << "recycle-workshop: " << problem << "\n";
+        eng::printTo(stderr, {"recycle-workshop: ", problem, "\n"});
         return 1;
     }
     content = found.dir;
     if (std::string problem;
         defaultSettings && !checkOnly && !eng::Settings::makePrivate(settings.parent_path(), problem, ::getuid())) {
-        std::cerr << "recycle-workshop: warning: " << problem << "; the settings are kept for this run only\n";
+        eng::printTo(stderr, {"recycle-workshop: warning: ", problem, "; the settings are kept for this run only\n"});
         settings.clear();
     }
     h.settingsFile = w.settingsFile = settings;
@@ -229,7 +232,7 @@ int main(int argc, char** argv) {
     // A scene that cannot be loaded sends the child to the main menu, not to a loading bar that never ends.
     h.fallbackScene = w.fallbackScene = 1;
 
-    if (checkOnly) return headless::checkContent(content, std::cout);
+    if (checkOnly) return headless::checkContent(content, headless::standardOutput());
     if (!isHeadless) {
         if (h.inputScript.empty() || h.makeAds) w.makeAds = [](eng::Runtime& rt) { return makeHouseAds(rt); };
         if (!h.inputScript.empty() && !scriptedWindow(h.inputScript, framesGiven ? h.frames : 0, h.seed, w)) return 2;
@@ -238,9 +241,9 @@ int main(int argc, char** argv) {
 #else
         int code = sdl::run(w);
         if (code >= 0) return code;
-        std::cerr << "recycle-workshop: no window could be opened; run with --headless (or use a display)\n";
+        std::fputs("recycle-workshop: no window could be opened; run with --headless (or use a display)\n", stderr);
         return 1;
 #endif
     }
-    return headless::run(h, std::cout);
+    return headless::run(h, headless::standardOutput());
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -40,6 +41,8 @@ bool hasNetwork(AppServices& app);
 
 // Reachability from the system's routing table: a default route means a connection.
 Reachability systemReachability();
+// The same from the table's text, as /proc/net/route lists it (a header line first).
+Reachability reachabilityOfRoutes(std::string_view table);
 
 // Records links and quits; reachability is whatever the test sets.
 class RecordingAppServices : public AppServices {

@@ -32,4 +32,8 @@ const char* toString(LogLevel level) {
     return "info";
 }
 
+void printTo(std::FILE* stream, std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces) std::fwrite(piece.data(), 1, piece.size(), stream);
+}
+
 } // namespace eng

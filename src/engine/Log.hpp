@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -40,5 +43,9 @@ private:
 };
 
 const char* toString(LogLevel level);
+
+// Writes the pieces to a C stream (stdout, stderr) as they are: messages for
+// the terminal without the standard C++ streams, whose start-up costs memory.
+void printTo(std::FILE* stream, std::initializer_list<std::string_view> pieces);
 
 } // namespace eng

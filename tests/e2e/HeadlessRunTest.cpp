@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <unistd.h>
 #include <sys/wait.h>
@@ -371,4 +372,15 @@ TEST(HeadlessRun, SettingsInASharedFolderAreKeptPrivateOrInMemory) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("tmp") / own / "settings.json"));
     EXPECT_EQ(std::filesystem::status(dir.file("tmp") / own).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
+}
+
+// A file of the game that includes <iostream> starts the standard streams at
+// every start, and std::regex builds on the C++ locale: either sets up the
+// locale, half a megabyte of a window's memory the game has no use for.
+TEST(GameBinary, NeitherStartsTheStandardStreamsNorUsesRegularExpressions) {
+    std::ifstream in(RW_GAME_BINARY, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 100000u);
+    EXPECT_EQ(bytes.find("_ZNSt8ios_base4InitC1Ev"), std::string::npos) << "a file of the game includes <iostream>";
+    EXPECT_EQ(bytes.find("regex_traits"), std::string::npos) << "the game uses std::regex";
 }

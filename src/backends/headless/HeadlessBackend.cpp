@@ -8,9 +8,35 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <iostream>
+#include <cstdio>
+#include <ostream>
+#include <streambuf>
 
 namespace headless {
+
+namespace {
+
+// Passes every byte on to C's stdout at once, as the standard stream does
+// when it keeps in step with stdio.
+class StdoutBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        return std::fputc(traits_type::to_char_type(c), stdout) == EOF ? traits_type::eof() : c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<std::size_t>(n), stdout));
+    }
+    int sync() override { return std::fflush(stdout) == 0 ? 0 : -1; }
+};
+
+} // namespace
+
+std::ostream& standardOutput() {
+    static StdoutBuffer buffer;
+    static std::ostream out(&buffer);
+    return out;
+}
 
 std::string reportLine(eng::Runtime& rt, int frames, RunEnd end, std::uint64_t seed) {
     nlohmann::json j;
@@ -102,7 +128,7 @@ int run(const Options& o, std::ostream& report, const FrameHook& onFrame) {
         try {
             script = InputScript::load(o.inputScript);
         } catch (const std::exception& e) {
-            std::cerr << "recycle-workshop: " << e.what() << "\n";
+            eng::printTo(stderr, {"recycle-workshop: ", e.what(), "\n"});
             return 2;
         }
     }
@@ -124,12 +150,12 @@ int run(const Options& o, std::ostream& report, const FrameHook& onFrame) {
     rt.setService<eng::FrameCapture>(offscreen);
     Screenshots shots(o.screenshotDir, o.screenshotEvery, *offscreen);
     if (std::string error; !shots.prepare(error)) {
-        std::cerr << "recycle-workshop: " << error << "\n";
+        eng::printTo(stderr, {"recycle-workshop: ", error, "\n"});
         return 2;
     }
 
     if (std::string error = rt.start(); !error.empty()) {
-        std::cerr << "recycle-workshop: " << error << "\n";
+        eng::printTo(stderr, {"recycle-workshop: ", error, "\n"});
         return 1;
     }
     int frame = 0;
@@ -140,7 +166,7 @@ int run(const Options& o, std::ostream& report, const FrameHook& onFrame) {
         bool last = frame == o.frames || rt.quitRequested();
         if (onFrame) onFrame(rt, frame, last);
         if (std::string error; !shots.afterFrame(rt, frame, last, error)) {
-            std::cerr << "recycle-workshop: screenshot: " << error << "\n";
+            eng::printTo(stderr, {"recycle-workshop: screenshot: ", error, "\n"});
             rt.notifyQuit();
             return 1;
         }
@@ -149,7 +175,7 @@ int run(const Options& o, std::ostream& report, const FrameHook& onFrame) {
     RunEnd end = !rt.fatalError().empty() ? RunEnd::Error : rt.quitRequested() ? RunEnd::Quit : RunEnd::Frames;
     report << reportLine(rt, frame, end, o.seed) << "\n";
     if (end == RunEnd::Error) {
-        std::cerr << "recycle-workshop: " << rt.fatalError() << "\n";
+        eng::printTo(stderr, {"recycle-workshop: ", rt.fatalError(), "\n"});
         return 1;
     }
     return 0;

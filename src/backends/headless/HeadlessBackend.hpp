@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,10 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 
 // Hook for drawing each frame (the shared renderer plugs in here).
 using FrameHook = std::function<void(eng::Runtime&, int frame, bool last)>;
+
+// A stream over stdout, made at the first call: the standard streams would
+// set up the C++ locale at every start, a window's too.
+std::ostream& standardOutput();
 
 // Runs the game headless and returns the process exit code; prints one JSON
 // line describing the run to `report`.

@@ -1,4 +1,5 @@
 #include "backends/render/ArtRaster.hpp"
+#include "backends/render/SvgSize.hpp"
 
 #include "engine/ContentDir.hpp"
 
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #ifndef RW_NO_THREADS
 #include <thread>
 #endif
@@ -27,57 +27,10 @@ std::pair<int, int> svgNaturalSize(const std::filesystem::path& file) {
     std::string head(2048, '\0');
     head.resize(std::fread(head.data(), 1, head.size(), in));
     std::fclose(in);
-    auto open = head.find("<svg");
-    if (open == std::string::npos) return {0, 0};
-    std::string tag = head.substr(open, head.find('>', open) - open);
-    // Made once: a scene's listing asks for every new picture's size in one frame.
-    static const std::regex widthAttr("\\swidth\\s*=\\s*\"\\s*([0-9.]+)"),
-        heightAttr("\\sheight\\s*=\\s*\"\\s*([0-9.]+)"),
-        viewBox("viewBox\\s*=\\s*\"\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)");
-    auto number = [&](const std::regex& re) {
-        std::smatch m;
-        return std::regex_search(tag, m, re) ? std::atof(m[1].str().c_str()) : 0.0;
-    };
-    double w = number(widthAttr), h = number(heightAttr);
-    if (w <= 0 || h <= 0) {
-        std::smatch m;
-        if (std::regex_search(tag, m, viewBox)) {
-            w = std::atof(m[1].str().c_str());
-            h = std::atof(m[2].str().c_str());
-        }
-    }
-    return {static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
+    return svgSizeOf(head);
 }
 
 namespace {
-
-// The root tag's size attributes replaced so that the picture drawn at
-// (its width) x rows shows rows y0 .. y0 + rows of it drawn at width x height.
-std::string bandOf(const std::string& svg, int height, int y0, int rows) {
-    const auto open = svg.find("<svg");
-    const auto close = open == std::string::npos ? open : svg.find('>', open);
-    if (close == std::string::npos) return {};
-    std::string tag = svg.substr(open, close - open);
-    auto number = [&](const std::regex& re, int group) {
-        std::smatch m;
-        return std::regex_search(tag, m, re) ? std::atof(m[group].str().c_str()) : 0.0;
-    };
-    static const std::regex viewBox(
-        "viewBox\\s*=\\s*\"\\s*([-0-9.]+)[ ,]+([-0-9.]+)[ ,]+([0-9.]+)[ ,]+([0-9.]+)\\s*\"");
-    static const std::regex widthAttr("\\swidth\\s*=\\s*\"\\s*([0-9.]+)[^\"]*\"");
-    static const std::regex heightAttr("\\sheight\\s*=\\s*\"\\s*([0-9.]+)[^\"]*\"");
-    double vx = number(viewBox, 1), vy = number(viewBox, 2), vw = number(viewBox, 3), vh = number(viewBox, 4);
-    if (vw <= 0 || vh <= 0) vx = vy = 0, vw = number(widthAttr, 1), vh = number(heightAttr, 1);
-    if (vw <= 0 || vh <= 0) return {};
-    const double unitsPerRow = vh / height;
-    char box[160];
-    std::snprintf(box, sizeof box, " width=\"%.9g\" height=\"%.9g\" viewBox=\"%.9g %.9g %.9g %.9g\"", vw,
-                  rows * unitsPerRow, vx, vy + y0 * unitsPerRow, vw, rows * unitsPerRow);
-    tag = std::regex_replace(tag, viewBox, "");
-    tag = std::regex_replace(tag, widthAttr, "");
-    tag = std::regex_replace(tag, heightAttr, "");
-    return svg.substr(0, open) + tag + box + svg.substr(close);
-}
 
 // SDL_image's drawing in its own pixel order, made RGBA32 of exactly width x height.
 SurfacePtr toRgba(SurfacePtr drawn, int width, int height) {
@@ -100,7 +53,7 @@ std::string readSvgText(const std::filesystem::path& file) {
 }
 
 SurfacePtr rasteriseSvgRows(const std::string& svg, int width, int height, int y0, int rows) {
-    std::string band = bandOf(svg, height, y0, rows);
+    std::string band = svgBandOf(svg, height, y0, rows);
     if (band.empty()) return SDL_SetError("not an SVG picture"), nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(band.data(), static_cast<int>(band.size()));
     if (!rw) return nullptr;

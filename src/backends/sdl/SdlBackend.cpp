@@ -9,6 +9,7 @@
 #include "backends/sdl/MixerAudio.hpp"
 #include "backends/sdl/SdlEvents.hpp"
 #include "engine/ArtImages.hpp"
+#include "engine/Log.hpp"
 #include "engine/Runtime.hpp"
 
 #include <SDL.h>
@@ -19,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <thread>
 
@@ -336,7 +336,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
     if (o.seed) rt.random().seed(*o.seed);
     rt.log().setSink([](const eng::LogLine& l) {
         if (l.level != eng::LogLevel::Info)
-            std::cerr << "recycle-workshop: " << eng::toString(l.level) << ": " << l.text << "\n";
+            eng::printTo(stderr, {"recycle-workshop: ", eng::toString(l.level), ": ", l.text, "\n"});
     });
     rt.setApp(std::make_unique<WindowAppServices>(rt, o.online));
     if (o.makeAds) rt.setAds(o.makeAds(rt));
@@ -392,11 +392,11 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
     if (!s->window) return nullptr;
     code = 1;
     if (!s->renderer) {
-        std::cerr << "recycle-workshop: no renderer for the window: " << SDL_GetError() << "\n";
+        eng::printTo(stderr, {"recycle-workshop: no renderer for the window: ", SDL_GetError(), "\n"});
         return nullptr;
     }
     if (!startError.empty()) {
-        std::cerr << "recycle-workshop: " << startError << "\n";
+        eng::printTo(stderr, {"recycle-workshop: ", startError, "\n"});
         return nullptr;
     }
     s->drawing = std::make_unique<render::FrameRenderer>(s->renderer.get(), o.contentDir);
@@ -508,7 +508,7 @@ int WindowGame::finish() {
 
     int code = 0;
     if (!rt.fatalError().empty()) {
-        std::cerr << "recycle-workshop: " << rt.fatalError() << "\n";
+        eng::printTo(stderr, {"recycle-workshop: ", rt.fatalError(), "\n"});
         code = 1;
     }
     if (!o.screenshotDir.empty()) {
@@ -520,7 +520,7 @@ int WindowGame::finish() {
         std::filesystem::path file = o.screenshotDir / render::screenshotName(static_cast<int>(s.frames));
         std::string error = shot ? "" : file.string() + ": " + SDL_GetError();
         if (!shot || !render::writePng(shot.get(), file, error)) {
-            std::cerr << "recycle-workshop: screenshot " << error << "\n";
+            eng::printTo(stderr, {"recycle-workshop: screenshot ", error, "\n"});
             code = 1;
         }
     }
@@ -534,7 +534,7 @@ int WindowGame::finish() {
         for (eng::Vec2 p : s.presses) j["presses"].push_back({p.x, p.y});
         j["screen"] = {rt.screenSize().x, rt.screenSize().y};
         j["audio"] = s.mixer ? "mixer" : "silent";
-        std::cout << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        eng::printTo(stdout, {j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "\n"});
     }
     return code;
 }
