@@ -346,7 +346,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
     rt.setService(std::make_shared<eng::ArtImages>(render::svgToBytes()));
 
     // Until it is joined, the thread alone touches the runtime. The text's
-    // cache is made beside it: finding the fonts (fontconfig's start) takes
+    // cache is made beside it: finding and opening the fonts takes a few
     // milliseconds, and the window's cache finds them ready.
     std::optional<render::TextCache> aheadText;
     std::string startError;
