@@ -114,12 +114,16 @@ TEST(WindowSmoke, TheWindowCarriesTheGamesClassAndIcon) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run or xprop is not installed";
     TempDir dir;
-    // Asked once the first frame is shown (the game writes a byte to the pipe then).
+    // Asked once the first frame is shown (the game writes a byte to the pipe then); the icon
+    // follows that frame, so it is asked for again for up to a second.
     std::ofstream(dir.file("look.sh"))
         << "mkfifo " << dir.file("ready") << "\n"
         << "ASAN_OPTIONS=detect_leaks=0 " << RW_GAME_BINARY << " --offline --settings " << dir.file("s.json")
         << " --quit-after-seconds 2 --ready-fd 3 3>" << dir.file("ready") << " >/dev/null 2>&1 &\n"
         << "head -c 1 " << dir.file("ready") << " >/dev/null\n"
+        << "for i in 1 2 3 4 5 6 7 8 9 10; do\n"
+        << "  xprop -name 'Recycle Workshop' _NET_WM_ICON | grep -q CARDINAL && break; sleep 0.1\n"
+        << "done\n"
         << "xprop -name 'Recycle Workshop' WM_CLASS _NET_WM_ICON | cut -c 1-120 | head -n 3\n"
         << "wait\n";
     std::string cmd =

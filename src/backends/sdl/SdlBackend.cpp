@@ -77,10 +77,7 @@ struct SdlSession {
     ~SdlSession() { SDL_Quit(); }
     static bool start() {
         nameWindowClass(); // read when the video starts
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
-        // Gamepads are welcome, not needed: without them the keys still play.
-        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-        return true;
+        return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     }
 };
 
@@ -376,7 +373,6 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
                                          kHeight, flags));
         if (!s->window) return nullptr;
         SDL_SetWindowMinimumSize(s->window.get(), 320, 180);
-        setWindowIcon(s->window.get(), o.contentDir);
         s->renderer = windowRenderer(s->window.get(), choice);
         return s->window.get();
     };
@@ -403,7 +399,6 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, int& code) {
     s->drawing->art().useStore(&s->ahead);
     if (aheadText) s->drawing->text().takeFrom(*aheadText);
     rt.setService<eng::FrameCapture>(std::make_shared<render::RendererCapture>(*s->drawing));
-    s->events.openGamepads();
     s->last = SDL_GetPerformanceCounter();
     code = 0;
     return std::unique_ptr<WindowGame>(new WindowGame(std::move(s)));
@@ -486,6 +481,12 @@ bool WindowGame::frame() {
     constexpr long kAudioFrame = 1;
 #endif
     if (!s.audio->opened() && s.frames >= kAudioFrame) s.openAudio();
+    if (s.frames == 1) {
+        // Off the start's path too (asking the system for its devices and drawing the icon
+        // took 3-4 ms of it). Gamepads are welcome, not needed: without them the keys still play.
+        setWindowIcon(s.window.get(), s.o.contentDir);
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) s.events.openGamepads();
+    }
 
 #ifndef __EMSCRIPTEN__
     // A cap for drivers without vsync; with vsync the present has waited already. (A page's
