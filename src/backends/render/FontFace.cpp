@@ -264,23 +264,15 @@ FontFace::Drawn FontFace::draw(const std::string& utf8, int wrapWidth, Align ali
             std::size_t start = p;
             do {
                 Pen pen;
-                std::size_t fitted = start;
+                std::size_t fitted = start, cut = start + 1; // the last word's end, the last letter's
                 for (std::size_t i = start; i < e; ++i) {
                     if (text[i] != kByteOrderMark) step(pen, glyph(text[i]));
                     if (pen.width() > wrapWidth) break;
+                    cut = i + 1;
                     if (!isSpace(i) && (i + 1 == e || isSpace(i + 1))) fitted = i + 1;
                 }
-                if (fitted == start) {
-                    // The first word is wider than the line alone: cut where it overflows, a letter at least.
-                    pen = Pen();
-                    fitted = start + 1;
-                    for (std::size_t i = start; i < e; ++i) {
-                        if (text[i] != kByteOrderMark) step(pen, glyph(text[i]));
-                        if (pen.width() > wrapWidth) break;
-                        fitted = i + 1;
-                    }
-                    fitted = std::min(fitted, e);
-                }
+                // The first word is wider than the line alone: cut where it overflows, a letter at least.
+                if (fitted == start) fitted = std::min(cut, e);
                 lines.push_back({start, fitted});
                 start = fitted;
                 while (start < e && isSpace(start)) ++start;
@@ -289,11 +281,11 @@ FontFace::Drawn FontFace::draw(const std::string& utf8, int wrapWidth, Align ali
         p = e + 1; // a last line end starts no empty line
     }
 
-    std::vector<int> widths(lines.size());
+    std::vector<Pen> measured(lines.size());
     int width = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        widths[i] = measure(text.data() + lines[i].begin, text.data() + lines[i].end).width();
-        width = std::max(width, widths[i]);
+        measured[i] = measure(text.data() + lines[i].begin, text.data() + lines[i].end);
+        width = std::max(width, measured[i].width());
     }
     const long height = metrics_.height + static_cast<long>(metrics_.lineSkip) * (static_cast<long>(lines.size()) - 1);
     if (width <= 0 || height <= 0 || width > kMaxTextSide || height > kMaxTextSide || width * height > kMaxTextPixels)
@@ -303,9 +295,8 @@ FontFace::Drawn FontFace::draw(const std::string& utf8, int wrapWidth, Align ali
     out.width = width, out.height = static_cast<int>(height);
     out.coverage.assign(static_cast<std::size_t>(width) * out.height, 0);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const int room = width - widths[i];
-        const Pen whole = measure(text.data() + lines[i].begin, text.data() + lines[i].end);
-        const int origin = (align == Align::Left ? 0 : align == Align::Right ? room : room / 2) - whole.minX;
+        const int room = width - measured[i].width();
+        const int origin = (align == Align::Left ? 0 : align == Align::Right ? room : room / 2) - measured[i].minX;
         const int baseline = static_cast<int>(i) * metrics_.lineSkip + metrics_.ascent;
         const std::vector<std::uint8_t>& bits = sizes_.front()->bits;
         Pen pen;
